@@ -1,0 +1,67 @@
+#pragma once
+
+// The program-wide state every window and module reaches: the status records,
+// the shared data sets, the graph settings, the shared flags, the settings
+// file, the message catalog and the link to the instrument.
+
+#include "app/ini_file.h"
+#include "app/message_catalog.h"
+#include "core/graph_settings.h"
+#include "core/records.h"
+
+#include <QString>
+
+#include <memory>
+
+class LinkState;
+
+// Jobs of the progress dialog.
+namespace WaitJobCode {
+inline constexpr int ManualDownload = 0;
+inline constexpr int LoggedDownload = 1;
+inline constexpr int StatusRead = 2;
+inline constexpr int TimedWait = 4;
+} // namespace WaitJobCode
+
+struct SharedFlags {
+    int WaitJob = WaitJobCode::ManualDownload;
+    bool JobAborted = false;
+    bool ManualFromFile = false;
+    bool LoggedFromFile = false;
+    bool MonitorFromFile = false;
+    bool CloseAllCancelled = false;
+    bool GraphEdited = false;
+};
+
+class AppState
+{
+public:
+    AppState();
+    ~AppState();
+    AppState(const AppState &) = delete;
+    AppState &operator=(const AppState &) = delete;
+
+    InstrumentStatus Status;
+    SharedDataSets Data;
+    MonitorGraphSettings MonitorGraph;
+    SharedFlags Flags;
+    clsINIFile Settings;
+    MessageCatalog Catalog;
+
+    // The folder that holds INIT and AUTOSAVE.
+    QString appDir;
+    QString initDir() const { return appDir + QStringLiteral("/INIT"); }
+    QString autosaveDir() const { return appDir + QStringLiteral("/AUTOSAVE"); }
+    QString settingsPath() const { return initDir() + QLatin1Char('/') + SettingsKey::FileName; }
+
+    LinkState &link();
+
+    // Resets every store to a fresh start (tests use it between cases).
+    void resetForTesting();
+
+private:
+    std::unique_ptr<LinkState> m_link;
+};
+
+// The one application state of the program.
+AppState &App();

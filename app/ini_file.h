@@ -1,0 +1,33 @@
+#pragma once
+
+// The settings file in the private-profile (INI) format: sections and keys are
+// case-insensitive, a value is at most 255 characters and ends at the first NUL,
+// and a write keeps every other section, key and comment of the file.
+
+#include <QString>
+
+class clsINIFile
+{
+public:
+    QString pIniPathName;
+    QString pIniSectionName;
+
+    // The value of key in the current section; empty when missing.
+    QString getIniData(const QString &key) const;
+    // Writes the value; a failure is shown to the operator and the program goes on.
+    void writeIniData(const QString &key, const QString &value);
+    // Writes the value; false when the file could not be written (nothing shown).
+    [[nodiscard]] bool tryWriteIniData(const QString &key, const QString &value);
+};
+
+// Settings file names and keys.
+namespace SettingsKey {
+inline const QString FileName = QStringLiteral("LX7000.ini");
+inline const QString MainSection = QStringLiteral("MAIN");
+inline const QString MonitorSection = QStringLiteral("MONITOR");
+inline const QString PortsSection = QStringLiteral("PORTS");
+inline const QString CommPort = QStringLiteral("COMM_PORT");
+inline const QString IntervalIndex = QStringLiteral("INTERVAL_INDEX");
+inline const QString RetryZeroInterval = QStringLiteral("RETRY_ZORO_INTERVAL");
+inline const QString DataPassphrase = QStringLiteral("DATA_PASSPHRASE");
+} // namespace SettingsKey

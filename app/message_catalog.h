@@ -1,0 +1,42 @@
+#pragma once
+
+// The message catalog "errmessage.dat": number, text and message-box style per
+// line. Every user-visible error and most questions are shown through it.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class MessageCatalog
+{
+public:
+    struct Entry {
+        QString text;
+        uint8_t style = 0;
+    };
+
+    // Parses the catalog text (CP932 bytes); nothing when a line is malformed.
+    static std::optional<MessageCatalog> parse(const QByteArray &bytes);
+
+    QString text(int number) const { return m_entries.value(number).text; }
+    uint8_t style(int number) const { return m_entries.value(number).style; }
+    void set(int number, const QString &text, uint8_t style) { m_entries.insert(number, {text, style}); }
+
+private:
+    QHash<int, Entry> m_entries;
+};
+
+// Reads INIT/errmessage.dat of the application folder into the program's
+// catalog. On failure shows the two fallback messages and returns false; the
+// caller then ends the program.
+[[nodiscard]] bool LoadMessageCatalog();
+
+// Shows message number with its catalog style; returns the message-box result,
+// or 0 when nothing was shown (number 0 or below 513, no text, style 255, show false).
+int ShowMessage(int number, bool show = true);
+
+// The catalog text of number followed by "(number)", for the headless verbs.
+QString MessageTextWithNumber(int number);

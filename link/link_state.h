@@ -1,0 +1,51 @@
+#pragma once
+
+// The shared communication state: the port every transaction uses, the one-shot
+// answer timer and the bytes received since the last request.
+
+#include "link/transport.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class LinkState : public QObject
+{
+    Q_OBJECT
+public:
+    LinkState();
+    ~LinkState() override;
+
+    // Installs the transport every later transaction uses (owned); the old one is closed.
+    void setPort(std::unique_ptr<Transport> port);
+    Transport *port() const { return m_port.get(); }
+
+    // Port number 1..16 of the running configuration ("COMn").
+    int portNumber() const { return m_portNumber; }
+    void setPortNumber(int number) { m_portNumber = number; }
+
+    QByteArray ReceiveBuffer;
+    int AnswerTimeoutMs = 600;
+    bool TimedOut = false;
+    bool PortProbeMode = false;
+
+    QTimer &timeoutTimer() { return m_timeoutTimer; }
+
+private:
+    void collectReceived();
+    void reportLineError();
+
+    std::unique_ptr<Transport> m_port;
+    QTimer m_timeoutTimer;
+    int m_portNumber = 4;
+};
+
+// If the port is open, closes it; then, when wantOpen, opens it. False when a
+// step fails (the port is then closed).
+[[nodiscard]] bool SetPortOpen(LinkState &link, bool wantOpen);
+
+// Mode 1 starts the one-shot answer timer with AnswerTimeoutMs, mode 2 stops
+// it; both clear TimedOut. Other modes do nothing.
+bool AnswerTimer(LinkState &link, int mode);

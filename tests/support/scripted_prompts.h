@@ -1,0 +1,46 @@
+#pragma once
+
+// Prompts that answer from a script and record what was shown, so that no test
+// ever blocks on a modal box. Installed for the lifetime of the object.
+
+#include "app/prompts.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+class ScriptedPrompts : public Prompts
+{
+public:
+    struct Shown {
+        QString prompt;
+        int style = 0;
+        QString title;
+    };
+
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    // Answers for the next message boxes, in order; when the script runs out a
+    // box is answered with its first button (OK, Yes, Abort or Retry).
+    QQueue<int> messageAnswers;
+    // Answers for the next file dialogs, in order; an empty text cancels. When
+    // the script runs out the dialog is cancelled.
+    QQueue<QString> fileAnswers;
+    // Answers for the next colour dialogs; a negative value cancels.
+    QQueue<int32_t> colorAnswers;
+
+    QList<Shown> shown;
+    QList<FileDialogRequest> fileRequests;
+
+    int message(const QString &prompt, int style, const QString &title) override;
+    std::optional<QString> openFileName(const FileDialogRequest &request) override;
+    std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    std::optional<int32_t> chooseColor(int32_t initial) override;
+
+    // The prompts shown so far, texts only.
+    QStringList shownTexts() const;
+
+private:
+    std::optional<QString> nextFile(const FileDialogRequest &request);
+};

@@ -1,0 +1,12 @@
+// GoogleTest main for the logic suites: a Qt core application runs the event
+// loop the waits and the transports need.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
