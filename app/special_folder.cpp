@@ -1,0 +1,11 @@
+#include "app/special_folder.h"
+
+#include <QStandardPaths>
+
+QString GetSpecialFolder(int index)
+{
+    constexpr int applicationData = 1;
+    const auto location = index == applicationData ? QStandardPaths::GenericDataLocation
+                                                    : QStandardPaths::DesktopLocation;
+    return QStandardPaths::writableLocation(location);
+}
