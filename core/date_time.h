@@ -23,9 +23,15 @@ public:
     // 30..99 is 1930..1999.
     static std::optional<DateTime> fromInstrumentClock(int twoDigitYear, int month, int day,
                                                        int hour, int minute, int second);
+    // Reads "yyyy/m/d", "yyyy/m/d h:n", "yyyy/m/d h:n:s" or a time alone ("h:n[:s]",
+    // on the zero date); nothing when the text is not one of these or not a valid date.
+    static std::optional<DateTime> fromText(const QString &text);
+    // The local wall-clock date and time of value (milliseconds dropped); the zero
+    // date-time for an invalid value.
     static DateTime fromQDateTime(const QDateTime &value);
     static constexpr DateTime fromSeconds(qint64 secondsSinceZero) { return DateTime(secondsSinceZero); }
 
+    // The same wall-clock date and time as a local QDateTime.
     QDateTime toQDateTime() const;
     QDate date() const;
     QTime time() const;

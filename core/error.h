@@ -15,3 +15,10 @@ public:
 private:
     int m_number;
 };
+
+// Runtime error numbers (below 513: they end an operation but are never shown).
+namespace RuntimeError {
+inline constexpr int InvalidArgument = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int DivisionByZero = 11;
+} // namespace RuntimeError

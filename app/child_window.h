@@ -1,0 +1,25 @@
+#pragma once
+
+// The operations the main window calls on its active child window. Data and
+// monitor windows implement the ones that apply to them; the main window finds
+// them with dynamic_cast on the active sub-window's widget.
+
+class ChildWindow
+{
+public:
+    enum class Kind { Monitor = 1, Manual = 2, Logged = 3 };
+
+    virtual ~ChildWindow() = default;
+    virtual Kind windowKind() const = 0;
+
+    // Copies the window's data into the shared data set (before the graph).
+    virtual void sub_LocalToGlobalType() {}
+    // Takes back what the graph window changed (after the graph).
+    virtual void sub_GraphParamSet() {}
+    // File > Print; throws AppError(1100) when there is nothing to print.
+    virtual void sub_PrintData() = 0;
+    // File > Save As; only called while hasSaveButton() and saveEnabled().
+    virtual void cmdSave_Click() {}
+    virtual bool hasSaveButton() const { return false; }
+    virtual bool saveEnabled() const { return false; }
+};

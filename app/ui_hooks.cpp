@@ -1,0 +1,29 @@
+#include "app/ui_hooks.h"
+
+static UiHooks *g_hooks = nullptr;
+
+void SetUiHooks(UiHooks *hooks) { g_hooks = hooks; }
+
+void SetProgressMax(int n)
+{
+    if (g_hooks)
+        g_hooks->setProgressMax(n);
+}
+
+void SetProgressValue(int n)
+{
+    if (g_hooks)
+        g_hooks->setProgressValue(n);
+}
+
+void ApplyMenuMode(int mode)
+{
+    if (g_hooks)
+        g_hooks->applyMenuMode(mode);
+}
+
+void NotifyNotBuilt(const QString &function)
+{
+    if (g_hooks)
+        g_hooks->notifyNotBuilt(function);
+}
