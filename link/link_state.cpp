@@ -1,1 +1,86 @@
-// placeholder: being written
+#include "link/link_state.h"
+
+#include "app/prompts.h"
+
+namespace {
+const QString kLineErrorText = QStringLiteral("通信エラーが発生しました！");
+} // namespace
+
+LinkState::LinkState()
+{
+    m_timeoutTimer.setSingleShot(true);
+    // A coarse timer may fire a few per cent early; an answer time-out must not.
+    m_timeoutTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timeoutTimer, &QTimer::timeout, this, [this] { TimedOut = true; });
+}
+
+LinkState::~LinkState()
+{
+    if (m_port)
+        m_port->close();
+}
+
+void LinkState::setPort(std::unique_ptr<Transport> port)
+{
+    if (m_port)
+        m_port->close();
+    m_port = std::move(port);
+    if (!m_port)
+        return;
+    connect(m_port.get(), &Transport::bytesReceived, this, &LinkState::collectReceived);
+    connect(m_port.get(), &Transport::lineError, this, &LinkState::reportLineError);
+}
+
+void LinkState::collectReceived()
+{
+    if (m_port)
+        ReceiveBuffer.append(m_port->takeReceived());
+}
+
+void LinkState::reportLineError()
+{
+    // A noisy line raises errors in bursts; a message box runs its own event
+    // loop, so without this guard every further error would stack another box
+    // inside the first one.
+    if (m_showingLineError)
+        return;
+    m_showingLineError = true;
+    CurrentPrompts().message(kLineErrorText, MessageStyle::Ok | MessageStyle::Critical, kApplicationTitle);
+    m_showingLineError = false;
+}
+
+bool SetPortOpen(LinkState &link, bool wantOpen)
+{
+    Transport *port = link.port();
+    if (!port)
+        return !wantOpen;
+    if (port->isOpen())
+        port->close();
+    if (port->isOpen())
+        return false;
+    if (!wantOpen)
+        return true;
+    return port->open();
+}
+
+bool AnswerTimer(LinkState &link, int mode)
+{
+    QTimer &timer = link.timeoutTimer();
+    switch (mode) {
+    case AnswerTimerMode::Start:
+        link.TimedOut = false;
+        if (link.AnswerTimeoutMs < 0) {
+            timer.stop();
+            return false;
+        }
+        timer.start(link.AnswerTimeoutMs);
+        return true;
+    case AnswerTimerMode::Stop:
+        link.TimedOut = false;
+        timer.stop();
+        timer.setInterval(0);
+        return true;
+    default:
+        return true;
+    }
+}

@@ -40,11 +40,17 @@ private:
     std::unique_ptr<Transport> m_port;
     QTimer m_timeoutTimer;
     int m_portNumber = 4;
+    bool m_showingLineError = false;
 };
 
 // If the port is open, closes it; then, when wantOpen, opens it. False when a
 // step fails (the port is then closed).
 [[nodiscard]] bool SetPortOpen(LinkState &link, bool wantOpen);
+
+namespace AnswerTimerMode {
+inline constexpr int Start = 1;
+inline constexpr int Stop = 2;
+} // namespace AnswerTimerMode
 
 // Mode 1 starts the one-shot answer timer with AnswerTimeoutMs, mode 2 stops
 // it; both clear TimedOut. Other modes do nothing.
