@@ -1,0 +1,260 @@
+#include "documents/file_crypt.h"
+
+#include "app/app_state.h"
+#include "core/cp932.h"
+#include "documents/rc4.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+int g_cryptResult = CryptCode::Success;
+std::optional<QString> g_passphraseOverride;
+
+constexpr int kLengthDigits = 11;
+constexpr int kMinimumPrefix = 30;
+constexpr int kKeyBytesFromHash = 5; // a 40-bit key
+constexpr int kKeyLength = 16;
+
+// A failure inside an operation, carrying its result code.
+struct CryptFailure {
+    int code;
+};
+
+QByteArray blockPrefix(const QByteArray &passphraseBytes)
+{
+    QByteArray prefix = QByteArray::number(passphraseBytes.size()).rightJustified(kLengthDigits, '0');
+    prefix += passphraseBytes;
+    if (prefix.size() < kMinimumPrefix)
+        prefix.append(kMinimumPrefix - prefix.size(), '\0');
+    return prefix;
+}
+
+void writeAll(QIODevice &target, const QByteArray &bytes)
+{
+    if (target.write(bytes) != bytes.size())
+        throw CryptFailure { CryptCode::Unexpected };
+}
+
+void writeLength(QIODevice &target, qint32 value)
+{
+    std::array<char, 4> bytes {};
+    qToLittleEndian(value, bytes.data());
+    writeAll(target, QByteArray(bytes.data(), 4));
+}
+
+QByteArray readExactly(QIODevice &source, qint64 size, int codeWhenShort)
+{
+    QByteArray bytes = source.read(size);
+    if (bytes.size() != size)
+        throw CryptFailure { codeWhenShort };
+    return bytes;
+}
+
+// The block's plain content after checking the passphrase prefix of block 1.
+QByteArray dataOfFirstBlock(const QByteArray &block, const QByteArray &passphraseBytes)
+{
+    const QByteArray digits = block.left(kLengthDigits);
+    const bool allDigits = digits.size() == kLengthDigits
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits)
+        throw CryptFailure { CryptCode::WrongPassphrase };
+    const qint64 n = digits.toLongLong();
+    if (n >= block.size() - kLengthDigits)
+        throw CryptFailure { CryptCode::WrongPassphrase };
+    if (block.mid(kLengthDigits, n) != passphraseBytes)
+        throw CryptFailure { CryptCode::WrongPassphrase };
+    return block.mid(std::max<qint64>(kLengthDigits + n, kMinimumPrefix));
+}
+
+struct Names {
+    QString source;
+    QString target;
+};
+
+bool sameFile(const Names &names)
+{
+    if (names.source == names.target)
+        return true;
+    const QFileInfo source(names.source), target(names.target);
+    return source.exists() && target.exists() && source.canonicalFilePath() == target.canonicalFilePath();
+}
+
+struct NameCodes {
+    int sourceEmpty;
+    int targetEmpty;
+    int sourceMissing;
+};
+
+void checkNames(const Names &names, bool keepExisting, const NameCodes &codes)
+{
+    if (names.source.isEmpty())
+        throw CryptFailure { codes.sourceEmpty };
+    if (names.target.isEmpty())
+        throw CryptFailure { codes.targetEmpty };
+    if (sameFile(names))
+        throw CryptFailure { CryptCode::TargetIsSource };
+    const QFileInfo source(names.source);
+    if (!source.isFile())
+        throw CryptFailure { codes.sourceMissing };
+    if (source.size() == 0)
+        throw CryptFailure { CryptCode::SourceEmpty };
+    if (keepExisting && QFileInfo::exists(names.target))
+        throw CryptFailure { CryptCode::TargetExists };
+}
+
+using Transform = int (*)(const QByteArray &, QIODevice &, qint64, QIODevice &);
+
+// Runs transform from source to a file beside target that replaces target only
+// when complete.
+void transformFile(const QString &passphrase, const Names &names, TargetAccess access, Transform transform)
+{
+    const std::optional<QByteArray> passphraseBytes = Cp932::encode(passphrase);
+    if (!passphraseBytes)
+        throw CryptFailure { CryptCode::Unexpected };
+    QFile source(names.source);
+    if (!source.open(QIODevice::ReadOnly))
+        throw CryptFailure { CryptCode::Unexpected };
+    QSaveFile target(names.target);
+    if (!target.open(QIODevice::WriteOnly))
+        throw CryptFailure { CryptCode::Unexpected };
+    if (access == TargetAccess::OwnerOnly
+        && !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw CryptFailure { CryptCode::Unexpected };
+    const int code = transform(*passphraseBytes, source, source.size(), target);
+    if (code != CryptCode::Success)
+        throw CryptFailure { code };
+    if (!target.commit())
+        throw CryptFailure { CryptCode::Unexpected };
+}
+
+bool runFileOperation(const QString &passphrase, const QString &source, const QString &target,
+    bool keepExisting, TargetAccess access, const NameCodes &codes, Transform transform)
+{
+    g_cryptResult = CryptCode::Success;
+    const Names names { source.trimmed(), target.trimmed() };
+    try {
+        checkNames(names, keepExisting, codes);
+        transformFile(passphrase, names, access, transform);
+    } catch (const CryptFailure &failure) {
+        g_cryptResult = failure.code;
+    } catch (...) {
+        g_cryptResult = CryptCode::Unexpected;
+    }
+    return g_cryptResult == CryptCode::Success;
+}
+
+} // namespace
+
+QString DataFilePassphrase()
+{
+    if (g_passphraseOverride)
+        return *g_passphraseOverride;
+    clsINIFile settings;
+    settings.pIniPathName = App().Settings.pIniPathName;
+    settings.pIniSectionName = SettingsKey::MainSection;
+    if (!settings.pIniPathName.isEmpty()) {
+        const QString configured = settings.getIniData(SettingsKey::DataPassphrase);
+        if (!configured.isEmpty())
+            return configured;
+    }
+    return kDefaultDataFilePassphrase;
+}
+
+void SetDataFilePassphraseOverride(const std::optional<QString> &passphrase)
+{
+    g_passphraseOverride = passphrase;
+}
+
+int CryptResult()
+{
+    return g_cryptResult;
+}
+
+qint64 ContainerChunkSize(qint64 size)
+{
+    for (qint64 chunk : { 32768, 16384, 8192, 4096, 2048, 1024, 512, 256, 128 })
+        if (chunk < size)
+            return chunk;
+    return size;
+}
+
+QByteArray ContainerKey(const QByteArray &passphraseBytes)
+{
+    QByteArray key
+        = QCryptographicHash::hash(passphraseBytes, QCryptographicHash::Sha1).left(kKeyBytesFromHash);
+    key.append(kKeyLength - kKeyBytesFromHash, '\0');
+    return key;
+}
+
+int EncipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint64 size, QIODevice &target)
+{
+    if (size <= 0)
+        return CryptCode::SourceEmpty;
+    try {
+        const Rc4 cipher(ContainerKey(passphraseBytes));
+        const qint64 chunk = ContainerChunkSize(size);
+        const qint64 blocks = size / chunk + (size % chunk != 0 ? 1 : 0);
+        writeLength(target, qint32(blocks));
+        for (qint64 k = 1; k <= blocks; ++k) {
+            const qint64 length = std::min(chunk, size - (k - 1) * chunk);
+            QByteArray block = k == 1 ? blockPrefix(passphraseBytes) : QByteArray();
+            block += readExactly(source, length, CryptCode::Unexpected);
+            cipher.apply(block.data(), block.size());
+            writeLength(target, qint32(block.size()));
+            writeAll(target, block);
+        }
+    } catch (const CryptFailure &failure) {
+        return failure.code;
+    }
+    return CryptCode::Success;
+}
+
+int DecipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint64 size, QIODevice &target)
+{
+    try {
+        const Rc4 cipher(ContainerKey(passphraseBytes));
+        const qint32 blocks
+            = qFromLittleEndian<qint32>(readExactly(source, 4, CryptCode::WrongPassphrase).constData());
+        if (blocks < 1)
+            throw CryptFailure { CryptCode::WrongPassphrase };
+        for (qint32 k = 1; k <= blocks; ++k) {
+            // A block that reaches past the end: no container of this program
+            // when it is the first, a damaged one otherwise.
+            const int beyondFile = k == 1 ? CryptCode::WrongPassphrase : CryptCode::DecipherFailed;
+            const qint32 length = qFromLittleEndian<qint32>(readExactly(source, 4, beyondFile).constData());
+            if (length < 0 || length > size)
+                throw CryptFailure { beyondFile };
+            QByteArray block = readExactly(source, length, beyondFile);
+            cipher.apply(block.data(), block.size());
+            writeAll(target, k == 1 ? dataOfFirstBlock(block, passphraseBytes) : block);
+        }
+    } catch (const CryptFailure &failure) {
+        return failure.code;
+    }
+    return CryptCode::Success;
+}
+
+bool EncryptFile(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
+    TargetAccess access)
+{
+    const NameCodes codes { CryptCode::EncryptSourceMissing, CryptCode::EncryptTargetEmpty,
+        CryptCode::EncryptSourceMissing };
+    return runFileOperation(passphrase, source, target, keepExisting, access, codes, EncipherContainer);
+}
+
+bool DecryptFile(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
+    TargetAccess access)
+{
+    const NameCodes codes { CryptCode::DecryptSourceMissing, CryptCode::DecryptTargetEmpty,
+        CryptCode::DecryptSourceMissing };
+    return runFileOperation(passphrase, source, target, keepExisting, access, codes, DecipherContainer);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The enciphered block container of the data files. A plain file is cut into
+// chunks; block 1 carries a prefix with the passphrase so that reading with
+// another passphrase is detected. Every block is RC4 keyed with the first
+// 5 bytes of the SHA-1 of the passphrase followed by 11 zero bytes, restarted
+// for each block. The layout and the cipher are fixed: files written earlier
+// must stay readable.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+// The result codes left in CryptResult().
+namespace CryptCode {
+inline constexpr int Success = 0;
+inline constexpr int EncryptSourceMissing = 10; // encrypting: source name empty or no such file
+inline constexpr int EncryptTargetEmpty = 11; // encrypting: target name empty
+inline constexpr int DecryptSourceMissing = 11; // decrypting: source name empty or no such file
+inline constexpr int SourceEmpty = 12; // source file of 0 bytes
+inline constexpr int DecryptTargetEmpty = 13; // decrypting: target name empty
+inline constexpr int TargetIsSource = 19;
+inline constexpr int TargetExists = 20; // target exists and keepExisting is set
+inline constexpr int EncipherFailed = 30;
+inline constexpr int DecipherFailed = 40; // damaged container: a block beyond the file
+inline constexpr int WrongPassphrase = 41; // or a file not written by this program
+inline constexpr int NoCryptContext = 50;
+inline constexpr int Unexpected = 99;
+} // namespace CryptCode
+
+// The passphrase of the data files when nothing overrides it.
+inline const QString kDefaultDataFilePassphrase = QStringLiteral("RB5172");
+
+// The passphrase in effect: the command-line override, else [MAIN]
+// DATA_PASSPHRASE of the settings file when not empty, else the default.
+QString DataFilePassphrase();
+// Sets the command-line override; nothing removes it.
+void SetDataFilePassphraseOverride(const std::optional<QString> &passphrase);
+
+// The code of the last EncryptFile or DecryptFile.
+int CryptResult();
+
+// Who may read a target the operations create: plain texts of the work folder
+// are owner-only.
+enum class TargetAccess { Default, OwnerOnly };
+
+// Enciphers source into target. The target is written beside its final name
+// and replaces an existing file only once complete, so a failure never leaves
+// a partial target and keeps a previous file. Sets CryptResult().
+[[nodiscard]] bool EncryptFile(const QString &passphrase, const QString &source, const QString &target,
+    bool keepExisting, TargetAccess access = TargetAccess::Default);
+// Deciphers source into target; same guarantees as EncryptFile.
+[[nodiscard]] bool DecryptFile(const QString &passphrase, const QString &source, const QString &target,
+    bool keepExisting, TargetAccess access = TargetAccess::Default);
+
+// ---------------------------------------------------------------------------
+// The container on devices, for the file operations, benchmarks and fuzzing.
+
+// The chunk length for a source of size bytes (size > 0).
+qint64 ContainerChunkSize(qint64 size);
+// The 16-byte RC4 key for the passphrase bytes.
+QByteArray ContainerKey(const QByteArray &passphraseBytes);
+// Writes the container of size bytes read from source to target; a CryptCode.
+int EncipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint64 size, QIODevice &target);
+// Writes the plain content of the container of size bytes read from source to
+// target; a CryptCode.
+int DecipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint64 size, QIODevice &target);

@@ -1,0 +1,265 @@
+#include "app/app_state.h"
+#include "app/cli.h"
+#include "documents/csv_export.h"
+#include "documents/data_file.h"
+#include "documents/document_samples.h"
+#include "documents/file_crypt.h"
+#include "documents/text_field_rules.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDataTextText = QStringLiteral("データファイルを読み書きできません。");
+
+class DataFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App().resetForTesting();
+        App().Catalog.set(kDataTextMessage, kDataTextText, 16);
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        SetDataFilePassphraseOverride(std::nullopt);
+    }
+    void TearDown() override { SetDataFilePassphraseOverride(std::nullopt); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    static QStringList workFolderFiles() { return QDir(WorkFolder()).entryList(QDir::Files | QDir::Hidden); }
+    static QByteArray composed(const QString &kind, bool csv = false)
+    {
+        return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
+    }
+
+    QTemporaryDir dir, dataHome;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(DataFiles, EveryKindSavesAndOpens)
+{
+    auto fillSharedData = [] {
+        App().Data.Manual = SampleManualSet();
+        App().Data.Logged = SampleLoggedSet();
+        App().Data.Monitor = SampleMonitorSet();
+        App().MonitorGraph = { false, 255, 65280, 3, 50, 40, -10, false };
+    };
+    fillSharedData();
+    for (const QString &kind : { DataKind::Manual, DataKind::Logged, DataKind::Monitor }) {
+        const QString file = path(QStringLiteral("mess1.") + kind);
+        ASSERT_TRUE(SaveDataFile(kind, file)) << prompts.shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(DataSetName(kind, App().Data), QStringLiteral("mess1"));
+        const QByteArray saved = composed(kind);
+        EXPECT_FALSE(ReadBytes(file).contains("mess1")) << "not enciphered";
+
+        App().Data = {};
+        App().MonitorGraph = {};
+        QString openedKind;
+        ASSERT_TRUE(OpenDataFile(file, openedKind));
+        EXPECT_EQ(openedKind, kind);
+        EXPECT_EQ(composed(kind), saved) << kind.toStdString();
+        fillSharedData();
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+TEST_F(DataFiles, KindAndNameComeFromThePath)
+{
+    App().Data.Manual = SampleManualSet();
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("x.lx2"))));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("report"))));
+    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("report"));
+
+    App().Data.Manual.Header.Comment = QStringLiteral("in memory");
+    QString kind;
+    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("x.lx2")), kind));
+    EXPECT_EQ(kind, DataKind::Manual);
+    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("x"));
+
+    App().Data.Manual.Header.Comment = QStringLiteral("in memory");
+    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("report")), kind));
+    EXPECT_EQ(kind, QStringLiteral("ORT"));
+    EXPECT_EQ(App().Data.Manual.Header.Comment, QStringLiteral("in memory"));
+}
+
+TEST_F(DataFiles, CsvIsWrittenPlainAndNeverOpens)
+{
+    App().Data.Manual = SampleManualSet();
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("mess1.Csv"))));
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("mess1.Csv"))),
+        ReadBytes(TestDataPath(QStringLiteral("manual_3_rows.csv"))));
+
+    QString kind;
+    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("mess1.Csv")), kind));
+    EXPECT_EQ(prompts.shownTexts(), QStringList { DataFileText::WrongPassphrase });
+    EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
+{
+    const QString file = path(QStringLiteral("old.LX2"));
+    WriteBytes(file, "previous");
+    App().Data.Manual = SampleManualSet();
+
+    prompts.messageAnswers.enqueue(MessageResult::No);
+    EXPECT_FALSE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_EQ(ReadBytes(file), "previous");
+    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("old"));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].prompt, DataFileText::OverwriteQuestion);
+    EXPECT_EQ(prompts.shown[0].style, MessageStyle::YesNo | MessageStyle::Question);
+
+    // A text the file cannot carry fails the save and keeps the old file.
+    App().Data.Manual.Header.Comment = QStringLiteral("say \"hi\"");
+    prompts.messageAnswers.enqueue(MessageResult::Yes);
+    EXPECT_FALSE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_EQ(ReadBytes(file), "previous");
+    EXPECT_EQ(prompts.shownTexts().last(), kDataTextText + QStringLiteral("(65534)"));
+
+    App().Data.Manual.Header.Comment = QStringLiteral("say hi");
+    prompts.messageAnswers.enqueue(MessageResult::Yes);
+    EXPECT_TRUE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_NE(ReadBytes(file), "previous");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.LX2") });
+    EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
+{
+    App().Data.Logged = SampleLoggedSet();
+    prompts.fileAnswers.enqueue(QString());
+    EXPECT_FALSE(SaveDataFile(DataKind::Logged));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    EXPECT_EQ(prompts.fileRequests[0].title, DataFileText::SaveTitle);
+    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("Log_05011000"));
+    EXPECT_EQ(prompts.fileRequests[0].filter,
+        QStringLiteral("Binary files (*.LX1 *.lx1);;CSV files (*.CSV *.csv)"));
+
+    prompts.fileAnswers.enqueue(path(QStringLiteral("chosen.LX1")));
+    EXPECT_TRUE(SaveDataFile(DataKind::Logged));
+    EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("chosen"));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("chosen.LX1"))));
+
+    EXPECT_EQ(ChooseDataFile(QString(), false, QStringLiteral("ignored")), QString());
+    const FileDialogRequest &open = prompts.fileRequests.last();
+    EXPECT_EQ(open.title, DataFileText::OpenTitle);
+    EXPECT_EQ(open.fileName, QString());
+    EXPECT_EQ(open.filter,
+        QStringLiteral("TDL6810データ (*.LX* *.lx*);;モニタデータ (*.LX3 *.lx3);;"
+                       "自動収録データ (*.LX1 *.lx1);;手動収録データ (*.LX2 *.lx2)"));
+}
+
+TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
+{
+    App().Data.Logged = SampleLoggedSet();
+    SetDataFilePassphraseOverride(QStringLiteral("another"));
+    ASSERT_TRUE(SaveDataFile(DataKind::Logged, path(QStringLiteral("other.LX1"))));
+    SetDataFilePassphraseOverride(std::nullopt);
+
+    WriteBytes(path(QStringLiteral("bad.txt")), "\"name\",#2010-05-01#,\"worker\",\"comment\",12");
+    ASSERT_TRUE(EncryptFile(
+        DataFilePassphrase(), path(QStringLiteral("bad.txt")), path(QStringLiteral("bad.LX1")), false));
+    QFile::copy(TestDataPath(QStringLiteral("truncated.container")), path(QStringLiteral("cut.LX1")));
+    WriteBytes(path(QStringLiteral("empty.LX1")), QByteArray());
+
+    App().Data.Logged.Header.LogName = QStringLiteral("kept");
+    struct Case {
+        const char *file;
+        QString message;
+    };
+    for (const Case &c : { Case { "other.LX1", DataFileText::WrongPassphrase },
+             Case { "bad.LX1", kDataTextText + QStringLiteral("(65534)") },
+             Case { "cut.LX1", DataFileText::DecipherFailed },
+             Case { "empty.LX1", DataFileText::DecipherFailed },
+             Case { "missing.LX1", DataFileText::DecipherFailed } }) {
+        prompts.shown.clear();
+        QString kind = QStringLiteral("before");
+        EXPECT_FALSE(OpenDataFile(path(QString::fromLatin1(c.file)), kind)) << c.file;
+        EXPECT_EQ(prompts.shownTexts(), QStringList { c.message }) << c.file;
+        EXPECT_EQ(kind, QStringLiteral("before"));
+        EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("kept")) << c.file;
+        EXPECT_EQ(App().Data.Logged.Header.DataCount, 3) << c.file;
+    }
+    EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+TEST_F(DataFiles, PassphraseSetting)
+{
+    EXPECT_EQ(DataFilePassphrase(), kDefaultDataFilePassphrase);
+    const QString ini = path(QStringLiteral("LX7000.ini"));
+    App().Settings.pIniPathName = ini;
+    WriteBytes(ini, "[MAIN]\r\nCOMM_PORT=4\r\nDATA_PASSPHRASE=fromFile\r\n");
+    EXPECT_EQ(DataFilePassphrase(), QStringLiteral("fromFile"));
+    SetDataFilePassphraseOverride(QStringLiteral("fromLine"));
+    EXPECT_EQ(DataFilePassphrase(), QStringLiteral("fromLine"));
+    SetDataFilePassphraseOverride(std::nullopt);
+    WriteBytes(ini, "[MAIN]\r\nDATA_PASSPHRASE=\r\n");
+    EXPECT_EQ(DataFilePassphrase(), kDefaultDataFilePassphrase);
+}
+
+TEST_F(DataFiles, CommandLineVerbs)
+{
+    App().Data.Logged = SampleLoggedSet();
+    App().Data.Manual = SampleManualSet();
+    ASSERT_TRUE(SaveDataFile(DataKind::Logged, path(QStringLiteral("some.LX1"))));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("some.LX2"))));
+    App().resetForTesting();
+
+    EXPECT_EQ(
+        RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("Log_05011000.csv")) }), 0);
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("Log_05011000.csv"))),
+        ReadBytes(TestDataPath(QStringLiteral("logged_3_rows.csv"))));
+    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX2")), path(QStringLiteral("mess1.CSV")) }), 0);
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("mess1.CSV"))),
+        ReadBytes(TestDataPath(QStringLiteral("manual_3_rows.csv"))));
+    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")),
+                  QStringLiteral("--passphrase"), QStringLiteral("x") }),
+        1); // the passphrase reads IN too
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("copy.LX1"))));
+    SetDataFilePassphraseOverride(std::nullopt);
+    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")) }), 0);
+    QString kind;
+    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("copy.LX1")), kind));
+    EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("copy"));
+
+    const QString plain = path(QStringLiteral("plain.bin"));
+    WriteBytes(plain, QByteArray("\x00\x01 any bytes \xff", 15));
+    EXPECT_EQ(RunEncryptCommand({ plain, path(QStringLiteral("c.bin")), QStringLiteral("--passphrase"),
+                  QStringLiteral("秘密") }),
+        0);
+    EXPECT_EQ(RunDecryptCommand({ path(QStringLiteral("c.bin")), path(QStringLiteral("back.bin")),
+                  QStringLiteral("--passphrase"), QStringLiteral("秘密") }),
+        0);
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("back.bin"))), ReadBytes(plain));
+    SetDataFilePassphraseOverride(std::nullopt);
+    EXPECT_EQ(RunDecryptCommand({ path(QStringLiteral("c.bin")), path(QStringLiteral("wrong.bin")) }), 1);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("wrong.bin"))));
+
+    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")) }), 2);
+    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.txt")), path(QStringLiteral("o.csv")) }), 2);
+    EXPECT_EQ(RunEncryptCommand({ plain, path(QStringLiteral("o")), QStringLiteral("--bogus") }), 2);
+}
+
+TEST(TextFieldRules, StorableTexts)
+{
+    struct Case {
+        QString typed, stored;
+    };
+    for (const Case &c : { Case { QStringLiteral("山田, 太郎 ①～"), QStringLiteral("山田, 太郎 ①～") },
+             Case { QStringLiteral("say \"hi\""), QStringLiteral("say ＂hi＂") },
+             Case { QStringLiteral("two\r\nlines"), QStringLiteral("two  lines") },
+             Case { QStringLiteral("smile \U0001F642!"), QStringLiteral("smile ？!") } }) {
+        EXPECT_EQ(IsStorableText(c.typed), c.typed == c.stored) << c.typed.toStdString();
+        EXPECT_EQ(StorableText(c.typed), c.stored) << c.typed.toStdString();
+        EXPECT_TRUE(IsStorableText(c.stored)) << c.stored.toStdString();
+    }
+}
+
+} // namespace
