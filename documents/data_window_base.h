@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/child_window.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ByteLimitedField;
+class DateTimeField;
+class QGridLayout;
+class QPushButton;
+class QTableView;
+
+namespace DataWindowMessage {
+inline constexpr int NothingToPrint = 1100;
+inline constexpr int ManualUnsaved = 1310;
+inline constexpr int LoggedUnsaved = 1410;
+} // namespace DataWindowMessage
+
+// What the manual and logged data windows share: the name, date-time, worker
+// and comment fields, the Save and Close buttons, the unsaved-data state and
+// the question asked before closing with unsaved data.
+class DataWindowBase : public QWidget, public ChildWindow
+{
+public:
+    bool unsaved() const { return m_unsaved; }
+
+    bool hasSaveButton() const override { return true; }
+    bool saveEnabled() const override;
+
+protected:
+    // closeQuestion: the catalog message asking whether to save before closing.
+    DataWindowBase(int closeQuestion, QSize designSize, QWidget *parent);
+
+    void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
+    // Data read from a file keep their name and date-time.
+    void lockNameAndDateTime();
+    // Runs a command; an error it raises is shown with its catalog message.
+    void runCommand(const std::function<void()> &command);
+
+    // The four header fields and the data count, in a form of label/field rows.
+    QGridLayout *headerForm();
+    // The two buttons, right-aligned.
+    QLayout *buttonRow();
+    // A list grid: rows of fixed height, whole-row selection, no editing.
+    static void setUpGrid(QTableView *grid);
+    // A grid showing all its rows without scroll bars.
+    static void fitGridHeight(QTableView *grid);
+    static void addLabeled(
+        QGridLayout *form, int row, int column, const QString &label, QWidget *field, int fieldSpan = 1);
+
+    QSize sizeHint() const override { return m_designSize; }
+    void closeEvent(QCloseEvent *event) override;
+
+    ByteLimitedField *m_fileName;
+    DateTimeField *m_dateTime;
+    ByteLimitedField *m_worker;
+    ByteLimitedField *m_comment;
+    QPushButton *m_save;
+    QPushButton *m_close;
+
+private:
+    // Asks about unsaved data; true when the window may close.
+    bool mayClose();
+    void closeWindow();
+
+    int m_closeQuestion;
+    QSize m_designSize;
+    bool m_unsaved = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/records.h"
+#include "documents/data_window_base.h"
+
+class IntegralBaseValidator;
+class LoggedListModel;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class TextTableModel;
+
+// The logged data window: the samples recorded at a fixed interval with their
+// alarm evaluation, and per channel the maximum, minimum, average and the
+// degree-hour integral above a base the operator can change. Works on its own
+// copy of the shared logged data set taken when it opens, and hands it to the
+// graph window and takes the graph's edits back.
+class LoggedDataWindow : public DataWindowBase
+{
+    Q_OBJECT
+
+public:
+    explicit LoggedDataWindow(QWidget *parent = nullptr);
+    ~LoggedDataWindow() override;
+
+    Kind windowKind() const override { return Kind::Logged; }
+    void sub_LocalToGlobalType() override;
+    void sub_GraphParamSet() override;
+    void sub_PrintData() override;
+    void cmdSave_Click() override;
+
+    const LoggedDataSet &dataSet() const { return m_data; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct BaseField {
+        QLineEdit *edit;
+        IntegralBaseValidator *validator;
+    };
+
+    void buildLayout();
+    QWidget *placeBaseField(BaseField &field);
+    void open();
+    void bindFields();
+    void showHeader();
+    void showRecording();
+    void refreshStatistics();
+    void fillStatistics();
+    void placeOnRightHalf();
+
+    LoggedDataSet m_data;
+    QLineEdit *m_startTime;
+    QLineEdit *m_endTime;
+    QLineEdit *m_interval;
+    QLineEdit *m_dataCount;
+    QLabel *m_ch1Sensor;
+    QLabel *m_ch2Sensor;
+    LoggedListModel *m_listModel;
+    TextTableModel *m_statisticsModel;
+    QTableView *m_list;
+    QTableView *m_statistics;
+    BaseField m_base1;
+    BaseField m_base2;
+    bool m_placed = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/records.h"
+#include "documents/data_window_base.h"
+
+class QLabel;
+class QTableView;
+class ManualListModel;
+class TextTableModel;
+
+// The manual data window: the entries stored by hand in the instrument, newest
+// first, with the maximum and minimum of each channel. Works on its own copy of
+// the shared manual data set taken when it opens.
+class ManualDataWindow : public DataWindowBase
+{
+    Q_OBJECT
+
+public:
+    explicit ManualDataWindow(QWidget *parent = nullptr);
+    ~ManualDataWindow() override;
+
+    Kind windowKind() const override { return Kind::Manual; }
+    void sub_PrintData() override;
+    void cmdSave_Click() override;
+
+    const ManualDataSet &dataSet() const { return m_data; }
+
+private:
+    void buildLayout();
+    void open();
+    void bindHeaderFields();
+    void showHeader();
+    void fillStatistics();
+    void copyToShared() const;
+
+    ManualDataSet m_data;
+    QLabel *m_dataCount;
+    ManualListModel *m_listModel;
+    TextTableModel *m_statisticsModel;
+    QTableView *m_list;
+    QTableView *m_statistics;
+};

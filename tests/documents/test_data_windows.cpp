@@ -1,0 +1,446 @@
+// The manual and logged data windows on the offscreen platform, with scripted
+// prompts answering every question.
+#include "app/app_state.h"
+#include "app/prompts.h"
+#include "app/ui_hooks.h"
+#include "core/error.h"
+#include "core/temperature.h"
+#include "documents/logged_data_window.h"
+#include "documents/manual_data_window.h"
+#include "support/scripted_prompts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kManualQuestion = QStringLiteral("手動収録データは保存されていません。保存しますか？");
+const QString kLoggedQuestion = QStringLiteral("自動収録データは保存されていません。保存しますか？");
+const DateTime kNow = *DateTime::fromParts(2010, 5, 1, 10, 30, 0);
+const DateTime kStart = *DateTime::fromParts(2010, 5, 1, 10, 0, 0);
+
+class NoticeRecorder : public UiHooks
+{
+public:
+    NoticeRecorder() { SetUiHooks(this); }
+    ~NoticeRecorder() override { SetUiHooks(nullptr); }
+    void notifyNotBuilt(const QString &function) override { notices.append(function); }
+    QStringList notices;
+};
+
+// Fills the shared manual set with entries 1..n at the given minutes past 10:00.
+void ShareManualEntries(const QList<int> &minutes, bool fromFile = false)
+{
+    ManualDataSet &set = App().Data.Manual;
+    set.reset();
+    set.Header.DataCount = int(minutes.size());
+    set.Header.Resolution = 0.1;
+    set.Header.ReadTime = kNow;
+    for (int i = 1; i <= set.Header.DataCount; ++i) {
+        ManualDataRow &row = set.Rows[i];
+        row.No = i;
+        row.Time = kStart.addSeconds(60 * minutes[i - 1]);
+        row.Ch1Value = 20.0 + i;
+        row.Ch2Value = 10.0 + i;
+        row.Ch1Sensor = Sensor::K;
+        row.Ch2Sensor = Sensor::Pt;
+        row.Resolution = 0.1;
+    }
+    App().Flags.ManualFromFile = fromFile;
+}
+
+// Fills the shared logged set with CH1 samples (nothing = missing) and CH2 at 20.0.
+void ShareLoggedSamples(
+    const QList<std::optional<double>> &ch1, const QString &interval, bool fromFile = false)
+{
+    LoggedDataSet &set = App().Data.Logged;
+    set.reset();
+    LoggedDataHeader &h = set.Header;
+    h.DataCount = int(ch1.size());
+    h.IntervalText = interval;
+    h.StartTime = kStart;
+    h.ReadTime = kNow;
+    h.Resolution = 0.1;
+    h.Ch1Sensor = Sensor::K;
+    h.Ch2Sensor = Sensor::R;
+    h.Ch1UpperLimit = h.Ch2UpperLimit = 100;
+    h.Ch1LowerLimit = h.Ch2LowerLimit = -100;
+    for (int i = 1; i <= h.DataCount; ++i) {
+        LoggedDataRow &row = set.Rows[i];
+        row.No = i;
+        row.Time = AddIntervals(kStart, interval, i - 1);
+        row.Ch1NoValue = !ch1[i - 1];
+        row.Ch1Value = ch1[i - 1].value_or(kLoggedMissing);
+        row.Ch2Value = 20.0;
+    }
+    App().Flags.LoggedFromFile = fromFile;
+}
+
+QString Cell(QWidget &window, const char *grid, int row, int column)
+{
+    auto *view = window.findChild<QTableView *>(QLatin1String(grid));
+    return view->model()->index(row, column).data().toString();
+}
+
+QStringList Column(QWidget &window, const char *grid, int column)
+{
+    auto *view = window.findChild<QTableView *>(QLatin1String(grid));
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts.append(view->model()->index(row, column).data().toString());
+    return texts;
+}
+
+QLineEdit *Field(QWidget &window, const char *name)
+{
+    return window.findChild<QLineEdit *>(QLatin1String(name));
+}
+
+// Types text that QTest::keyClicks cannot (it takes Latin-1 only).
+void TypeText(QWidget *widget, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+enum class Kind { Manual, Logged };
+
+// A window of kind on unsaved downloaded data, shown.
+std::unique_ptr<DataWindowBase> OpenDownloaded(Kind kind)
+{
+    std::unique_ptr<DataWindowBase> window;
+    if (kind == Kind::Manual) {
+        ShareManualEntries({ 1, 2, 3 });
+        window = std::make_unique<ManualDataWindow>();
+    } else {
+        ShareLoggedSamples({ 25.0, 19.0, 21.0 }, QStringLiteral("30分"));
+        window = std::make_unique<LoggedDataWindow>();
+    }
+    window->show();
+    return window;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class DataWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        App().resetForTesting();
+        App().Catalog.set(DataWindowMessage::NothingToPrint, QStringLiteral("印刷するデータがありません。"),
+            MessageStyle::Exclamation);
+        App().Catalog.set(DataWindowMessage::ManualUnsaved, kManualQuestion,
+            MessageStyle::YesNoCancel | MessageStyle::Question);
+        App().Catalog.set(DataWindowMessage::LoggedUnsaved, kLoggedQuestion,
+            MessageStyle::YesNoCancel | MessageStyle::Question);
+        SetClockSource([] { return kNow; });
+    }
+
+    void cleanup() { SetClockSource({}); }
+
+    void manualDownloadListsNewestFirst_data()
+    {
+        QTest::addColumn<QList<int>>("minutes");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("ascending") << QList<int> { 1, 2, 3 } << QStringList { "3", "2", "1" };
+        QTest::newRow("memory wrapped after entry 2")
+            << QList<int> { 5, 6, 1, 2, 3 } << QStringList { "2", "1", "5", "4", "3" };
+    }
+
+    void manualDownloadListsNewestFirst()
+    {
+        QFETCH(QList<int>, minutes);
+        QFETCH(QStringList, listed);
+        ScriptedPrompts prompts;
+        ShareManualEntries(minutes);
+        ManualDataWindow window;
+
+        QCOMPARE(Column(window, "sprList1", 0), listed);
+        QCOMPARE(QString::number(App().Data.Manual.Rows[1].No), listed.first()); // a save writes this order
+        QCOMPARE(Field(window, "imtFileName")->text(), QStringLiteral("M_05011030"));
+        QCOMPARE(Field(window, "immDateTime")->text(), QStringLiteral("2010/05/01 10:30:00"));
+        QVERIFY(window.unsaved());
+        QVERIFY(Field(window, "imtFileName")->isEnabled());
+    }
+
+    void manualReadingsAndStatistics()
+    {
+        ScriptedPrompts prompts;
+        ShareManualEntries({ 1, 2, 3 }, true);
+        ManualDataRow &r = App().Data.Manual.Rows[2];
+        r.Ch1Value = 812.7;
+        r.Ch1Sensor = Sensor::R;
+        App().Data.Manual.Rows[3].Ch1Value = -500.1;
+        for (int i = 1; i <= 3; ++i)
+            App().Data.Manual.Rows[i].Ch2Value = -612.0;
+        ManualDataWindow window;
+
+        QCOMPARE(Column(window, "sprList1", 2), (QStringList { "21.0", "812", "-----" }));
+        QCOMPARE(Column(window, "sprList1", 4), (QStringList { "-----", "-----", "-----" }));
+        QCOMPARE(Cell(window, "sprList1", 0, 1), QStringLiteral("2010/05/01 10:01"));
+        // Maximum row: No, CH1, sensor, No, CH2, sensor; CH2 has no usable entry.
+        QCOMPARE(Column(window, "sprList2", 1), (QStringList { "812.0", "21.0" }));
+        QCOMPARE(Cell(window, "sprList2", 0, 0), QStringLiteral("2"));
+        QCOMPARE(Cell(window, "sprList2", 0, 2), QStringLiteral("R"));
+        QCOMPARE(Cell(window, "sprList2", 0, 3), QStringLiteral("0"));
+        QCOMPARE(Cell(window, "sprList2", 0, 4), QStringLiteral("0.0"));
+        QCOMPARE(Cell(window, "sprList2", 0, 5), QString());
+    }
+
+    void fileDataLockNameAndDateAndCloseWithoutAsking_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("manual") << Kind::Manual;
+        QTest::newRow("logged") << Kind::Logged;
+    }
+
+    void fileDataLockNameAndDateAndCloseWithoutAsking()
+    {
+        QFETCH(Kind, kind);
+        ScriptedPrompts prompts;
+        std::unique_ptr<DataWindowBase> window;
+        if (kind == Kind::Manual) {
+            ShareManualEntries({ 1, 2, 3 }, true);
+            App().Data.Manual.Header.FileName = QStringLiteral("from_disk");
+            window = std::make_unique<ManualDataWindow>();
+            QCOMPARE(Column(*window, "sprList1", 0), (QStringList { "1", "2", "3" }));
+        } else {
+            ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
+            App().Data.Logged.Header.LogName = QStringLiteral("from_disk");
+            window = std::make_unique<LoggedDataWindow>();
+        }
+        window->show();
+
+        QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("from_disk"));
+        QVERIFY(!Field(*window, "imtFileName")->isEnabled());
+        QVERIFY(!Field(*window, "immDateTime")->isEnabled());
+        QVERIFY(Field(*window, "imtWorker")->isEnabled());
+        QVERIFY(!window->unsaved());
+        QVERIFY(window->close());
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void unsavedDataAskBeforeClosing_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        for (const auto &[kind, name, question] : { std::tuple { Kind::Manual, "manual", kManualQuestion },
+                 std::tuple { Kind::Logged, "logged", kLoggedQuestion } }) {
+            QTest::addRow("%s, cancel", name) << kind << question << MessageResult::Cancel << false;
+            QTest::addRow("%s, no", name) << kind << question << MessageResult::No << true;
+            QTest::addRow("%s, yes but save cancelled", name)
+                << kind << question << MessageResult::Yes << false;
+        }
+    }
+
+    void unsavedDataAskBeforeClosing()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, question);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        ScriptedPrompts prompts;
+        prompts.messageAnswers.enqueue(answer);
+        auto window = OpenDownloaded(kind);
+
+        QCOMPARE(window->close(), closes);
+        QCOMPARE(prompts.shownTexts().value(0), question);
+        QCOMPARE(App().Flags.CloseAllCancelled, !closes);
+    }
+
+    void closeAfterSavingOnYes()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        App().appDir = folder.path();
+        const QString target = folder.filePath(QStringLiteral("kiln_run.LX1"));
+        prompts.messageAnswers.enqueue(MessageResult::Yes);
+        prompts.fileAnswers.enqueue(target);
+        auto window = OpenDownloaded(Kind::Logged);
+
+        QVERIFY(window->close());
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(!window->unsaved());
+        QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("kiln_run"));
+        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011030"));
+    }
+
+    void printRefusesAnEmptySet_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("manual") << Kind::Manual;
+        QTest::newRow("logged") << Kind::Logged;
+    }
+
+    void printRefusesAnEmptySet()
+    {
+        QFETCH(Kind, kind);
+        ScriptedPrompts prompts;
+        NoticeRecorder notices;
+        auto window = OpenDownloaded(kind);
+        window->sub_PrintData();
+        QCOMPARE(notices.notices, QStringList { QStringLiteral("一覧印刷") });
+
+        App().Data.Manual.reset();
+        App().Data.Logged.reset();
+        std::unique_ptr<DataWindowBase> empty;
+        if (kind == Kind::Manual)
+            empty = std::make_unique<ManualDataWindow>();
+        else
+            empty = std::make_unique<LoggedDataWindow>();
+        try {
+            empty->sub_PrintData();
+            QFAIL("printing an empty set must fail");
+        } catch (const AppError &error) {
+            QCOMPARE(error.number(), 1100);
+        }
+        QCOMPARE(notices.notices.size(), 1);
+    }
+
+    void textBoxesRefuseMoreThan64Bytes()
+    {
+        ScriptedPrompts prompts;
+        auto window = OpenDownloaded(Kind::Manual);
+        QLineEdit *worker = Field(*window, "imtWorker");
+        QTest::keyClicks(worker, QString(70, u'a'));
+        QCOMPARE(worker->text().size(), 64);
+
+        worker->setText(QString(62, u'a'));
+        TypeText(worker, QStringLiteral("あ")); // fits in 64 bytes
+        TypeText(worker, QStringLiteral("い")); // would make 66
+        QCOMPARE(worker->text(), QString(62, u'a') + QStringLiteral("あ"));
+        QCOMPARE(static_cast<ManualDataWindow &>(*window).dataSet().Header.Worker, worker->text());
+    }
+
+    void typedDateTimeReplacesReadTimeOnlyWhenValid()
+    {
+        ScriptedPrompts prompts;
+        ShareManualEntries({ 1 }, true);
+        App().Data.Manual.Header.ReadTime = DateTime();
+        ManualDataWindow window;
+        window.show();
+        QLineEdit *dateTime = Field(window, "immDateTime");
+        QCOMPARE(dateTime->displayText(), QStringLiteral("____/__/__ __:__:__"));
+        QVERIFY(!dateTime->isEnabled()); // file data keep their date-time
+
+        ShareManualEntries({ 1 });
+        ManualDataWindow downloaded;
+        downloaded.show();
+        QLineEdit *field = Field(downloaded, "immDateTime");
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("20110230120000")); // February 30th
+        QCOMPARE(downloaded.dataSet().Header.ReadTime, kNow);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("20110203040506"));
+        QCOMPARE(downloaded.dataSet().Header.ReadTime, *DateTime::fromParts(2011, 2, 3, 4, 5, 6));
+    }
+
+    void loggedIntegralFollowsTheBaseField()
+    {
+        ScriptedPrompts prompts;
+        ShareLoggedSamples({ 25.0, 19.0, 21.0 }, QStringLiteral("30分"), true);
+        LoggedDataWindow window;
+        window.show();
+        QLineEdit *base1 = Field(window, "imnWarnch1");
+        QLineEdit *base2 = Field(window, "imnWarnch2");
+        QCOMPARE(base1->text(), QStringLiteral("0"));
+
+        base1->selectAll();
+        QTest::keyClicks(base1, QStringLiteral("20.0"));
+        QCOMPARE(window.dataSet().Header.Ch1Integral, 3.0);
+        QCOMPARE(Cell(window, "vaSpread2", 5, 1), QStringLiteral("℃／3.0℃・Ｈ"));
+        QVERIFY(!window.unsaved()); // a base change alone leaves the data as saved
+
+        base2->setText(QStringLiteral("15"));
+        base2->clear();
+        QCOMPARE(window.dataSet().Header.Ch2IntegralBase, 0.0);
+        QCOMPARE(window.dataSet().Header.Ch1IntegralBase, 20.0);
+
+        // CH2 has an "R" sensor: its base stays within 0..1760.
+        QTest::keyClicks(base2, QStringLiteral("-1800"));
+        QCOMPARE(base2->text(), QStringLiteral("180"));
+    }
+
+    void loggedListAlarmsAndBatteryRows()
+    {
+        ScriptedPrompts prompts;
+        QList<std::optional<double>> samples(100, 20.0);
+        samples[0] = 30.0;
+        samples[1] = 30.1;
+        samples[2] = std::nullopt;
+        ShareLoggedSamples(samples, QStringLiteral("1分"));
+        LoggedDataHeader &h = App().Data.Logged.Header;
+        h.Ch1UpperLimit = 30.0;
+        h.Ch1LowerLimit = 0.0;
+        h.BatteryAlarmTime = App().Data.Logged.Rows[57].Time;
+        LoggedDataWindow window;
+
+        QCOMPARE(Field(window, "imtEndDate")->text(), QStringLiteral("2010/05/01 11:39:00"));
+        QCOMPARE(window.dataSet().Header.EndTimeText, QStringLiteral("2010/05/01 11:39:00"));
+        QCOMPARE(Field(window, "imtFileName")->text(), QStringLiteral("Log_05011030"));
+        QCOMPARE(Cell(window, "vaSpread1", 2, 2), QStringLiteral("-----"));
+        QCOMPARE(Cell(window, "vaSpread2", 3, 1), QStringLiteral("30℃／1"));
+        QCOMPARE(Cell(window, "vaSpread2", 4, 1), QStringLiteral("0℃／0"));
+
+        auto *list = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
+        auto colour = [list](int row) {
+            return list->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>();
+        };
+        QCOMPARE(colour(55), QColor(Qt::white)); // sample 56
+        QCOMPARE(colour(56), QColor(Qt::red)); // sample 57
+        QCOMPARE(colour(99), QColor(Qt::red));
+    }
+
+    void loggedTakesGraphEditsBackOnlyWhenEdited()
+    {
+        ScriptedPrompts prompts;
+        ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
+        LoggedDataWindow window;
+        window.show();
+        window.sub_LocalToGlobalType();
+        QCOMPARE(App().Data.Logged.Graph.LogName, window.dataSet().Header.LogName);
+
+        App().Data.Logged.Header.Comment = QStringLiteral("炉の扉を開けた");
+        window.sub_GraphParamSet();
+        QVERIFY(Field(window, "imtComment")->text().isEmpty());
+        QVERIFY(!window.unsaved());
+
+        App().Flags.GraphEdited = true;
+        window.sub_GraphParamSet();
+        QCOMPARE(Field(window, "imtComment")->text(), QStringLiteral("炉の扉を開けた"));
+        QVERIFY(window.unsaved());
+        prompts.messageAnswers.enqueue(MessageResult::Cancel);
+        QVERIFY(!window.close());
+        QCOMPARE(prompts.shownTexts(), QStringList { kLoggedQuestion });
+    }
+
+    void loggedOpensAFullMemory()
+    {
+        ScriptedPrompts prompts;
+        ShareLoggedSamples(QList<std::optional<double>>(kMaxRows, 20.0), QStringLiteral("5秒"));
+        LoggedDataWindow window;
+        window.show();
+        auto *list = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
+        QCOMPARE(list->model()->rowCount(), kMaxRows);
+        list->scrollToBottom();
+        QCOMPARE(Cell(window, "vaSpread1", kMaxRows - 1, 0), QStringLiteral("10000"));
+    }
+};
+
+QTEST_MAIN(DataWindowsTest)
+#include "test_data_windows.moc"
