@@ -1,0 +1,60 @@
+// One RS1 transaction (open, request, answer, decode, close) over a
+// pseudo-terminal against the substitute instrument, compared with the time its
+// 15 + 43 bytes need on a 38400-baud line. What exceeds the line time is our own
+// overhead (and the substitute's, which answers at once).
+
+#include "app/app_state.h"
+#include "instrument/demo_instrument.h"
+#include "instrument/scenario.h"
+#include "link/link_state.h"
+#include "link/serial_transport.h"
+#include "link/transact.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr double kBitsPerByte = 10.0; // start bit, 8 data bits, stop bit
+constexpr double kBaud = 38400.0;
+
+void Rs1Transaction(benchmark::State &state)
+{
+    DemoInstrument instrument(LoadScenario(QStringLiteral("normal")).value_or(Scenario {}));
+    if (!instrument.start()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+    qsizetype bytesOnLine = 0;
+    for (auto _ : state) {
+        if (Transact(QStringLiteral("RS1"), QStringLiteral("---"), 0) != 0) {
+            state.SkipWithError("the transaction failed");
+            break;
+        }
+        // The request, and the answer's header, LEN, content, checksum and CR LF.
+        bytesOnLine = 15 + 4 + quint8(App().Status.Settings.Raw.at(3)) + 2 + 2;
+    }
+    state.counters["line_ms"] = double(bytesOnLine) * kBitsPerByte / kBaud * 1000.0;
+    App().link().setPort(nullptr);
+}
+BENCHMARK(Rs1Transaction)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics(
+        "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    App().releaseLink();
+    return 0;
+}

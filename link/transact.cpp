@@ -1,0 +1,155 @@
+#include "link/transact.h"
+
+#include "app/app_state.h"
+#include "app/message_catalog.h"
+#include "core/wait.h"
+#include "link/frames.h"
+#include "link/link_state.h"
+#include "link/status_codec.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The receiver counts the bytes it needs in one byte, so LEN + 6 must stay within 255.
+constexpr int kLargestAnswer = 255;
+// The answer timer ends the wait; this bound only keeps a lost timer event from
+// hanging the program.
+constexpr int kTimerGraceMs = 1000;
+
+enum class Arrival { Complete, TimedOut, TooLong };
+
+Arrival AwaitAnswer(LinkState &link)
+{
+    std::optional<Arrival> arrival;
+    const auto settled = [&] {
+        const QByteArray &buffer = link.ReceiveBuffer;
+        if (buffer.size() > FrameLayout::ContentStart) {
+            // Complete once the checksum is in; the CR LF after it are not awaited.
+            const int need = quint8(buffer[FrameLayout::LenPosition]) + FrameLayout::ContentStart
+                + FrameLayout::AnswerTrailer;
+            if (need > kLargestAnswer)
+                arrival = Arrival::TooLong;
+            else if (buffer.size() >= need)
+                arrival = Arrival::Complete;
+        }
+        if (!arrival && link.TimedOut)
+            arrival = Arrival::TimedOut;
+        return arrival.has_value();
+    };
+    WaitUntil(settled, link.AnswerTimeoutMs + kTimerGraceMs);
+    return arrival.value_or(Arrival::TimedOut);
+}
+
+int CheckAnswer(LinkState &link, const QString &command)
+{
+    const bool probing = link.PortProbeMode;
+    link.AnswerTimeoutMs = AnswerTimeoutFor(command);
+    if (!AnswerTimer(link, AnswerTimerMode::Start))
+        return probing ? LinkError::ProbeNoAnswer : LinkError::TimerStartFailed;
+    const Arrival arrival = AwaitAnswer(link);
+    const bool stopped = AnswerTimer(link, AnswerTimerMode::Stop);
+    if (arrival == Arrival::TimedOut)
+        return probing ? LinkError::ProbeNoAnswer : LinkError::AnswerTimeout;
+    if (arrival == Arrival::TooLong)
+        return LinkError::AnswerTooLong;
+    if (!stopped)
+        return LinkError::TimerStopFailed;
+
+    const QByteArray answer = link.ReceiveBuffer;
+    if (!VerifyAnswerChecksum(answer))
+        return LinkError::ChecksumMismatch;
+    if (const int error = AcknowledgementError(answer.mid(FrameLayout::ContentStart, 5)))
+        return error;
+    const bool dataAnswer = answer.size() > FrameLayout::DataMarkPosition
+        && answer[FrameLayout::DataMarkPosition] == FrameLayout::DataMark;
+    if (dataAnswer) {
+        // A data answer that does not decode must not pass for a fresh record.
+        if (DecodeDataAnswer(answer, App().Status) == DecodeOutcome::Malformed)
+            return LinkError::AnswerMalformed;
+        return LinkError::None;
+    }
+    return probing ? LinkError::ProbeNoAnswer : LinkError::None;
+}
+
+int RunAttempts(LinkState &link, const QString &command, const QString &parameter, int retries)
+{
+    int result = LinkError::None;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
+        QByteArray frame;
+        if (!SendCommand(frame, command, parameter))
+            return LinkError::SendFailed;
+        result = ReceiveAnswer(command);
+        if (result == LinkError::None || result == LinkError::ProbeNoAnswer)
+            return result;
+        if (link.PortProbeMode)
+            return LinkError::None; // any answer at all shows that an instrument is there
+        WaitMilliseconds(kRetryPauseMs);
+    }
+    return result;
+}
+
+} // namespace
+
+int AcknowledgementError(const QByteArray &code)
+{
+    static const QHash<QByteArray, int> errors = {
+        { "A0001", 901 },
+        { "A0002", 902 },
+        { "A0003", 903 },
+        { "A0010", 910 },
+        { "A0012", 912 },
+        { "A0013", 913 },
+        { "A0014", 914 },
+        { "A0020", 920 },
+        { "A0021", 921 },
+        { "A0022", 922 },
+        { "A0099", 999 },
+    };
+    return errors.value(code, LinkError::None);
+}
+
+bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter)
+{
+    LinkState &link = App().link();
+    if (!BuildFrame(command + parameter, frame)) {
+        ShowMessage(LinkError::FrameBuildFailed);
+        return false;
+    }
+    link.ReceiveBuffer.clear();
+    Transport *port = link.port();
+    if (port)
+        port->discardInput();
+    if (!port || !port->write(frame)) {
+        ShowMessage(LinkError::SendFailed);
+        return false;
+    }
+    return true;
+}
+
+int ReceiveAnswer(const QString &command)
+{
+    LinkState &link = App().link();
+    const int result = CheckAnswer(link, command);
+    link.ReceiveBuffer.clear();
+    return result;
+}
+
+int Transact(const QString &command, const QString &parameter, int retries, bool showErrors)
+{
+    LinkState &link = App().link();
+    int result = LinkError::PortOpenFailed;
+    if (SetPortOpen(link, true)) {
+        result = RunAttempts(link, command, parameter, std::max(retries, 0));
+        // The port is closed on every way out, so other programs may use it
+        // between transactions; the first failure stays the one reported.
+        if (!SetPortOpen(link, false) && result != LinkError::SendFailed)
+            result = LinkError::PortCloseFailed;
+    }
+    if (result > 0)
+        ShowMessage(result, showErrors);
+    return result;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// One exchange with the instrument: open the port, send the request, wait for
+// the answer while events run, check it, decode it into the status records,
+// retry on failure, close the port. Every exchange in the program goes through
+// Transact.
+
+#include <QByteArray>
+#include <QString>
+
+// The numbers an exchange ends with (0 success). Numbers below 513 are general
+// errors that end the exchange but are never shown.
+namespace LinkError {
+inline constexpr int None = 0;
+inline constexpr int ProbeNoAnswer = -1; // port probing: no answer, or a bare acknowledgement
+inline constexpr int AnswerTooLong = 6; // LEN above 249: the answer cannot fit the receiver
+inline constexpr int AnswerTimeout = 513;
+inline constexpr int SendFailed = 516;
+inline constexpr int TimerStartFailed = 517;
+inline constexpr int TimerStopFailed = 518;
+inline constexpr int ChecksumMismatch = 519;
+inline constexpr int FrameBuildFailed = 520;
+inline constexpr int AnswerMalformed = 521; // the data answer does not have its command's layout
+inline constexpr int PortOpenFailed = 532;
+inline constexpr int PortCloseFailed = 8021;
+} // namespace LinkError
+
+// Retries every caller in the program uses (7 attempts); port probing uses 0.
+inline constexpr int kStandardRetries = 6;
+// Pause after a failed attempt.
+inline constexpr int kRetryPauseMs = 300;
+
+// The error number of an acknowledgement code ("A0012" → 912); 0 for "A0000"
+// and for any five characters that are not an error code.
+int AcknowledgementError(const QByteArray &code);
+
+// Runs retries + 1 attempts of command with parameter on App().link(). Returns
+// 0 on success (the decoded record is in App().Status), −1 only while probing,
+// else the number of the last failure, which is also shown when showErrors.
+[[nodiscard]] int Transact(
+    const QString &command, const QString &parameter, int retries, bool showErrors = false);
+
+// Builds the request into frame, empties the receive buffer, discards the
+// driver's input and writes the frame. A failure is shown at once (520 for the
+// frame, 516 for the write) and gives false.
+[[nodiscard]] bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter);
+
+// Waits for the answer to command and handles it: 0, −1 while probing, or an
+// error number. Shows nothing.
+[[nodiscard]] int ReceiveAnswer(const QString &command);

@@ -1,0 +1,238 @@
+#include "app/app_state.h"
+#include "instrument/instrument_model.h"
+#include "link/frames.h"
+#include "link/link_state.h"
+#include "link/transact.h"
+#include "support/fake_transport.h"
+#include "support/scripted_prompts.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kAccepted = InstrumentAnswerFrame("A0000");
+
+// A port whose close does not take effect.
+class StuckTransport : public FakeTransport
+{
+public:
+    void close() override { }
+};
+
+class TransactTest : public ::testing::Test
+{
+protected:
+    TransactTest() { install(std::make_unique<FakeTransport>()); }
+    ~TransactTest() override { App().resetForTesting(); }
+
+    void install(std::unique_ptr<FakeTransport> port)
+    {
+        App().resetForTesting();
+        fake = port.get();
+        App().link().setPort(std::move(port));
+        for (int number : { 513, 516, 519, 520, 521, 532, 912, 8021 })
+            App().Catalog.set(number, QStringLiteral("text %1").arg(number), 48);
+    }
+    // Answers every request as the substitute instrument does.
+    void answerLikeTheInstrument()
+    {
+        fake->responder = [this](const QByteArray &request) { return instrument.respond(request).bytes; };
+    }
+    // Answers every request with the same bytes.
+    void answerWith(const QByteArray &bytes)
+    {
+        fake->responder = [bytes](const QByteArray &) { return bytes; };
+    }
+    int transact(const char *command, int retries = 0, const char *parameter = "---", bool show = false)
+    {
+        timer.start();
+        return Transact(QString::fromLatin1(command), QString::fromLatin1(parameter), retries, show);
+    }
+
+    ScriptedPrompts prompts;
+    FakeTransport *fake = nullptr;
+    InstrumentModel instrument;
+    QElapsedTimer timer;
+};
+
+TEST_F(TransactTest, ReadOpensSendsDecodesAndClosesOnce)
+{
+    answerLikeTheInstrument();
+    ASSERT_EQ(transact("RS1"), 0);
+    EXPECT_EQ(fake->written, QList<QByteArray> { QByteArray::fromHex("05010207525331303030030906 0D0A") });
+    EXPECT_EQ(fake->openCount, 1);
+    EXPECT_EQ(fake->closeCount, 1);
+    EXPECT_FALSE(fake->isOpen());
+    EXPECT_EQ(App().Status.Settings.Ch1Sensor, "K");
+    EXPECT_EQ(App().Status.Settings.OperatingMode, 2);
+    EXPECT_TRUE(App().link().ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(TransactTest, FailedExchangesEndWithTheirNumber)
+{
+    QByteArray tooLong = kAccepted;
+    tooLong[3] = char(250);
+    const struct {
+        const char *what;
+        QByteArray answer;
+        int expected;
+    } cases[] = {
+        { "no answer", {}, 513 },
+        { "four bytes never complete", kAccepted.left(4), 513 },
+        { "an answer cut short", kAccepted.left(11), 513 },
+        { "wrong checksum", InstrumentAnswerFrame("RS4=\x13\x88\x13\x88").replace(9, 1, "\x01"), 519 },
+        { "error acknowledgement", InstrumentAnswerFrame("A0012"), 912 },
+        { "LEN above 249", tooLong, 6 },
+        { "data without its layout", InstrumentAnswerFrame("RS4=\x13"), 521 },
+    };
+    for (const auto &c : cases) {
+        answerWith(c.answer);
+        fake->written.clear();
+        EXPECT_EQ(transact("RS4"), c.expected) << c.what;
+        EXPECT_EQ(fake->written.size(), 1) << c.what;
+        EXPECT_FALSE(fake->isOpen()) << c.what;
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(TransactTest, OverlongAnswerFailsWithoutWaitingForTheTimeout)
+{
+    QByteArray tooLong = kAccepted;
+    tooLong[3] = char(250);
+    answerWith(tooLong);
+    App().link().PortProbeMode = true; // no pause after the attempt
+    EXPECT_EQ(transact("RS1"), 0); // while probing, any answer shows an instrument
+    EXPECT_LT(timer.elapsed(), 250);
+}
+
+TEST_F(TransactTest, EveryAttemptIsRetriedAfterAPause)
+{
+    int requests = 0;
+    fake->responder = [&](const QByteArray &request) {
+        return ++requests < 3 ? QByteArray() : instrument.respond(request).bytes;
+    };
+    EXPECT_EQ(transact("RS4", 6), 0);
+    EXPECT_EQ(fake->written.size(), 3);
+    EXPECT_GE(timer.elapsed(), 2 * (300 + 300));
+    EXPECT_EQ(fake->openCount, 1);
+    EXPECT_EQ(fake->closeCount, 1);
+
+    answerWith(InstrumentAnswerFrame("A0012"));
+    fake->written.clear();
+    EXPECT_EQ(transact("WS2", 1), 912);
+    EXPECT_EQ(fake->written.size(), 2);
+}
+
+TEST_F(TransactTest, AnswerCompletesWithItsChecksumNotItsLineEnd)
+{
+    answerWith(kAccepted.left(12));
+    EXPECT_EQ(transact("WS2"), 0);
+    EXPECT_LT(timer.elapsed(), 250);
+
+    answerLikeTheInstrument();
+    fake->chunkSize = 1;
+    EXPECT_EQ(transact("RY1"), 0);
+    EXPECT_EQ(App().Status.Identity.ModelText, "TDL6810 ");
+}
+
+TEST_F(TransactTest, StrayBytesCostAnAttemptAndAreDiscardedBeforeTheNextRequest)
+{
+    // Garbage before the first answer spoils it; the retry is clean.
+    int requests = 0;
+    fake->responder = [&](const QByteArray &request) {
+        const QByteArray answer = instrument.respond(request).bytes;
+        return ++requests == 1 ? "\xAA" + answer : answer;
+    };
+    EXPECT_EQ(transact("RS4", 6), 0);
+    EXPECT_EQ(fake->written.size(), 2);
+
+    // Bytes arriving after an answer was taken (here during the pause after a
+    // failed attempt) are discarded by the next request.
+    requests = 0;
+    fake->chunkSize = int(kAccepted.size());
+    fake->responder = [&](const QByteArray &request) {
+        return ++requests == 1 ? InstrumentAnswerFrame("A0012") + "\x05\x01\x02\xFF"
+                               : instrument.respond(request).bytes;
+    };
+    fake->written.clear();
+    EXPECT_EQ(transact("RS2", 6), 0);
+    EXPECT_EQ(fake->written.size(), 2);
+}
+
+TEST_F(TransactTest, PortAndSendFailures)
+{
+    fake->failOpen = true;
+    EXPECT_EQ(transact("RS1"), 532);
+    EXPECT_TRUE(fake->written.isEmpty());
+
+    fake->failOpen = false;
+    fake->failWrite = true;
+    EXPECT_EQ(transact("RS1", 6), 516);
+    EXPECT_EQ(fake->closeCount, 1);
+    EXPECT_EQ(prompts.shownTexts(), QStringList { "text 516(516)" });
+
+    // A payload that cannot be encoded is never sent.
+    fake->failWrite = false;
+    prompts.shown.clear();
+    App().Status.Settings.Month = 100;
+    EXPECT_EQ(transact("WS1", 6), 516);
+    EXPECT_TRUE(fake->written.isEmpty());
+    EXPECT_EQ(prompts.shownTexts(), QStringList { "text 520(520)" });
+}
+
+TEST_F(TransactTest, PortThatWillNotCloseEndsWith8021)
+{
+    install(std::make_unique<StuckTransport>());
+    answerLikeTheInstrument();
+    EXPECT_EQ(transact("RS4"), 8021);
+}
+
+TEST_F(TransactTest, ShowErrorsShowsTheFinalNumberOnce)
+{
+    answerWith(InstrumentAnswerFrame("A0012"));
+    EXPECT_EQ(transact("RS4", 1, "---", true), 912);
+    EXPECT_EQ(prompts.shownTexts(), QStringList { "text 912(912)" });
+}
+
+TEST_F(TransactTest, ProbingTakesOneAttemptAndAnyAnswer)
+{
+    App().link().PortProbeMode = true;
+    const struct {
+        const char *what;
+        QByteArray answer;
+        int expected;
+    } cases[] = {
+        { "no answer", {}, -1 },
+        { "bare acknowledgement", kAccepted, -1 },
+        { "wrong checksum", InstrumentAnswerFrame("RS4=\x13\x88\x13\x88").replace(9, 1, "\x01"), 0 },
+        { "error acknowledgement", InstrumentAnswerFrame("A0012"), 0 },
+        { "data", InstrumentAnswerFrame("RS4=\x13\x88\x13\x88"), 0 },
+    };
+    for (const auto &c : cases) {
+        answerWith(c.answer);
+        fake->written.clear();
+        EXPECT_EQ(transact("RS4", 6), c.expected) << c.what;
+        EXPECT_EQ(fake->written.size(), 1) << c.what;
+        EXPECT_LT(timer.elapsed(), 300 + 250) << c.what; // no pause after the attempt
+    }
+}
+
+TEST_F(TransactTest, AnswerTimeoutFollowsTheCommand)
+{
+    App().link().PortProbeMode = true;
+    const struct {
+        const char *command;
+        const char *parameter;
+        int timeoutMs;
+    } cases[] = { { "RS1", "---", 300 }, { "RS6", "000", 500 }, { "WS2", "---", 600 } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(transact(c.command, 0, c.parameter), -1) << c.command;
+        EXPECT_EQ(App().link().AnswerTimeoutMs, c.timeoutMs) << c.command;
+        EXPECT_GE(timer.elapsed(), c.timeoutMs) << c.command;
+    }
+}
+
+} // namespace
