@@ -1,9 +1,142 @@
-#include "app/cli.h"
+// The download verb: the manual and logged download jobs without windows, each
+// data set saved as its window's Save would write it right after opening.
 
+#include "app/app_state.h"
+#include "app/cli.h"
+#include "app/command_line.h"
+#include "app/instrument_choice.h"
+#include "app/message_catalog.h"
+#include "app/ui_hooks.h"
+#include "core/date_time.h"
+#include "documents/data_file.h"
+#include "documents/logged_data_logic.h"
+#include "documents/manual_data_logic.h"
+#include "link/downloads.h"
+#include "link/instrument_choice.h"
+
+#include <QCommandLineParser>
 #include <QTextStream>
 
-int RunDownloadCommand(const QStringList &)
+#include <optional>
+#include <variant>
+
+namespace {
+
+const QString kManualKind = QStringLiteral("LX2");
+const QString kLoggedKind = QStringLiteral("LX1");
+const QString kManualJobText = QStringLiteral("手動収録データ読み込み中・・・");
+const QString kLoggedJobText = QStringLiteral("自動収録データ読み込み中・・・");
+
+struct DownloadRequest {
+    InstrumentChoice instrument;
+    QString manualPath;
+    QString loggedPath;
+};
+
+// Progress of the running job as lines on stderr ("label value/maximum").
+class StderrProgress : public UiHooks
 {
-    QTextStream(stderr) << "download: not built yet\n";
-    return 2;
+public:
+    void begin(const QString &label)
+    {
+        m_label = label;
+        m_maximum = 0;
+    }
+    void setProgressMax(int n) override { m_maximum = n; }
+    void setProgressValue(int n) override
+    {
+        if (n <= m_maximum)
+            QTextStream(stderr) << m_label << ' ' << n << '/' << m_maximum << Qt::endl;
+    }
+
+private:
+    QString m_label;
+    int m_maximum = 0;
+};
+
+// The request, or the text of what is wrong with the arguments.
+std::variant<DownloadRequest, QString> ParseRequest(QStringList arguments)
+{
+    DownloadRequest request;
+    QString problem;
+    const std::optional<InstrumentChoice> instrument = TakeInstrumentChoice(arguments, &problem);
+    if (!instrument)
+        return problem;
+    request.instrument = *instrument;
+
+    QCommandLineParser parser;
+    const QCommandLineOption manual(QStringLiteral("manual"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption logged(QStringLiteral("logged"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({manual, logged});
+    if (!parser.parse(QStringList{QStringLiteral("download")} + arguments))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+    request.manualPath = parser.value(manual);
+    request.loggedPath = parser.value(logged);
+    if (request.manualPath.isEmpty() && request.loggedPath.isEmpty())
+        return QStringLiteral("nothing to download: give --manual FILE and/or --logged FILE.");
+    return request;
+}
+
+int Fail(const QString &text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+    return ExitStatus::Failure;
+}
+
+int FailWithNumber(int number)
+{
+    return Fail(MessageTextWithNumber(number));
+}
+
+int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(),
+                    void (*prepare)(DateTime now), const QString &kind, const QString &path)
+{
+    progress.begin(label);
+    App().Flags.JobAborted = false;
+    if (const int number = download())
+        return FailWithNumber(number);
+    prepare(CurrentDateTime());
+    // Named on the command line, the file is replaced like the other verbs do:
+    // only once the new one is complete.
+    const DataFileOutcome saved = SaveDataSet(kind, path, ExistingTarget::Replace);
+    if (!saved.ok)
+        return Fail(OutcomeText(saved));
+    return ExitStatus::Success;
+}
+
+void PrepareDownloadedManual(DateTime now) { PrepareManualDataSet(App().Data.Manual, false, now); }
+
+void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Logged, false, now); }
+
+int RunDownloads(const DownloadRequest &request)
+{
+    StderrProgress progress;
+    SetUiHooks(&progress);
+    int status = ExitStatus::Success;
+    if (!request.manualPath.isEmpty())
+        status = DownloadAndSave(progress, kManualJobText, DownloadManualData, PrepareDownloadedManual, kManualKind,
+                                 request.manualPath);
+    if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
+        status = DownloadAndSave(progress, kLoggedJobText, DownloadLoggedData, PrepareDownloadedLogged, kLoggedKind,
+                                 request.loggedPath);
+    SetUiHooks(nullptr);
+    return status;
+}
+
+} // namespace
+
+int RunDownloadCommand(const QStringList &arguments)
+{
+    const auto parsed = ParseRequest(arguments);
+    if (const QString *usage = std::get_if<QString>(&parsed)) {
+        QTextStream(stderr) << "download: " << *usage << Qt::endl;
+        return ExitStatus::Usage;
+    }
+    const DownloadRequest &request = std::get<DownloadRequest>(parsed);
+    QString problem;
+    if (!InstallInstrument(request.instrument, &problem))
+        return Fail(problem);
+    return RunDownloads(request);
 }

@@ -1,0 +1,255 @@
+#include "link/downloads.h"
+
+#include "app/app_state.h"
+#include "app/message_catalog.h"
+#include "app/prompts.h"
+#include "app/ui_hooks.h"
+#include "core/error.h"
+#include "core/temperature.h"
+#include "core/wait.h"
+#include "link/link_state.h"
+#include "link/transact.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPauseBetweenRequestsMs = 300;
+constexpr int kCommunicatingMenuMode = 3;
+constexpr int kLastPage = 500;
+constexpr int kLastPageStatus = 4;
+constexpr int kSettingsLockedMode = 1;  // logging state in which the instrument refuses writes
+constexpr int kStatusProgressMax = 2;
+
+const QString kNoParameter = QStringLiteral("---");
+const QString kBatteryAlarmSuffix = QStringLiteral("にバッテリ電圧警報がありました");
+const QString kSettingsWindowName = QStringLiteral("設定ウィンドウ");
+
+SettingsWindowHook &SettingsWindow()
+{
+    static SettingsWindowHook hook;
+    return hook;
+}
+
+QString ThreeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+
+// One request with the standard retries; a failure ends the job with its number.
+void Request(const QString &command, const QString &parameter)
+{
+    const int result = Transact(command, parameter, kStandardRetries, false);
+    if (result != 0)
+        throw AppError(result);
+}
+
+// Fails early with the port's own number when the port cannot be opened at
+// all; every request then opens and closes it again. A device the user may
+// not open is explained first: the number alone does not say how to fix it.
+void RequirePortOpens()
+{
+    LinkState &link = App().link();
+    const bool opened = SetPortOpen(link, true);
+    const Transport *port = link.port();
+    if (!opened && port && port->permissionDenied())
+        CurrentPrompts().message(port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+    (void)SetPortOpen(link, false);
+    if (!opened)
+        throw AppError(DownloadError::PortUnavailable);
+}
+
+// Cancel is honoured only here, between requests.
+void ThrowIfCancelled()
+{
+    if (App().Flags.JobAborted)
+        throw AppError(DownloadError::Cancelled);
+}
+
+int RunJob(void (*job)())
+{
+    try {
+        job();
+        return 0;
+    } catch (const AppError &error) {
+        return error.number();
+    }
+}
+
+bool ShowOutcome(int number)
+{
+    if (number == 0)
+        return true;
+    ShowMessage(number);
+    return false;
+}
+
+// The entries to request: all 99 when the memory is full whatever the count
+// byte says, and never more than the memory can hold.
+int ManualEntryCount(const ManualMemoryEntry &entry)
+{
+    if (entry.MemoryFull)
+        return kMaxManualEntries;
+    if (entry.Count == 0)
+        throw AppError(DownloadError::ManualMemoryEmpty);
+    return std::min<int>(entry.Count, kMaxManualEntries);
+}
+
+ManualDataRow ManualRowFrom(int no, const ManualMemoryEntry &entry)
+{
+    ManualDataRow row;
+    row.No = no;
+    row.Time = DateTime::fromInstrumentClock(entry.Year, entry.Month, entry.Day, entry.Hour, entry.Minute,
+                                             entry.Second)
+                   .value_or(DateTime{});
+    row.Ch1Value = entry.Ch1Value;
+    row.Ch1Sensor = entry.Ch1Sensor;
+    row.Ch2Value = entry.Ch2Value;
+    row.Ch2Sensor = entry.Ch2Sensor;
+    row.Ch1NoValue = entry.Ch1NoValue;
+    row.Ch2NoValue = entry.Ch2NoValue;
+    row.Resolution = entry.Resolution;
+    return row;
+}
+
+void ReadManualMemory()
+{
+    RequirePortOpens();
+    AppState &app = App();
+    app.Flags.ManualFromFile = false;
+    ApplyMenuMode(kCommunicatingMenuMode);
+    ManualDataSet &set = app.Data.Manual;
+    set.reset();
+
+    Request(QStringLiteral("RY1"), kNoParameter);
+    Request(QStringLiteral("RS1"), kNoParameter);
+    Request(QStringLiteral("RS5"), QStringLiteral("000"));
+    const ManualMemoryEntry &entry = app.Status.ManualEntry;
+    const int count = ManualEntryCount(entry);
+
+    ManualDataHeader &header = set.Header;
+    header.DataCount = count;
+    header.ReadTime = CurrentDateTime();
+    header.Resolution = app.Status.Settings.Resolution;
+    header.ModelText = app.Status.Identity.ModelText;
+
+    SetProgressMax(count);
+    for (int n = 1; n <= count; ++n) {
+        SetProgressValue(n);
+        ThrowIfCancelled();
+        WaitMilliseconds(kPauseBetweenRequestsMs);
+        Request(QStringLiteral("RS5"), ThreeDigits(n));
+        set.Rows[n] = ManualRowFrom(n, entry);
+    }
+}
+
+void FillLoggedHeader(LoggedDataHeader &header, const InstrumentStatus &status)
+{
+    const LoggingSetup &setup = status.Logging;
+    const InstrumentSettings &settings = status.Settings;
+    header.ReadTime = CurrentDateTime();
+    header.StartTime = setup.StartTime;
+    header.IntervalText = setup.IntervalText;
+    header.DataCount = setup.DataCount;
+    header.Resolution = setup.Resolution;
+    header.Ch1Sensor = setup.Ch1Sensor;
+    header.Ch2Sensor = setup.Ch2Sensor;
+    header.ModelText = status.Identity.ModelText;
+    // The limits in effect depend on the kind of sensor each channel logged with.
+    const bool ch1Pt = setup.Ch1Sensor == Sensor::Pt;
+    header.Ch1UpperLimit = ch1Pt ? settings.Ch1PtUpper : settings.Ch1TcUpper;
+    header.Ch1LowerLimit = ch1Pt ? settings.Ch1PtLower : settings.Ch1TcLower;
+    const bool ch2Pt = setup.Ch2Sensor == Sensor::Pt;
+    header.Ch2UpperLimit = ch2Pt ? settings.Ch2PtUpper : settings.Ch2TcUpper;
+    header.Ch2LowerLimit = ch2Pt ? settings.Ch2PtLower : settings.Ch2TcLower;
+}
+
+void ReportBatteryAlarm(LoggedDataHeader &header, const LoggingSetup &setup)
+{
+    header.BatteryAlarmTime = setup.AlarmTime;
+    CurrentPrompts().message(setup.AlarmTime.toDisplayText() + kBatteryAlarmSuffix,
+                             MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+}
+
+// Appends the samples of the page just read; a channel with fewer samples
+// than the other is marked missing for the rest.
+void AppendPage(LoggedDataSet &set, int page, const LoggedDataPage &samples)
+{
+    const qsizetype count = std::max(samples.Ch1Values.size(), samples.Ch2Values.size());
+    const LoggedDataHeader &header = set.Header;
+    for (qsizetype k = 0; k < count; ++k) {
+        const int no = page * kSamplesPerPage + int(k) + 1;
+        if (no > kMaxRows)
+            throw AppError(DownloadError::RowOutOfRange);
+        LoggedDataRow &row = set.Rows[no];
+        row = {};
+        row.No = no;
+        row.Time = AddIntervals(header.StartTime, header.IntervalText, no - 1);
+        const bool hasCh1 = k < samples.Ch1Values.size();
+        const bool hasCh2 = k < samples.Ch2Values.size();
+        row.Ch1Value = hasCh1 ? samples.Ch1Values[k] : kBeyondLastPage;
+        row.Ch2Value = hasCh2 ? samples.Ch2Values[k] : kBeyondLastPage;
+        row.Ch1NoValue = !hasCh1 || samples.Ch1NoValue.value(k);
+        row.Ch2NoValue = !hasCh2 || samples.Ch2NoValue.value(k);
+    }
+    set.Header.DataCount = page * kSamplesPerPage + int(count);
+}
+
+void ReadLoggedMemory()
+{
+    RequirePortOpens();
+    AppState &app = App();
+    app.Flags.LoggedFromFile = false;
+    ApplyMenuMode(kCommunicatingMenuMode);
+    LoggedDataSet &set = app.Data.Logged;
+    set.reset();
+
+    Request(QStringLiteral("RY1"), kNoParameter);
+    Request(QStringLiteral("RS1"), kNoParameter);
+    WaitMilliseconds(kPauseBetweenRequestsMs);
+    Request(QStringLiteral("RS3"), kNoParameter);
+    FillLoggedHeader(set.Header, app.Status);
+    if (set.Header.DataCount == 0)
+        throw AppError(DownloadError::LoggedMemoryEmpty);
+    if (app.Status.Logging.BatteryAlarm)
+        ReportBatteryAlarm(set.Header, app.Status.Logging);
+
+    SetProgressMax(set.Header.DataCount / kSamplesPerPage + 1);
+    for (int page = 0; page <= kLastPage; ++page) {
+        SetProgressValue(page + 1);
+        ThrowIfCancelled();
+        Request(QStringLiteral("RS6"), ThreeDigits(page));
+        AppendPage(set, page, app.Status.LoggedPage);
+        WaitMilliseconds(kPauseBetweenRequestsMs);
+        if (app.Status.LoggedPage.PageStatus == kLastPageStatus)
+            break;
+    }
+}
+
+void ReadStatusThenEditSettings()
+{
+    SetProgressMax(kStatusProgressMax);
+    RequirePortOpens();
+    Request(QStringLiteral("RS3"), kNoParameter);
+    if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
+        throw AppError(DownloadError::SettingsRefused);
+    SettingsWindow()();
+}
+
+} // namespace
+
+void SetSettingsWindowHook(SettingsWindowHook hook) { SettingsWindow() = std::move(hook); }
+
+int DownloadManualData() { return RunJob(ReadManualMemory); }
+
+int DownloadLoggedData() { return RunJob(ReadLoggedMemory); }
+
+bool fnc_ManualDataRead() { return ShowOutcome(DownloadManualData()); }
+
+bool fnc_LoggerDataRead() { return ShowOutcome(DownloadLoggedData()); }
+
+bool fnc_StatusDataRead()
+{
+    if (!SettingsWindow()) {
+        NotifyNotBuilt(kSettingsWindowName);
+        return false;
+    }
+    return ShowOutcome(RunJob(ReadStatusThenEditSettings));
+}

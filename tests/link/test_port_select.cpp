@@ -1,0 +1,230 @@
+// The port selection dialog against the substitute instrument on a
+// pseudo-terminal standing in for one of the COM ports.
+
+#include "app/app_state.h"
+#include "instrument/demo_instrument.h"
+#include "instrument/scenario.h"
+#include "link/link_state.h"
+#include "link/port_devices.h"
+#include "link/port_select_dialog.h"
+#include "link/serial_transport.h"
+#include "link/transact.h"
+#include "support/scripted_prompts.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(FaultRule::Kind)
+
+namespace {
+
+const QString kFound3 = QStringLiteral("ポート3に設定しました");
+const QString kNotFound = QStringLiteral("通信エラーが発生しました！本体が接続されていない可能性があります。");
+const QString kInvalidPort = QStringLiteral("ﾎﾟｰﾄ番号が不正です。");
+constexpr int kInstrumentPort = 3;
+constexpr int kStoredPort = 5;
+
+QString RunningDevice()
+{
+    const auto *serial = dynamic_cast<const SerialTransport *>(App().link().port());
+    return serial ? serial->devicePath() : QString();
+}
+
+} // namespace
+
+class PortSelectTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<DemoInstrument> m_instrument;
+
+    QString missingDevice(int port) const { return m_folder->filePath(QStringLiteral("missing-tty%1").arg(port)); }
+
+    QString stored(const QString &section, const QString &key) const
+    {
+        clsINIFile file;
+        file.pIniPathName = App().Settings.pIniPathName;
+        file.pIniSectionName = section;
+        return file.getIniData(key);
+    }
+
+    // Every COM port leads nowhere except COM3, where the instrument is; the
+    // program runs on COM5 as stored.
+    void startInstrument(std::vector<FaultRule> faults = {})
+    {
+        Scenario scenario = *LoadScenario(QStringLiteral("normal"));
+        scenario.faults = std::move(faults);
+        m_instrument = std::make_unique<DemoInstrument>(std::move(scenario));
+        QVERIFY(m_instrument->start());
+        for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
+            SetDeviceForPort(App().Settings, port,
+                             port == kInstrumentPort ? m_instrument->devicePath() : missingDevice(port));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        App().resetForTesting();
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        const QString ini = m_folder->filePath(QStringLiteral("LX7000.ini"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[MAIN]\r\nCOMM_PORT=5\r\n");
+        file.close();
+        App().Settings.pIniPathName = ini;
+        App().Settings.pIniSectionName = SettingsKey::MainSection;
+        startInstrument();
+        App().link().setPortNumber(kStoredPort);
+        App().link().setPort(std::make_unique<SerialTransport>(missingDevice(kStoredPort)));
+    }
+
+    void cleanup()
+    {
+        App().resetForTesting();
+        m_instrument.reset();
+        m_folder.reset();
+    }
+
+    void listsTheSixteenPortsWithTheRunningOneSelected()
+    {
+        frmPortSelect dialog;
+        QCOMPARE(dialog.CommList->count(), 16);
+        QCOMPARE(dialog.CommList->itemText(0), QStringLiteral("COMポート1"));
+        QCOMPARE(dialog.CommList->itemText(15), QStringLiteral("COMポート16"));
+        QCOMPARE(dialog.CommList->currentIndex(), kStoredPort - 1);
+        QCOMPARE(dialog.lblDevice->text(), missingDevice(kStoredPort));
+        dialog.CommList->setCurrentIndex(kInstrumentPort - 1);
+        QCOMPARE(dialog.lblDevice->text(), m_instrument->devicePath());
+    }
+
+    void searchFindsTheInstrument_data()
+    {
+        QTest::addColumn<bool>("faulty");
+        QTest::addColumn<FaultRule::Kind>("kind");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("answers") << false << FaultRule::Kind::Silence << QByteArray() << true;
+        QTest::newRow("bad checksum still counts") << true << FaultRule::Kind::BadChecksum << QByteArray() << true;
+        QTest::newRow("bare acknowledgement does not") << true << FaultRule::Kind::ErrorCode << QByteArray("A0000")
+                                                       << false;
+        QTest::newRow("silent") << true << FaultRule::Kind::Silence << QByteArray() << false;
+    }
+
+    void searchFindsTheInstrument()
+    {
+        QFETCH(bool, faulty);
+        QFETCH(FaultRule::Kind, kind);
+        QFETCH(QByteArray, code);
+        QFETCH(bool, found);
+        if (faulty) {
+            FaultRule rule;
+            rule.kind = kind;
+            rule.command = "RS4";
+            rule.errorCode = code;
+            startInstrument({rule});
+        }
+        ScriptedPrompts prompts;
+        frmPortSelect dialog;
+
+        dialog.AutoSetPort_Click();
+
+        QCOMPARE(prompts.shownTexts(), QStringList{found ? kFound3 : kNotFound});
+        QCOMPARE(prompts.shown.first().style, MessageStyle::Ok);
+        QCOMPARE(dialog.CommList->currentIndex(), found ? kInstrumentPort - 1 : 0);
+        // Found: the running program uses it at once; else it keeps its port.
+        QCOMPARE(App().link().portNumber(), found ? kInstrumentPort : kStoredPort);
+        QCOMPARE(RunningDevice(), found ? m_instrument->devicePath() : missingDevice(kStoredPort));
+        QVERIFY(!App().link().PortProbeMode);
+        QVERIFY(!App().link().port()->isOpen());
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+        QVERIFY(dialog.AutoSetPort->isEnabled());
+    }
+
+    void cancelAfterASearchKeepsThePortFoundButStoresNothing()
+    {
+        ScriptedPrompts prompts;
+        frmPortSelect dialog;
+        dialog.AutoSetPort_Click();
+        dialog.CommSetCancel_Click();
+
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Transact(QStringLiteral("RS1"), QStringLiteral("---"), 0), 0);
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+    }
+
+    void okStoresThePortWhereTheInstrumentAnswers()
+    {
+        ScriptedPrompts prompts;
+        frmPortSelect dialog;
+        dialog.CommList->setCurrentIndex(kInstrumentPort - 1);
+
+        dialog.CommSetOK_Click();
+
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("3"));
+        QCOMPARE(App().link().portNumber(), kInstrumentPort);
+    }
+
+    void okRefusesAPortWithoutTheInstrument()
+    {
+        FaultRule silence;
+        silence.command = "RS4";
+        startInstrument({silence});
+        ScriptedPrompts prompts;
+        frmPortSelect dialog;
+        dialog.CommList->setCurrentIndex(kInstrumentPort - 1);
+
+        dialog.CommSetOK_Click();
+
+        QCOMPARE(prompts.shownTexts(), QStringList{kInvalidPort});
+        QCOMPARE(prompts.shown.first().title, QStringLiteral("TDL6810app"));
+        const QStringList probes = m_instrument->withModel([](InstrumentModel &m) { return m.requestLog(); });
+        QCOMPARE(probes, (QStringList{"RS4---", "RS4---", "RS4---"}));
+        QVERIFY(dialog.result() != int(QDialog::Accepted));
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+        QCOMPARE(App().link().portNumber(), kStoredPort);
+        QVERIFY(!App().link().PortProbeMode);
+    }
+
+    void okOnADeviceThatCannotOpenSaysWhy()
+    {
+        ScriptedPrompts prompts;
+        frmPortSelect dialog;
+        dialog.CommList->setCurrentIndex(1);
+
+        dialog.CommSetOK_Click();
+
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.shown.first().prompt.contains(missingDevice(2)));
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+    }
+
+    void assigningADeviceStoresItForTheListedPort()
+    {
+        ScriptedPrompts prompts;
+        frmPortSelect dialog;
+        dialog.CommList->setCurrentIndex(6);
+        dialog.cboDevice->setEditText(QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+
+        dialog.cmdAssignDevice_Click();
+
+        QCOMPARE(stored(SettingsKey::PortsSection, QStringLiteral("COM7")),
+                 QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+        QCOMPARE(dialog.lblDevice->text(), QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+        QCOMPARE(App().link().portNumber(), kStoredPort);
+        QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
+    }
+};
+
+QTEST_MAIN(PortSelectTest)
+#include "test_port_select.moc"
