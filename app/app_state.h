@@ -58,6 +58,8 @@ public:
 
     // Resets every store to a fresh start (tests use it between cases).
     void resetForTesting();
+    // Closes and releases the link before the Qt application ends.
+    void releaseLink();
 
 private:
     std::unique_ptr<LinkState> m_link;

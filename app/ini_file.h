@@ -31,3 +31,8 @@ inline const QString IntervalIndex = QStringLiteral("INTERVAL_INDEX");
 inline const QString RetryZeroInterval = QStringLiteral("RETRY_ZORO_INTERVAL");
 inline const QString DataPassphrase = QStringLiteral("DATA_PASSPHRASE");
 } // namespace SettingsKey
+
+// Values used when the settings file lacks a usable one.
+namespace SettingsDefault {
+inline constexpr int CommPort = 4;
+} // namespace SettingsDefault

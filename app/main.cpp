@@ -1,1 +1,84 @@
-int main() { return 0; }
+#include "app/app_folder.h"
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "app/startup.h"
+#include "app/widget_prompts.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(kProgramName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TDL_VERSION));
+}
+
+// Help, version, usage errors and the verbs need no display: they run under a
+// core application. Nothing when the windows are to start.
+std::optional<int> runWithoutDisplay(const StartOptions &options)
+{
+    switch (options.action) {
+    case StartOptions::Action::Help:
+    case StartOptions::Action::Version:
+        QTextStream(stdout) << options.text << Qt::endl;
+        return ExitStatus::Success;
+    case StartOptions::Action::UsageError:
+        QTextStream(stderr) << options.text << Qt::endl;
+        return ExitStatus::Usage;
+    case StartOptions::Action::Verb: {
+        PrepareHeadlessRun(options.appDir);
+        const int status = RunVerb(options.verb, options.verbArguments);
+        App().releaseLink();
+        return status;
+    }
+    case StartOptions::Action::Window:
+        break;
+    }
+    return std::nullopt;
+}
+
+int runWindows(int &argc, char **argv, const StartOptions &options)
+{
+    QApplication application(argc, argv);
+    nameApplication();
+    WidgetPrompts prompts;
+    SetPrompts(&prompts);
+
+    App().appDir = ChooseAppFolder(AppFolderCandidates::forThisRun(options.appDir));
+    CreateAutosaveFolder();
+    int status = ExitStatus::Failure;
+    if (InitializeApplication(options.instrument)) {
+        frmMDIMain mainWindow;
+        mainWindow.show();
+        status = application.exec();
+    }
+    App().releaseLink();
+    SetPrompts(nullptr);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    StartOptions options;
+    std::optional<SingleInstance> instance;
+    {
+        QCoreApplication parsing(argc, argv);
+        nameApplication();
+        options = ParseStartOptions(QCoreApplication::arguments());
+        if (const std::optional<int> status = runWithoutDisplay(options))
+            return *status;
+        // A second windowed run ends at once, without a word.
+        if (!instance.emplace().acquire())
+            return ExitStatus::Success;
+    }
+    return runWindows(argc, argv, options);
+}

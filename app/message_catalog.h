@@ -29,6 +29,13 @@ private:
     QHash<int, Entry> m_entries;
 };
 
+// INIT/errmessage.dat of the application folder.
+QString MessageCatalogPath();
+
+// Replaces the program's catalog with the one in the file at path; false, with
+// nothing shown and the catalog unchanged, when it is missing or malformed.
+[[nodiscard]] bool ReadMessageCatalog(const QString &path);
+
 // Reads INIT/errmessage.dat of the application folder into the program's
 // catalog. On failure shows the two fallback messages and returns false; the
 // caller then ends the program.

@@ -1,0 +1,62 @@
+#include "app/app_folder.h"
+
+#include "app/special_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kApplicationDataFolder = 1;
+
+bool holdsInit(const QString &folder)
+{
+    return QFileInfo(folder + u'/' + kInitFolderName).isDir();
+}
+
+} // namespace
+
+AppFolderCandidates AppFolderCandidates::forThisRun(const QString &option)
+{
+    return { option, QCoreApplication::applicationDirPath(),
+        GetSpecialFolder(kApplicationDataFolder) + u'/' + kProgramName,
+        QStringLiteral(TDL_INSTALL_DATADIR "/INIT") };
+}
+
+QString ChooseAppFolder(const AppFolderCandidates &candidates)
+{
+    if (!candidates.option.isEmpty())
+        return QFileInfo(candidates.option).absoluteFilePath();
+    if (!candidates.executableDir.isEmpty() && holdsInit(candidates.executableDir))
+        return candidates.executableDir;
+    if (!holdsInit(candidates.userDataDir) && QFileInfo(candidates.installedDefaults).isDir()) {
+        // A failed seeding leaves no INIT; the missing catalog is then reported.
+        (void)SeedInitFolder(candidates.userDataDir, candidates.installedDefaults);
+    }
+    return candidates.userDataDir;
+}
+
+bool SeedInitFolder(const QString &folder, const QString &defaults)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryDir staging(folder + u'/' + kInitFolderName + QStringLiteral("-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QFileInfoList files = QDir(defaults).entryInfoList(QDir::Files);
+    for (const QFileInfo &file : files) {
+        const QString target = staging.filePath(file.fileName());
+        // The installed copies may be read-only; the operator's copies are not.
+        if (!QFile::copy(file.absoluteFilePath(), target)
+            || !QFile::setPermissions(
+                target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+            return false;
+    }
+    if (!QDir().rename(staging.path(), folder + u'/' + kInitFolderName))
+        return false;
+    staging.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,74 @@
+#include "app/startup.h"
+
+#include "app/app_folder.h"
+#include "app/app_state.h"
+#include "app/message_catalog.h"
+#include "link/link_state.h"
+#include "link/port_devices.h"
+#include "link/serial_transport.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+void openSettingsFile()
+{
+    App().Settings.pIniPathName = App().settingsPath();
+    App().Settings.pIniSectionName = SettingsKey::MainSection;
+}
+
+} // namespace
+
+void CreateAutosaveFolder()
+{
+    (void)QDir().mkpath(App().autosaveDir());
+}
+
+int ReadCommPort(clsINIFile &settings)
+{
+    bool numeric = false;
+    const int port = settings.getIniData(SettingsKey::CommPort).trimmed().toInt(&numeric);
+    if (numeric && port >= kFirstPortNumber && port <= kLastPortNumber)
+        return port;
+    settings.writeIniData(SettingsKey::CommPort, QString::number(SettingsDefault::CommPort));
+    return SettingsDefault::CommPort;
+}
+
+bool InitializeApplication(const InstrumentChoice &choice)
+{
+    if (!LoadMessageCatalog())
+        return false;
+    openSettingsFile();
+    ConfigureInstrumentLink(choice, ReadCommPort(App().Settings));
+    return true;
+}
+
+void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber)
+{
+    LinkState &link = App().link();
+    QString device;
+    switch (choice.kind) {
+    case InstrumentChoice::Kind::Port:
+        portNumber = choice.portNumber;
+        device = DeviceForPort(App().Settings, portNumber);
+        break;
+    case InstrumentChoice::Kind::Device:
+        device = choice.devicePath;
+        break;
+    case InstrumentChoice::Kind::Demo: // the simulated instrument is not wired yet: the configured port
+    case InstrumentChoice::Kind::Configured:
+        device = DeviceForPort(App().Settings, portNumber);
+        break;
+    }
+    link.setPortNumber(portNumber);
+    link.setPort(std::make_unique<SerialTransport>(device));
+}
+
+void PrepareHeadlessRun(const QString &appDirOption)
+{
+    App().appDir = ChooseAppFolder(AppFolderCandidates::forThisRun(appDirOption));
+    (void)ReadMessageCatalog(MessageCatalogPath());
+    openSettingsFile();
+}

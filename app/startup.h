@@ -1,0 +1,27 @@
+#pragma once
+
+// The steps of a start that need no window: the folders, the message catalog,
+// the settings file and the instrument link.
+
+#include "app/ini_file.h"
+#include "app/instrument_choice.h"
+
+// Creates AUTOSAVE in the application folder; errors (it exists, no right) are ignored.
+void CreateAutosaveFolder();
+
+// COMM_PORT of the current section. A value that is missing, not a number or
+// not a port number 1..16 is replaced by 4 in the file, and 4 is used.
+int ReadCommPort(clsINIFile &settings);
+
+// The main window's initialization: loads the catalog (false, after its two
+// messages, when that fails: the program then ends), opens the settings file
+// on section MAIN, reads the port number and configures the link, left closed.
+[[nodiscard]] bool InitializeApplication(const InstrumentChoice &choice);
+
+// Gives the link the device of the chosen instrument; the configured port
+// number is portNumber.
+void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber);
+
+// Prepares the program-wide state for a headless verb: application folder,
+// catalog (read quietly; a verb then reports bare numbers) and settings file.
+void PrepareHeadlessRun(const QString &appDirOption);

@@ -1,0 +1,34 @@
+# Shared by run-app.sh and run-tests.sh: installs the Debian packages that are
+# missing, then configures and builds in build/.
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="$repo_root/build"
+
+packages=(qt6-base-dev qt6-serialport-dev fonts-ipafont-gothic xvfb xauth poppler-utils
+          libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build g++ clang)
+
+install_missing_packages() {
+    local missing=()
+    local package
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if ((${#missing[@]} == 0)); then
+        return
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if ((EUID != 0)); then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Builds the given targets (all when none are given).
+configure_and_build() {
+    cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$build_dir" -j2 ${1:+--target "$@"}
+}

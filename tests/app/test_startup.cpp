@@ -1,0 +1,250 @@
+#include "app/app_folder.h"
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/single_instance.h"
+#include "app/startup.h"
+#include "link/link_state.h"
+#include "link/serial_transport.h"
+#include "support/scripted_prompts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App().resetForTesting();
+        App().appDir = folder.path();
+        ASSERT_TRUE(QDir(folder.path()).mkpath("INIT"));
+        ASSERT_TRUE(QFile::copy(
+            TDL_SOURCE_DIR "/resources/INIT/errmessage.dat", folder.filePath("INIT/errmessage.dat")));
+    }
+    void TearDown() override { App().resetForTesting(); }
+
+    QString settingsPath() const { return App().settingsPath(); }
+
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(StartupTest, UnusableCommPortIsReplacedBy4)
+{
+    struct Case {
+        QByteArray file;
+        int port;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        { "", 4, "[MAIN]\nCOMM_PORT=4\n" },
+        { "[MAIN]\nCOMM_PORT=abc\n", 4, "[MAIN]\nCOMM_PORT=4\n" },
+        { "[MAIN]\nCOMM_PORT=99\n", 4, "[MAIN]\nCOMM_PORT=4\n" },
+        { "[MONITOR]\nINTERVAL_INDEX=2\n", 4, "[MONITOR]\nINTERVAL_INDEX=2\n[MAIN]\nCOMM_PORT=4\n" },
+        { "[MAIN]\nCOMM_PORT= 7 \n", 7, "[MAIN]\nCOMM_PORT= 7 \n" },
+    };
+    for (const Case &c : cases) {
+        QFile::remove(settingsPath());
+        if (!c.file.isEmpty()) {
+            ASSERT_TRUE(writeAll(settingsPath(), c.file));
+        }
+        ASSERT_TRUE(InitializeApplication({}));
+        EXPECT_EQ(App().link().portNumber(), c.port) << c.file.constData();
+        EXPECT_EQ(readAll(settingsPath()), c.after) << c.file.constData();
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(App().Settings.pIniSectionName, "MAIN");
+}
+
+TEST_F(StartupTest, CommandLineChoiceOverridesThePortForThisRunOnly)
+{
+    ASSERT_TRUE(writeAll(settingsPath(), "[MAIN]\nCOMM_PORT=2\n[PORTS]\nCOM7=/dev/pts/77\n"));
+    const auto deviceOfLink = [] {
+        auto *serial = dynamic_cast<SerialTransport *>(App().link().port());
+        return serial ? serial->devicePath() : QString();
+    };
+
+    ASSERT_TRUE(InitializeApplication({}));
+    EXPECT_EQ(deviceOfLink(), "/dev/ttyUSB1");
+
+    ASSERT_TRUE(InitializeApplication({ InstrumentChoice::Kind::Port, 7, {} }));
+    EXPECT_EQ(App().link().portNumber(), 7);
+    EXPECT_EQ(deviceOfLink(), "/dev/pts/77");
+
+    ASSERT_TRUE(InitializeApplication({ InstrumentChoice::Kind::Device, 0, "/tmp/instrument" }));
+    EXPECT_EQ(App().link().portNumber(), 2);
+    EXPECT_EQ(deviceOfLink(), "/tmp/instrument");
+    EXPECT_FALSE(App().link().port()->isOpen());
+
+    EXPECT_TRUE(readAll(settingsPath()).startsWith("[MAIN]\nCOMM_PORT=2\n"));
+}
+
+TEST_F(StartupTest, AutosaveFolderIsCreatedAndAnErrorIgnored)
+{
+    CreateAutosaveFolder();
+    CreateAutosaveFolder();
+    EXPECT_TRUE(QFileInfo(App().autosaveDir()).isDir());
+
+    App().appDir = folder.filePath("INIT/errmessage.dat"); // a file: the folder cannot be made
+    CreateAutosaveFolder();
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST(AppFolder, FollowsOptionThenExecutableThenSeededUserFolder)
+{
+    QTemporaryDir root;
+    const QString defaults = root.filePath("installed/INIT");
+    ASSERT_TRUE(QDir().mkpath(defaults));
+    ASSERT_TRUE(writeAll(defaults + "/LX7000.ini", "[MAIN]\nCOMM_PORT=4\n"));
+    ASSERT_TRUE(QFile::setPermissions(defaults + "/LX7000.ini", QFile::ReadOwner | QFile::ReadOther));
+    ASSERT_TRUE(QDir().mkpath(root.filePath("portable/INIT")));
+    ASSERT_TRUE(QDir().mkpath(root.filePath("bin")));
+
+    const QString user = root.filePath("user/tdl6810app");
+    EXPECT_EQ(ChooseAppFolder({ root.filePath("given"), root.filePath("portable"), user, defaults }),
+        root.filePath("given"));
+    EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("portable"), user, defaults }), root.filePath("portable"));
+    EXPECT_FALSE(QFileInfo::exists(user));
+
+    EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("bin"), user, defaults }), user);
+    EXPECT_EQ(readAll(user + "/INIT/LX7000.ini"), "[MAIN]\nCOMM_PORT=4\n");
+    EXPECT_TRUE(QFileInfo(user + "/INIT/LX7000.ini").isWritable()) << "the operator's copy must be writable";
+    EXPECT_EQ(QDir(user).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList { "INIT" });
+
+    // Seeded once: the operator's changes survive the next start.
+    ASSERT_TRUE(writeAll(user + "/INIT/LX7000.ini", "[MAIN]\nCOMM_PORT=9\n"));
+    EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("bin"), user, defaults }), user);
+    EXPECT_EQ(readAll(user + "/INIT/LX7000.ini"), "[MAIN]\nCOMM_PORT=9\n");
+}
+
+TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
+{
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("app.lock");
+    auto first = std::make_unique<SingleInstance>(path);
+    ASSERT_TRUE(first->acquire());
+    EXPECT_FALSE(SingleInstance(path).acquire());
+    QFile lock(path);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        lock.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    EXPECT_FALSE(SingleInstance(path).acquire()) << "a long run keeps its lock";
+    first.reset();
+    EXPECT_TRUE(SingleInstance(path).acquire());
+}
+
+TEST(StartOptionsParsing, WindowOptionsAndVerbs)
+{
+    using Action = StartOptions::Action;
+    using Kind = InstrumentChoice::Kind;
+    struct Case {
+        QStringList arguments;
+        Action action;
+        Kind kind;
+        QStringList verbArguments;
+    };
+    const Case cases[] = {
+        { {}, Action::Window, Kind::Configured, {} },
+        { { "--app-dir", "/x", "--port", "3" }, Action::Window, Kind::Port, {} },
+        { { "--device", "/dev/pts/4" }, Action::Window, Kind::Device, {} },
+        { { "--demo" }, Action::Window, Kind::Demo, {} },
+        { { "--port", "17" }, Action::UsageError, Kind::Configured, {} },
+        { { "--port", "x" }, Action::UsageError, Kind::Configured, {} },
+        { { "--demo", "--port", "2" }, Action::UsageError, Kind::Configured, {} },
+        { { "--bogus" }, Action::UsageError, Kind::Configured, {} },
+        { { "frobnicate" }, Action::UsageError, Kind::Configured, {} },
+        { { "--version" }, Action::Version, Kind::Configured, {} },
+        { { "--help" }, Action::Help, Kind::Configured, {} },
+        { { "convert", "a.LX1", "b.csv", "--passphrase", "p" }, Action::Verb, Kind::Configured,
+            { "a.LX1", "b.csv", "--passphrase", "p" } },
+        { { "--demo", "status", "--help" }, Action::Verb, Kind::Demo, { "--demo", "--help" } },
+    };
+    for (const Case &c : cases) {
+        const StartOptions options = ParseStartOptions(QStringList { "tdl6810app" } + c.arguments);
+        const QString line = c.arguments.join(' ');
+        EXPECT_EQ(options.action, c.action) << line.toStdString();
+        EXPECT_EQ(options.verbArguments, c.verbArguments) << line.toStdString();
+        if (c.action != Action::UsageError) {
+            EXPECT_EQ(options.instrument.kind, c.kind) << line.toStdString();
+        } else {
+            EXPECT_FALSE(options.text.isEmpty()) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--version" }).text, "tdl6810app 1.0.1");
+    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--app-dir", "/x", "--port", "3" }).instrument.portNumber, 3);
+}
+
+// The program itself, run without a display.
+class ProgramRun : public ::testing::Test
+{
+protected:
+    struct Outcome {
+        int exitCode = -1;
+        QByteArray out, err;
+    };
+
+    Outcome run(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb"); // would abort if a window were attempted
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(TDL_APP_BINARY, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        const bool normal = process.exitStatus() == QProcess::NormalExit;
+        return { normal ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError() };
+    }
+
+    QTemporaryDir runtime;
+};
+
+TEST_F(ProgramRun, VersionHelpAndUsageNeedNoDisplay)
+{
+    const Outcome version = run({ "--version" });
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.trimmed(), "tdl6810app " TDL_VERSION);
+
+    const Outcome help = run({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--app-dir"));
+
+    const Outcome usage = run({ "--port", "0" });
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_FALSE(usage.err.isEmpty());
+}
+
+TEST_F(ProgramRun, SecondWindowedStartEndsSilently)
+{
+    QLockFile running(runtime.filePath("tdl6810app.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    const Outcome second = run({});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "");
+}
+
+} // namespace
