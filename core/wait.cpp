@@ -37,12 +37,14 @@ std::function<quint32()> &TickSource()
 }
 
 // Milliseconds left until timeoutMs has passed since start; -1 without a limit.
+// The start tick may have been read late in its millisecond, so the wait runs
+// one tick longer: that way at least timeoutMs really pass.
 qint64 RemainingMs(quint32 start, qint64 timeoutMs)
 {
     if (timeoutMs < 0)
         return -1;
     const qint64 elapsed = TicksElapsed(start, TickCount());
-    return std::max<qint64>(0, std::min(timeoutMs, kLongestTimeoutMs) - elapsed);
+    return std::max<qint64>(0, std::min(timeoutMs, kLongestTimeoutMs) + 1 - elapsed);
 }
 
 bool WaitByEvents(const std::function<bool()> &done, qint64 timeoutMs, quint32 start)
