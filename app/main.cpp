@@ -54,10 +54,17 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
     App().appDir = ChooseAppFolder(AppFolderCandidates::forThisRun(options.appDir));
     CreateAutosaveFolder();
     int status = ExitStatus::Failure;
-    if (InitializeApplication(options.instrument)) {
+    QString instrumentError;
+    if (InitializeApplication(options.instrument, &instrumentError)) {
         frmMDIMain mainWindow;
+        if (options.instrument.kind == InstrumentChoice::Kind::Demo)
+            mainWindow.showDemoMode();
         mainWindow.show();
         status = application.exec();
+    } else if (!instrumentError.isEmpty()) {
+        CurrentPrompts().message(
+            QStringLiteral("デモ用の模擬機器を起動できません。\n%1").arg(instrumentError), MessageStyle::Critical,
+            kApplicationTitle);
     }
     App().releaseLink();
     SetPrompts(nullptr);

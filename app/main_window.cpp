@@ -1,41 +1,531 @@
 #include "app/main_window.h"
 
+#include "app/about_dialog.h"
 #include "app/app_state.h"
+#include "app/message_catalog.h"
+#include "app/wait_dialog.h"
+#include "core/error.h"
+#include "documents/data_file.h"
+#include "documents/logged_data_window.h"
+#include "documents/manual_data_window.h"
 #include "link/link_state.h"
+#include "link/port_select_dialog.h"
+#include "link/transact.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
 const QString kCaption = QStringLiteral("TEMPVISTA");
+const QString kHelpFile = QStringLiteral("TDL6810Help.chm");
+constexpr int kWatchMs = 100;
+// More loaded windows than this (the main window and hidden ones included) refuse a new one.
+constexpr int kMaxLoadedWindows = 11;
+constexpr int kNotBuiltShownMs = 10000;
+// The instrument accepts monitoring and setting changes only in this operating mode.
+constexpr int kRemoteOperatingMode = 2;
+
+namespace Message {
+constexpr int NoGraphWindow = 1101;
+constexpr int MonitorRefused = 1102;
+constexpr int TooManyWindows = 1104;
+constexpr int FileNotFound = 1106;
+constexpr int PortUnavailable = 8021;
+} // namespace Message
+
+namespace Mode {
+constexpr int NoChild = 1;
+constexpr int LoggedActive = 2;
+constexpr int OtherActive = 3;
+constexpr int Count = 5;
+} // namespace Mode
+
+// Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
+struct ModeRule {
+    std::array<const char *, 4> names;
+    const char *modes;
+};
+const std::array<ModeRule, 12> kModeRules = { {
+    { { "mnuData", "tbToolBar02", "tbToolBar03", "tbToolBar04" }, "EEE--" },
+    { { "mnuSetting", "tbToolBar06" }, "EEE--" },
+    { { "mnuMonitor", "tbToolBar08" }, "E----" },
+    { { "mnuGraph", "tbToolBar10" }, "-E---" },
+    { { "mnuPortSet", "tbToolBar18" }, "E----" },
+    { { "mnuFile" }, "EEEE-" },
+    { { "mnuFileOpen", "tbToolBar12" }, "EEE--" },
+    { { "mnuFileSave", "tbToolBar15" }, "-EEE-" },
+    { { "mnuFilePrint", "tbToolBar16" }, "-EEE-" },
+    { { "mnuFileClose", "tbToolBar13" }, "-EEE-" },
+    { { "mnuallclose", "tbToolBar14" }, "-EEE-" },
+    { { "mnuHelp" }, "EEEE-" },
+} };
+
+struct ToolButton {
+    int position;
+    const char *key;
+    const char *themeIcon;
+    const char *ownIcon;
+    void (frmMDIMain::*command)();
+};
+
+// Positions in the button collection; the gaps are separators.
+const std::array<ToolButton, 12> kToolButtons = { {
+    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &frmMDIMain::mnuDataSub01_Click },
+    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &frmMDIMain::mnuDataSub02_Click },
+    { 4, "全データ呼び出し", "document-import", "all_download", &frmMDIMain::mnuDataSub03_Click },
+    { 6, "設定", "preferences-system", "settings", &frmMDIMain::mnuSetting_Click },
+    { 8, "モニタ", "utilities-system-monitor", "monitor", &frmMDIMain::mnuMonitor_Click },
+    { 10, "グラフ", "office-chart-line", "graph", &frmMDIMain::mnuGraph_Click },
+    { 12, "開く", "document-open", "open", &frmMDIMain::mnuFileOpen_Click },
+    { 13, "閉じる", "window-close", "close", &frmMDIMain::mnuFileClose_Click },
+    { 14, "全て閉じる", "", "close_all", &frmMDIMain::mnuallclose_Click },
+    { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::mnuFileSave_Click },
+    { 16, "印刷", "document-print", "print", &frmMDIMain::mnuFilePrint_Click },
+    { 18, "ポート選択", "network-wired", "port", &frmMDIMain::mnuPortSet_Click },
+} };
+
+QIcon toolIcon(const ToolButton &button)
+{
+    const QIcon own(QStringLiteral(":/icons/%1.png").arg(QLatin1String(button.ownIcon)));
+    return QIcon::fromTheme(QString::fromLatin1(button.themeIcon), own);
+}
+
+bool isLoadedWindow(const QWidget *widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
 } // namespace
 
 frmMDIMain::frmMDIMain(QWidget *parent)
     : QMainWindow(parent)
     , m_mdiArea(new QMdiArea(this))
+    , m_outerHooks(CurrentUiHooks())
 {
     setObjectName(QStringLiteral("frmMDIMain"));
     setWindowTitle(kCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tdl6810app.png")));
     setCentralWidget(m_mdiArea);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    // Closing the active child activates the one behind it, as close-all expects.
+    m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    buildMenus();
+    buildToolBar();
     resize(1024, 720);
+
+    SetUiHooks(this);
+    m_watch.setInterval(kWatchMs);
+    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::tmrWatch_Timer);
+    m_watch.start();
+    fnc_MenuEnable(Mode::NoChild);
+}
+
+frmMDIMain::~frmMDIMain()
+{
+    if (CurrentUiHooks() == this)
+        SetUiHooks(m_outerHooks);
+}
+
+void frmMDIMain::showDemoMode()
+{
+    auto *label = new QLabel(QStringLiteral("デモモード（内蔵の模擬機器に接続）"), this);
+    label->setObjectName(QStringLiteral("lblDemoMode"));
+    statusBar()->addPermanentWidget(label);
+}
+
+QAction *frmMDIMain::addCommand(QWidget *owner, const QString &name, const QString &caption, Command command)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    owner->addAction(action);
+    m_actions.insert(name, action);
+    return action;
+}
+
+void frmMDIMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    const auto addMenu = [&](const QString &name, const QString &caption) {
+        QMenu *menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        m_actions.insert(name, menu->menuAction());
+        return menu;
+    };
+
+    QMenu *data = addMenu(QStringLiteral("mnuData"), QStringLiteral("データ(&D)"));
+    addCommand(data, QStringLiteral("mnuDataSub01"), QStringLiteral("手動収録データ呼び出し(&M)"),
+        &frmMDIMain::mnuDataSub01_Click);
+    addCommand(data, QStringLiteral("mnuDataSub02"), QStringLiteral("自動収録データ呼び出し(&L)"),
+        &frmMDIMain::mnuDataSub02_Click);
+    addCommand(data, QStringLiteral("mnuDataSub03"), QStringLiteral("全データ呼び出し(&A)"),
+        &frmMDIMain::mnuDataSub03_Click);
+    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::mnuSetting_Click);
+    addCommand(
+        bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::mnuMonitor_Click);
+    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::mnuGraph_Click);
+
+    QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("ファイル(&F)"));
+    addCommand(
+        file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::mnuFileOpen_Click);
+    addCommand(
+        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::mnuFileClose_Click);
+    addCommand(file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"),
+        &frmMDIMain::mnuallclose_Click);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"),
+        &frmMDIMain::mnuFileSave_Click);
+    file->addSeparator();
+    addCommand(
+        file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::mnuFilePrint_Click);
+    file->addSeparator();
+    addCommand(
+        file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::mnuAppClose_Click);
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        if (!activeChild())
+            fnc_MenuEnable(Mode::NoChild);
+    });
+
+    addCommand(
+        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::mnuPortSet_Click);
+    QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
+    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::mnuOphelp_Click);
+    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::mnuVar_Click);
+}
+
+void frmMDIMain::buildToolBar()
+{
+    QToolBar *toolBar = addToolBar(QStringLiteral("tbToolBar"));
+    toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(24, 24));
+    int position = 1;
+    for (const ToolButton &button : kToolButtons) {
+        for (; position < button.position; ++position)
+            toolBar->addSeparator();
+        const QString key = QString::fromUtf8(button.key);
+        QAction *action = addCommand(toolBar,
+            QStringLiteral("tbToolBar%1").arg(button.position, 2, 10, QLatin1Char('0')), key, button.command);
+        action->setIcon(toolIcon(button));
+        action->setToolTip(key);
+        action->setData(key);
+        ++position;
+    }
+}
+
+bool frmMDIMain::fnc_MenuEnable(int mode)
+{
+    if (mode < 1 || mode > Mode::Count)
+        return false;
+    for (const ModeRule &rule : kModeRules) {
+        const bool enabled = rule.modes[mode - 1] == 'E';
+        for (const char *name : rule.names) {
+            if (QAction *action = name ? command(QString::fromLatin1(name)) : nullptr)
+                action->setEnabled(enabled);
+        }
+    }
+    return true;
+}
+
+void frmMDIMain::WindowType(int &kind) const
+{
+    if (const ChildWindow *child = activeChild())
+        kind = int(child->windowKind());
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+ChildWindow *frmMDIMain::activeChild() const
+{
+    // The current sub-window stays current while a message box has the focus.
+    const QMdiSubWindow *frame = m_mdiArea->currentSubWindow();
+    if (!frame || !frame->isVisible())
+        return nullptr;
+    return dynamic_cast<ChildWindow *>(frame->widget());
+}
+
+void frmMDIMain::tmrWatch_Timer()
+{
+    const ChildWindow *child = activeChild();
+    if (!child) {
+        fnc_MenuEnable(Mode::NoChild);
+        return;
+    }
+    fnc_MenuEnable(child->windowKind() == ChildWindow::Kind::Logged ? Mode::LoggedActive : Mode::OtherActive);
+    const bool saveEnabled = child->hasSaveButton() && child->saveEnabled();
+    command(QStringLiteral("mnuFileSave"))->setEnabled(saveEnabled);
+    command(QStringLiteral("tbToolBar15"))->setEnabled(saveEnabled);
+}
+
+void frmMDIMain::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const AppError &error) {
+        ShowMessage(error.number());
+    }
+}
+
+int frmMDIMain::loadedWindowCount() const
+{
+    // Menus, tool tips and other pop-ups are top-level widgets too, but no windows.
+    const QWidgetList topLevel = QApplication::topLevelWidgets();
+    const auto windows = std::count_if(topLevel.begin(), topLevel.end(), isLoadedWindow);
+    return int(windows) + int(m_mdiArea->subWindowList().size());
+}
+
+void frmMDIMain::checkWindowCount() const
+{
+    if (loadedWindowCount() > kMaxLoadedWindows)
+        throw AppError(Message::TooManyWindows);
+}
+
+void frmMDIMain::mnuDataSub01_Click()
+{
+    runCommand([this] { downloadManualData(); });
+}
+
+void frmMDIMain::mnuDataSub02_Click()
+{
+    runCommand([this] { downloadLoggedData(); });
+    App().Flags.JobAborted = false;
+}
+
+void frmMDIMain::mnuDataSub03_Click()
+{
+    runCommand([this] {
+        checkWindowCount();
+        mnuDataSub01_Click();
+        mnuDataSub02_Click();
+    });
+    App().Flags.JobAborted = false;
+}
+
+void frmMDIMain::downloadManualData()
+{
+    checkWindowCount();
+    if (frmWait::RunJob(WaitJobCode::ManualDownload, this)) {
+        App().Flags.ManualFromFile = false;
+        openDataWindow(ChildWindow::Kind::Manual, QString());
+    }
+}
+
+void frmMDIMain::downloadLoggedData()
+{
+    checkWindowCount();
+    if (frmWait::RunJob(WaitJobCode::LoggedDownload, this)) {
+        App().Flags.LoggedFromFile = false;
+        openDataWindow(ChildWindow::Kind::Logged, QString());
+    }
+}
+
+void frmMDIMain::checkInstrumentReachable()
+{
+    if (!SetPortOpen(App().link(), true))
+        throw AppError(Message::PortUnavailable);
+    (void)SetPortOpen(App().link(), false);
+    if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
+        throw AppError(error);
+}
+
+void frmMDIMain::mnuSetting_Click()
+{
+    runCommand([this] {
+        checkWindowCount();
+        checkInstrumentReachable();
+        if (App().Status.Settings.OperatingMode == kRemoteOperatingMode) {
+            // The status job opens the settings window itself.
+            (void)frmWait::RunJob(WaitJobCode::StatusRead, this);
+            return;
+        }
+        for (const QString &command : { QStringLiteral("RS2"), QStringLiteral("RS3") }) {
+            if (const int error = Transact(command, QStringLiteral("---"), kStandardRetries, false))
+                throw AppError(error);
+        }
+        // The read-only settings view comes with the settings windows.
+        NotifyNotBuilt(QStringLiteral("設定の表示"));
+    });
+}
+
+void frmMDIMain::mnuMonitor_Click()
+{
+    runCommand([this] {
+        checkWindowCount();
+        checkInstrumentReachable();
+        if (App().Status.Settings.OperatingMode != kRemoteOperatingMode)
+            throw AppError(Message::MonitorRefused);
+        App().Flags.MonitorFromFile = false;
+        // The monitor window is not part of the program yet.
+        NotifyNotBuilt(QStringLiteral("モニタ"));
+    });
+}
+
+void frmMDIMain::mnuGraph_Click()
+{
+    runCommand([this] {
+        ChildWindow *child = activeChild();
+        if (!child)
+            throw AppError(Message::NoGraphWindow);
+        // The graph window is not part of the program yet; the data stay in the window.
+        NotifyNotBuilt(QStringLiteral("グラフ"));
+    });
+}
+
+void frmMDIMain::mnuFileOpen_Click()
+{
+    runCommand([this] { openDataFile(); });
+}
+
+void frmMDIMain::openDataFile()
+{
+    checkWindowCount();
+    const QString path = ChooseDataFile(QString(), false, QString());
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile())
+        throw AppError(Message::FileNotFound);
+    QString kind;
+    if (!OpenDataFile(path, kind))
+        return;
+    if (kind == DataKind::Manual) {
+        App().Flags.ManualFromFile = true;
+        openDataWindow(ChildWindow::Kind::Manual, path);
+    } else if (kind == DataKind::Logged) {
+        App().Flags.LoggedFromFile = true;
+        openDataWindow(ChildWindow::Kind::Logged, path);
+    } else {
+        // The monitor data are read; the window to show them is not part of the program yet.
+        NotifyNotBuilt(QStringLiteral("モニタデータの表示"));
+    }
+}
+
+void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
+{
+    QWidget *window = kind == ChildWindow::Kind::Manual ? static_cast<QWidget *>(new ManualDataWindow)
+                                                        : static_cast<QWidget *>(new LoggedDataWindow);
+    QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
+    if (!caption.isEmpty())
+        window->setWindowTitle(caption);
+    frame->show();
+    m_mdiArea->setActiveSubWindow(frame);
+}
+
+void frmMDIMain::mnuFileClose_Click()
+{
+    if (QMdiSubWindow *frame = m_mdiArea->currentSubWindow())
+        frame->close();
+}
+
+void frmMDIMain::mnuallclose_Click()
+{
+    (void)closeAllChildren();
+}
+
+QMdiSubWindow *frmMDIMain::childToClose() const
+{
+    if (QMdiSubWindow *frame = m_mdiArea->currentSubWindow())
+        return frame;
+    // None is current while the frame itself is inactive: take the one last active.
+    const QList<QMdiSubWindow *> frames = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    return frames.isEmpty() ? nullptr : frames.last();
+}
+
+bool frmMDIMain::closeAllChildren()
+{
+    while (QMdiSubWindow *frame = childToClose()) {
+        QCoreApplication::processEvents();
+        const bool closed = frame->close();
+        // A window that refuses without saying so would otherwise be asked forever.
+        if (App().Flags.CloseAllCancelled || !closed) {
+            App().Flags.CloseAllCancelled = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmMDIMain::mnuFileSave_Click()
+{
+    ChildWindow *child = activeChild();
+    if (child && child->hasSaveButton() && child->saveEnabled())
+        runCommand([child] { child->cmdSave_Click(); });
+}
+
+void frmMDIMain::mnuFilePrint_Click()
+{
+    if (ChildWindow *child = activeChild())
+        runCommand([child] { child->sub_PrintData(); });
+}
+
+void frmMDIMain::mnuPortSet_Click()
+{
+    runCommand([this] {
+        checkWindowCount();
+        frmPortSelect dialog(this);
+        dialog.exec();
+    });
+}
+
+void frmMDIMain::mnuAppClose_Click()
+{
+    close();
+}
+
+void frmMDIMain::mnuOphelp_Click()
+{
+    // Whether a viewer for the help file exists is the desktop's business.
+    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(App().appDir + QLatin1Char('/') + kHelpFile));
+}
+
+void frmMDIMain::mnuVar_Click()
+{
+    Ver_Dialog dialog(this);
+    dialog.exec();
 }
 
 void frmMDIMain::closeEvent(QCloseEvent *event)
 {
-    m_mdiArea->closeAllSubWindows();
-    // A child that refused (unsaved data kept on Cancel) is still showing.
-    const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
-    if (std::any_of(
-            children.begin(), children.end(), [](QMdiSubWindow *child) { return child->isVisible(); })) {
+    if (!closeAllChildren()) {
         event->ignore();
         return;
     }
+    m_watch.stop();
     if (Transport *port = App().link().port(); port && port->isOpen())
         port->close();
     event->accept();
+}
+
+void frmMDIMain::applyMenuMode(int mode)
+{
+    fnc_MenuEnable(mode);
+}
+
+void frmMDIMain::notifyNotBuilt(const QString &function)
+{
+    statusBar()->showMessage(
+        QStringLiteral("「%1」はまだ組み込まれていません。").arg(function), kNotBuiltShownMs);
+}
+
+void frmMDIMain::setMenuWatchEnabled(bool enabled)
+{
+    if (enabled)
+        m_watch.start();
+    else
+        m_watch.stop();
 }

@@ -1,25 +1,90 @@
 #pragma once
 
 // The program's main window: a multiple-document frame that holds the data
-// and monitor windows. It lives for the whole run; closing it closes every
-// child first (a child may refuse, which keeps the program running) and then
-// the serial port.
+// and monitor windows, with the menus, the toolbar and the status bar. It
+// dispatches every command, keeps the commands' enabled state in step with the
+// active child window (the menu watch), and lives for the whole run. Closing
+// it closes every child first (a child may refuse, which keeps the program
+// running) and then the serial port.
 
+#include "app/child_window.h"
+#include "app/ui_hooks.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 
-class frmMDIMain : public QMainWindow
+class frmMDIMain : public QMainWindow, private UiHooks
 {
     Q_OBJECT
 public:
     explicit frmMDIMain(QWidget *parent = nullptr);
+    ~frmMDIMain() override;
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
+    // Says in the status bar that the windows talk to the built-in instrument.
+    void showDemoMode();
+
+    // Applies a column of the menu-mode table (1..5); other modes change nothing.
+    bool fnc_MenuEnable(int mode);
+    // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
+    void WindowType(int &kind) const;
+    QTimer &tmrWatch() { return m_watch; }
+    // The command behind a menu item or toolbar button, by object name.
+    QAction *command(const QString &name) const { return m_actions.value(name); }
+    // The child window the commands act on, or nullptr.
+    ChildWindow *activeChild() const;
+
+    void mnuDataSub01_Click();
+    void mnuDataSub02_Click();
+    void mnuDataSub03_Click();
+    void mnuSetting_Click();
+    void mnuMonitor_Click();
+    void mnuGraph_Click();
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    void mnuallclose_Click();
+    void mnuFileSave_Click();
+    void mnuFilePrint_Click();
+    void mnuAppClose_Click();
+    void mnuPortSet_Click();
+    void mnuOphelp_Click();
+    void mnuVar_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    using Command = void (frmMDIMain::*)();
+
+    void buildMenus();
+    void buildToolBar();
+    QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
+    void tmrWatch_Timer();
+    // Runs a command; an error it raises is shown with its catalog message.
+    void runCommand(const std::function<void()> &command);
+    void checkWindowCount() const;
+    int loadedWindowCount() const;
+    void downloadManualData();
+    void downloadLoggedData();
+    void checkInstrumentReachable();
+    void openDataFile();
+    void openDataWindow(ChildWindow::Kind kind, const QString &caption);
+    QMdiSubWindow *childToClose() const;
+    // False when a child refused to close.
+    bool closeAllChildren();
+
+    void applyMenuMode(int mode) override;
+    void notifyNotBuilt(const QString &function) override;
+    void setMenuWatchEnabled(bool enabled) override;
+
     QMdiArea *m_mdiArea;
+    QTimer m_watch;
+    QHash<QString, QAction *> m_actions;
+    UiHooks *m_outerHooks;
 };

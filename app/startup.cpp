@@ -3,6 +3,7 @@
 #include "app/app_folder.h"
 #include "app/app_state.h"
 #include "app/message_catalog.h"
+#include "link/instrument_choice.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -36,13 +37,13 @@ int ReadCommPort(clsINIFile &settings)
     return SettingsDefault::CommPort;
 }
 
-bool InitializeApplication(const InstrumentChoice &choice)
+bool InitializeApplication(const InstrumentChoice &choice, QString *instrumentError)
 {
     if (!LoadMessageCatalog())
         return false;
     openSettingsFile();
-    ConfigureInstrumentLink(choice, ReadCommPort(App().Settings));
-    return true;
+    App().link().setPortNumber(ReadCommPort(App().Settings));
+    return InstallInstrument(choice, instrumentError);
 }
 
 void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber)
@@ -57,7 +58,7 @@ void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber)
     case InstrumentChoice::Kind::Device:
         device = choice.devicePath;
         break;
-    case InstrumentChoice::Kind::Demo: // the simulated instrument is not wired yet: the configured port
+    case InstrumentChoice::Kind::Demo: // InstallInstrument serves it; the configured port is the fallback
     case InstrumentChoice::Kind::Configured:
         device = DeviceForPort(App().Settings, portNumber);
         break;

@@ -15,11 +15,14 @@ int ReadCommPort(clsINIFile &settings);
 
 // The main window's initialization: loads the catalog (false, after its two
 // messages, when that fails: the program then ends), opens the settings file
-// on section MAIN, reads the port number and configures the link, left closed.
-[[nodiscard]] bool InitializeApplication(const InstrumentChoice &choice);
+// on section MAIN, reads the port number and installs the chosen instrument's
+// link, left closed. False, with the reason in instrumentError, when the
+// built-in instrument cannot start.
+[[nodiscard]] bool InitializeApplication(const InstrumentChoice &choice, QString *instrumentError = nullptr);
 
-// Gives the link the device of the chosen instrument; the configured port
-// number is portNumber.
+// Gives the link the serial device of a configured port, a port chosen for
+// this run or a device path; the configured port number is portNumber. The
+// built-in instrument is installed by InstallInstrument.
 void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber);
 
 // Prepares the program-wide state for a headless verb: application folder,

@@ -4,6 +4,8 @@ static UiHooks *g_hooks = nullptr;
 
 void SetUiHooks(UiHooks *hooks) { g_hooks = hooks; }
 
+UiHooks *CurrentUiHooks() { return g_hooks; }
+
 void SetProgressMax(int n)
 {
     if (g_hooks)
@@ -26,4 +28,10 @@ void NotifyNotBuilt(const QString &function)
 {
     if (g_hooks)
         g_hooks->notifyNotBuilt(function);
+}
+
+void SetMenuWatchEnabled(bool enabled)
+{
+    if (g_hooks)
+        g_hooks->setMenuWatchEnabled(enabled);
 }

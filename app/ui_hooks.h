@@ -16,10 +16,14 @@ public:
     virtual void setProgressValue(int) {}
     virtual void applyMenuMode(int) {}
     virtual void notifyNotBuilt(const QString &) {}
+    virtual void setMenuWatchEnabled(bool) {}
 };
 
 // Installs hooks (not owned); nullptr removes them.
 void SetUiHooks(UiHooks *hooks);
+// The hooks installed now (nullptr when none), so that a dialog can install
+// its own for a while and forward what it does not handle.
+UiHooks *CurrentUiHooks();
 
 void SetProgressMax(int n);
 void SetProgressValue(int n);
@@ -27,3 +31,6 @@ void SetProgressValue(int n);
 void ApplyMenuMode(int mode);
 // Tells the operator plainly that a command's function is not built yet.
 void NotifyNotBuilt(const QString &function);
+// Stops (false) or restarts (true) the main window's menu watch while a modal
+// job or window sets the menus itself.
+void SetMenuWatchEnabled(bool enabled);

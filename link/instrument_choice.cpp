@@ -15,7 +15,7 @@
 namespace {
 
 const QString kDemoScenarioVariable = QStringLiteral("TDL6810_DEMO_SCENARIO");
-const QString kDefaultDemoScenario = QStringLiteral("normal");
+const QString kDefaultDemoScenario = QStringLiteral("demo");
 
 std::unique_ptr<DemoInstrument> &RunningDemo()
 {

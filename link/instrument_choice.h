@@ -15,7 +15,7 @@
 std::optional<InstrumentChoice> TakeInstrumentChoice(QStringList &arguments, QString *error);
 
 // The device of the built-in substitute instrument, started on first use and
-// kept until the Qt application ends. The scenario is "normal" unless the
+// kept until the Qt application ends. The scenario is "demo" unless the
 // environment variable TDL6810_DEMO_SCENARIO names another (or a JSON file).
 // Empty, with the reason in error, when it cannot start.
 QString DemoInstrumentDevice(QString *error = nullptr);

@@ -1,19 +1,90 @@
 #include "app/app_state.h"
 #include "app/bgr_color.h"
+#include "app/child_window.h"
 #include "app/main_window.h"
+#include "app/wait_dialog.h"
 #include "app/widget_prompts.h"
+#include "documents/manual_data_window.h"
+#include "instrument/demo_instrument.h"
+#include "instrument/scenario.h"
+#include "link/link_state.h"
+#include "link/serial_transport.h"
 #include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
+
+constexpr int kCancelledMessage = 1199;
+constexpr int kManualUnsavedMessage = 1310;
+constexpr int kLoggedUnsavedMessage = 1410;
+
+// A child window of a chosen kind whose save button the test switches.
+class StubChild : public QWidget, public ChildWindow
+{
+public:
+    explicit StubChild(Kind kind) : m_kind(kind) {}
+    bool saveButtonEnabled = true;
+
+    Kind windowKind() const override { return m_kind; }
+    void sub_PrintData() override {}
+    bool hasSaveButton() const override { return true; }
+    bool saveEnabled() const override { return saveButtonEnabled; }
+
+private:
+    Kind m_kind;
+};
+
+bool enabled(const frmMDIMain &window, const char *name)
+{
+    const QAction *action = window.command(QString::fromLatin1(name));
+    return action && action->isEnabled();
+}
+
+// Clicks Cancel of the progress dialog as soon as it is on the screen, and
+// notes whether the menu watch ran while it was open.
+class ProgressDialogWatcher : public QObject
+{
+public:
+    ProgressDialogWatcher(frmMDIMain &window, bool cancel) : m_window(window), m_cancel(cancel)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start(10);
+    }
+    bool seen = false;
+    bool watchRanWhileOpen = false;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        watchRanWhileOpen = watchRanWhileOpen || m_window.tmrWatch().isActive();
+        if (m_cancel)
+            dialog->cmdCancel->click();
+    }
+
+    frmMDIMain &m_window;
+    bool m_cancel;
+    QTimer m_poll;
+};
 
 // A child that keeps itself open, as a data window does when the operator
 // cancels its save question.
@@ -34,6 +105,7 @@ class MainWindowTest : public QObject
 
 private Q_SLOTS:
     void init() { App().resetForTesting(); }
+    void cleanup() { App().resetForTesting(); }
 
     void opensAsAnEmptyFrameAndCloses()
     {
@@ -51,6 +123,7 @@ private Q_SLOTS:
 
     void aChildThatRefusesKeepsTheProgramOpen()
     {
+        ScriptedPrompts prompts;
         frmMDIMain window;
         window.show();
         auto *child = new RefusingChild;
@@ -58,6 +131,188 @@ private Q_SLOTS:
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
         child->refuse = false;
+        QVERIFY(window.close());
+    }
+
+    void menusComeInOrderWithTheirAccessKeys()
+    {
+        frmMDIMain window;
+        QStringList captions;
+        for (const QAction *action : window.menuBar()->actions())
+            captions << action->text();
+        QCOMPARE(captions,
+            QStringList({ "データ(&D)", "設定(&S)", "モニタ(&M)", "グラフ(&G)", "ファイル(&F)", "通信設定(&C)",
+                "ヘルプ(&H)" }));
+        QCOMPARE(window.command("tbToolBar15")->toolTip(), QStringLiteral("名前を付けて保存"));
+        QCOMPARE(window.command("tbToolBar04")->toolTip(), QStringLiteral("全データ呼び出し"));
+    }
+
+    void menuModesFollowTheActiveChildAndItsSaveButton()
+    {
+        ScriptedPrompts prompts;
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto onlyEnabled = [&](const QList<const char *> &names) {
+            for (const char *name : { "mnuData", "mnuSetting", "mnuMonitor", "mnuGraph", "mnuPortSet", "mnuFile",
+                     "mnuFileOpen", "mnuFileSave", "mnuFilePrint", "mnuFileClose", "mnuallclose", "mnuHelp",
+                     "tbToolBar02", "tbToolBar10", "tbToolBar15", "tbToolBar18" }) {
+                if (enabled(window, name) != names.contains(name))
+                    return QByteArray(name);
+            }
+            return QByteArray();
+        };
+        QCOMPARE(onlyEnabled({ "mnuData", "mnuSetting", "mnuMonitor", "mnuPortSet", "mnuFile", "mnuFileOpen",
+                     "mnuHelp", "tbToolBar02", "tbToolBar18" }),
+            QByteArray());
+
+        auto *logged = new StubChild(ChildWindow::Kind::Logged);
+        window.mdiArea()->addSubWindow(logged)->show();
+        QTRY_COMPARE(onlyEnabled({ "mnuData", "mnuSetting", "mnuGraph", "mnuFile", "mnuFileOpen", "mnuFileSave",
+                         "mnuFilePrint", "mnuFileClose", "mnuallclose", "mnuHelp", "tbToolBar02", "tbToolBar10",
+                         "tbToolBar15" }),
+            QByteArray());
+
+        window.mnuGraph_Click(); // its window is not built yet, and the operator is told so
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("グラフ")));
+
+        logged->saveButtonEnabled = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"), 150);
+        logged->saveButtonEnabled = true;
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, "mnuFileSave"), 150);
+
+        auto *manual = new StubChild(ChildWindow::Kind::Manual);
+        QMdiSubWindow *manualFrame = window.mdiArea()->addSubWindow(manual);
+        manualFrame->show();
+        window.mdiArea()->setActiveSubWindow(manualFrame);
+        QTRY_VERIFY(!enabled(window, "mnuGraph"));
+        QVERIFY(enabled(window, "mnuFilePrint"));
+        int kind = 0;
+        window.WindowType(kind);
+        QCOMPARE(kind, 2);
+
+        QVERIFY(window.fnc_MenuEnable(5));
+        QVERIFY(!enabled(window, "mnuFile") && !enabled(window, "mnuHelp") && !enabled(window, "mnuData"));
+        QVERIFY(!window.fnc_MenuEnable(6));
+        QVERIFY(!enabled(window, "mnuFile"));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void closeAllStopsAtTheWindowWhoseSaveQuestionIsCancelled()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        App().Flags.ManualFromFile = true; // opened data start saved
+        QList<QPointer<QMdiSubWindow>> frames;
+        for (int i = 0; i < 3; ++i) {
+            frames << window.mdiArea()->addSubWindow(new ManualDataWindow);
+            frames.last()->show();
+            window.mdiArea()->setActiveSubWindow(frames.last());
+        }
+        auto *worker = frames[1]->widget()->findChild<QLineEdit *>(QStringLiteral("imtWorker"));
+        QVERIFY(worker);
+        QTest::keyClicks(worker, QStringLiteral("x"));
+        window.mdiArea()->setActiveSubWindow(frames[2]);
+        prompts.messageAnswers << 2; // Cancel
+
+        window.mnuallclose_Click();
+        QTRY_VERIFY(frames[2].isNull());
+        QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
+        QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
+        QCOMPARE(prompts.shownTexts(), QStringList{ "unsaved" });
+        QVERIFY(!App().Flags.CloseAllCancelled);
+
+        // Without unsaved data the rest close.
+        prompts.messageAnswers << 7; // No: close without saving
+        window.mnuallclose_Click();
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+    }
+
+    void manualDownloadOpensAWindowNewestFirst()
+    {
+        ScriptedPrompts prompts;
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
+        QVERIFY(instrument.start());
+        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProgressDialogWatcher watcher(window, false);
+
+        window.mnuDataSub01_Click();
+
+        QVERIFY(watcher.seen);
+        QVERIFY(!watcher.watchRanWhileOpen);
+        QVERIFY(window.tmrWatch().isActive());
+        const QStringList requests
+            = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
+        QCOMPARE(requests.filter(QStringLiteral("RS5")),
+            QStringList({ "RS5000", "RS5001", "RS5002", "RS5003" }));
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        auto *list = window.mdiArea()->subWindowList().first()->findChild<QTableView *>(QStringLiteral("sprList1"));
+        QVERIFY(list);
+        QStringList numbers;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            numbers << list->model()->index(row, 0).data().toString();
+        QCOMPARE(numbers, QStringList({ "3", "2", "1" }));
+        QVERIFY(prompts.shown.isEmpty());
+
+        // Downloaded data are unsaved: leaving asks first.
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        prompts.messageAnswers << 7; // No
+        QVERIFY(window.close());
+        QCOMPARE(prompts.shownTexts(), QStringList{ "unsaved" });
+    }
+
+    void cancelledDownloadOpensNoWindow()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kCancelledMessage, QStringLiteral("cancelled"), 64);
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
+        QVERIFY(instrument.start());
+        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProgressDialogWatcher watcher(window, true);
+
+        window.mnuDataSub01_Click();
+
+        QVERIFY(watcher.seen);
+        QVERIFY(App().Flags.JobAborted);
+        QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
+        QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(window.tmrWatch().isActive());
+    }
+
+    // Not a check: renders the main window with both downloads for the documentation.
+    void demoScreenshot()
+    {
+        const QString target = qEnvironmentVariable("TDL6810_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("set TDL6810_SCREENSHOT to a PNG path to take the screenshot");
+        ScriptedPrompts prompts;
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("demo")));
+        QVERIFY(instrument.start());
+        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        frmMDIMain window;
+        window.showDemoMode();
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.mnuDataSub03_Click();
+        // The samples after the battery alarm are at the end of the list.
+        auto *samples = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
+        QVERIFY(samples);
+        samples->scrollToBottom();
+        QTest::qWait(300);
+        QVERIFY(window.grab().save(target));
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        App().Catalog.set(kLoggedUnsavedMessage, QStringLiteral("unsaved"), 35);
+        prompts.messageAnswers << 7 << 7; // leave without saving
         QVERIFY(window.close());
     }
 
