@@ -61,7 +61,7 @@ struct Parser {
             "  download [--port N | --device PATH | --demo] [--manual OUT.LX2] [--logged OUT.LX1]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
-            "  decrypt IN OUT"));
+            "  decrypt IN OUT [--passphrase P]"));
         parser.addOptions({ appDir, demo, port, device, help, version });
         parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("A headless verb (see above)."),
             QStringLiteral("[verb [arguments]]"));
