@@ -9,7 +9,6 @@
 #include "documents/file_crypt.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -175,15 +174,3 @@ BENCHMARK(Encipher)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decipher)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenFromDisk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    // Keep the work folder of the benchmark away from the user's own.
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

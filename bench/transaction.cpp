@@ -10,7 +10,6 @@
 #include "link/serial_transport.h"
 #include "link/transact.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -48,13 +47,3 @@ BENCHMARK(Rs1Transaction)
         "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    App().releaseLink();
-    return 0;
-}

@@ -1,13 +1,12 @@
 // Processor time used while waiting, as a share of the wall time waited. The
 // waits sleep in the event dispatcher, so the share should stay near zero.
 
+#include "bench/bench_support.h"
 #include "core/wait.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -15,14 +14,6 @@
 namespace {
 
 constexpr qint64 kWaitMs = 5000;
-
-double ProcessCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void MeasureCpuShare(benchmark::State &state, const std::function<void()> &wait)
 {
@@ -53,12 +44,3 @@ void BM_WaitUntilNeverTrue(benchmark::State &state)
 
 BENCHMARK(BM_WaitMilliseconds)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaitUntilNeverTrue)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,9 @@
 #include "app/app_state.h"
 #include "app/message_catalog.h"
 #include "app/prompts.h"
+#include "app/ui_hooks.h"
 #include "core/error.h"
+#include "documents/data_file.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
 
@@ -158,4 +160,20 @@ void DataWindowBase::closeWindow()
         frame->close();
     else
         close();
+}
+
+void DataWindowBase::saveAs(const QString &kind)
+{
+    copyToShared();
+    setUnsaved(!SaveDataFile(kind, QString()));
+    m_fileName->setText(takeSavedName());
+}
+
+void DataWindowBase::printList(int dataCount)
+{
+    if (dataCount == 0)
+        throw AppError(DataWindowMessage::NothingToPrint);
+    copyToShared();
+    // The list reports come with their own windows.
+    NotifyNotBuilt(QStringLiteral("一覧印刷"));
 }

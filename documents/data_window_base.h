@@ -34,6 +34,15 @@ protected:
     DataWindowBase(int closeQuestion, QSize designSize, QWidget *parent);
 
     void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
+    // Copies the window's data into the shared data set of its kind.
+    virtual void copyToShared() = 0;
+    // After a save: takes the shared header back (the writer named the set after
+    // the chosen file) and returns that name.
+    virtual QString takeSavedName() = 0;
+    // Saves the shared set as a data file of kind ("LX1", "LX2").
+    void saveAs(const QString &kind);
+    // Prints the list of the set; AppError 1100 when it holds no rows.
+    void printList(int dataCount);
     // Data read from a file keep their name and date-time.
     void lockNameAndDateTime();
     // Runs a command; an error it raises is shown with its catalog message.

@@ -1,11 +1,8 @@
 #include "documents/logged_data_window.h"
 
 #include "app/app_state.h"
-#include "app/ui_hooks.h"
-#include "core/error.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
-#include "documents/data_file.h"
 #include "documents/date_time_field.h"
 #include "documents/logged_data_logic.h"
 #include "documents/reading_text.h"
@@ -35,7 +32,6 @@ enum StatisticsRow { StatMax, StatMin, StatAverage, StatUpper, StatLower, StatIn
 
 const QSize kDesignSize(520, 540);
 constexpr int kBaseFieldWidth = 48;
-const QString kListReport = QStringLiteral("一覧印刷");
 const QColor kAlarmRowColor(255, 0, 0);
 const QColor kNormalRowColor(255, 255, 255);
 // The range of the base fields before a sensor sets one: every sensor's values.
@@ -398,22 +394,25 @@ void LoggedDataWindow::sub_GraphParamSet()
     setUnsaved(true);
 }
 
-void LoggedDataWindow::cmdSave_Click()
+void LoggedDataWindow::copyToShared()
 {
     sub_LocalToGlobalType();
-    const bool saved = SaveDataFile(QStringLiteral("LX1"), QString());
-    setUnsaved(!saved);
-    // The writer names the set after the chosen file.
+}
+
+QString LoggedDataWindow::takeSavedName()
+{
     m_data.Header = App().Data.Logged.Header;
-    m_fileName->setText(m_data.Header.LogName);
+    return m_data.Header.LogName;
+}
+
+void LoggedDataWindow::cmdSave_Click()
+{
+    saveAs(QStringLiteral("LX1"));
 }
 
 void LoggedDataWindow::sub_PrintData()
 {
-    if (m_data.Header.DataCount == 0)
-        throw AppError(DataWindowMessage::NothingToPrint);
-    sub_LocalToGlobalType();
-    NotifyNotBuilt(kListReport);
+    printList(m_data.Header.DataCount);
 }
 
 void LoggedDataWindow::showEvent(QShowEvent *event)

@@ -33,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void copyToShared() override;
+    QString takeSavedName() override;
 
 private:
     struct BaseField {

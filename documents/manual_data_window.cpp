@@ -1,11 +1,8 @@
 #include "documents/manual_data_window.h"
 
 #include "app/app_state.h"
-#include "app/ui_hooks.h"
-#include "core/error.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
-#include "documents/data_file.h"
 #include "documents/date_time_field.h"
 #include "documents/manual_data_logic.h"
 #include "documents/reading_text.h"
@@ -27,7 +24,6 @@ enum StatisticsColumn { StatCh1No, StatCh1, StatCh1Sensor, StatCh2No, StatCh2, S
 enum StatisticsRow { StatMax, StatMin };
 
 const QSize kDesignSize(470, 455);
-const QString kListReport = QStringLiteral("一覧印刷");
 
 } // namespace
 
@@ -215,26 +211,24 @@ void ManualDataWindow::fillStatistics()
             fmt(h.Ch2Min), h.Ch2MinSensor });
 }
 
-void ManualDataWindow::copyToShared() const
+void ManualDataWindow::copyToShared()
 {
     App().Data.Manual.Header = m_data.Header;
     App().Data.Manual.Rows = m_data.Rows;
 }
 
+QString ManualDataWindow::takeSavedName()
+{
+    m_data.Header = App().Data.Manual.Header;
+    return m_data.Header.FileName;
+}
+
 void ManualDataWindow::cmdSave_Click()
 {
-    copyToShared();
-    const bool saved = SaveDataFile(QStringLiteral("LX2"), QString());
-    setUnsaved(!saved);
-    // The writer names the set after the chosen file.
-    m_data.Header = App().Data.Manual.Header;
-    m_fileName->setText(m_data.Header.FileName);
+    saveAs(QStringLiteral("LX2"));
 }
 
 void ManualDataWindow::sub_PrintData()
 {
-    if (m_data.Header.DataCount == 0)
-        throw AppError(DataWindowMessage::NothingToPrint);
-    copyToShared();
-    NotifyNotBuilt(kListReport);
+    printList(m_data.Header.DataCount);
 }

@@ -31,7 +31,8 @@ private:
     void bindHeaderFields();
     void showHeader();
     void fillStatistics();
-    void copyToShared() const;
+    void copyToShared() override;
+    QString takeSavedName() override;
 
     ManualDataSet m_data;
     QLabel *m_dataCount;
