@@ -5,6 +5,7 @@
 #include "app/message_catalog.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
+#include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
@@ -449,7 +450,7 @@ QMdiSubWindow *frmMDIMain::childToClose() const
 bool frmMDIMain::closeAllChildren()
 {
     while (QMdiSubWindow *frame = childToClose()) {
-        QCoreApplication::processEvents();
+        WaitMilliseconds(0); // let queued events run, as between two closes
         const bool closed = frame->close();
         // A window that refuses without saying so would otherwise be asked forever.
         if (App().Flags.CloseAllCancelled || !closed) {

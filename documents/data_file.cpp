@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -28,17 +29,27 @@ QString programName()
     return name.isEmpty() ? kProgramName : name;
 }
 
-// A plain-text file of the work folder: removed when made and again when the
-// operation ends, whichever way it ends.
+// A plain-text file of the work folder, removed when the operation ends,
+// whichever way it ends.
 class TemporaryPlainText
 {
 public:
+    // The name is unique to this operation, so that a second instance or a
+    // headless verb working at the same time never removes or overwrites it.
+    // Created empty and owner-only; an empty path makes the operation fail.
     explicit TemporaryPlainText(const QString &suffix)
-        : m_path(WorkFolder() + QLatin1Char('/') + programName() + suffix)
     {
-        QFile::remove(m_path);
+        QTemporaryFile reserved(WorkFolder() + QLatin1Char('/') + programName() + suffix
+            + QStringLiteral(".XXXXXX"));
+        reserved.setAutoRemove(false);
+        if (reserved.open())
+            m_path = reserved.fileName();
     }
-    ~TemporaryPlainText() { QFile::remove(m_path); }
+    ~TemporaryPlainText()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
     TemporaryPlainText(const TemporaryPlainText &) = delete;
     TemporaryPlainText &operator=(const TemporaryPlainText &) = delete;
 

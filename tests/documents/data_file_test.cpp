@@ -7,6 +7,7 @@
 #include "documents/text_field_rules.h"
 #include "support/scripted_prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,25 @@ TEST_F(DataFiles, EveryKindSavesAndOpens)
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+TEST_F(DataFiles, PlainTextsOfAnotherRunInTheWorkFolderAreLeftAlone)
+{
+    // Another instance or a headless verb may be saving or opening right now.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QStringList othersTexts { program + QStringLiteral("_LX2"), program + QStringLiteral("_get") };
+    for (const QString &name : othersTexts)
+        WriteBytes(QDir(WorkFolder()).filePath(name), "another run");
+
+    App().Data.Manual = SampleManualSet();
+    const QString file = path(QStringLiteral("m.LX2"));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
+    QString kind;
+    ASSERT_TRUE(OpenDataFile(file, kind));
+
+    for (const QString &name : othersTexts)
+        EXPECT_EQ(ReadBytes(QDir(WorkFolder()).filePath(name)), "another run");
+    EXPECT_EQ(workFolderFiles().size(), othersTexts.size());
 }
 
 TEST_F(DataFiles, KindAndNameComeFromThePath)
