@@ -1,6 +1,6 @@
 #include "app/about_dialog.h"
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "link/transact.h"
 
 #include <QGridLayout>

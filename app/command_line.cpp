@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/cli.h"
+#include "app/verbs/verbs.h"
 #include "link/port_devices.h"
 
 #include <QCommandLineParser>

@@ -1,10 +1,11 @@
-#include "app/app_folder.h"
-#include "app/app_state.h"
+#include "services/app_folder.h"
+#include "link/link_state.h"
+#include "services/app_state.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "app/widget_prompts.h"
+#include "services/widget_prompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
     case StartOptions::Action::Verb: {
         PrepareHeadlessRun(options.appDir);
         const int status = RunVerb(options.verb, options.verbArguments);
-        App().releaseLink();
+        ReleaseLink();
         return status;
     }
     case StartOptions::Action::Window:
@@ -66,7 +67,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
             QStringLiteral("デモ用の模擬機器を起動できません。\n%1").arg(instrumentError), MessageStyle::Critical,
             kApplicationTitle);
     }
-    App().releaseLink();
+    ReleaseLink();
     SetPrompts(nullptr);
     return status;
 }

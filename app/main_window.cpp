@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
-#include "app/app_state.h"
-#include "app/message_catalog.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
 #include "core/wait.h"
@@ -338,9 +338,9 @@ void frmMDIMain::downloadLoggedData()
 
 void frmMDIMain::checkInstrumentReachable()
 {
-    if (!SetPortOpen(App().link(), true))
+    if (!SetPortOpen(Link(), true))
         throw AppError(Message::PortUnavailable);
-    (void)SetPortOpen(App().link(), false);
+    (void)SetPortOpen(Link(), false);
     if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
         throw AppError(error);
 }
@@ -507,7 +507,7 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
         return;
     }
     m_watch.stop();
-    if (Transport *port = App().link().port(); port && port->isOpen())
+    if (Transport *port = Link().port(); port && port->isOpen())
         port->close();
     event->accept();
 }

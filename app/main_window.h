@@ -7,8 +7,8 @@
 // it closes every child first (a child may refuse, which keeps the program
 // running) and then the serial port.
 
-#include "app/child_window.h"
-#include "app/ui_hooks.h"
+#include "services/child_window.h"
+#include "services/ui_hooks.h"
 
 #include <QHash>
 #include <QMainWindow>

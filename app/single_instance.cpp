@@ -1,6 +1,6 @@
 #include "app/single_instance.h"
 
-#include "app/app_folder.h"
+#include "services/app_folder.h"
 
 #include <QStandardPaths>
 

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "app/app_folder.h"
-#include "app/app_state.h"
-#include "app/message_catalog.h"
-#include "link/instrument_choice.h"
+#include "services/app_folder.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
+#include "app/instrument_choice.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -42,13 +42,13 @@ bool InitializeApplication(const InstrumentChoice &choice, QString *instrumentEr
     if (!LoadMessageCatalog())
         return false;
     openSettingsFile();
-    App().link().setPortNumber(ReadCommPort(App().Settings));
+    Link().setPortNumber(ReadCommPort(App().Settings));
     return InstallInstrument(choice, instrumentError);
 }
 
 void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber)
 {
-    LinkState &link = App().link();
+    LinkState &link = Link();
     QString device;
     switch (choice.kind) {
     case InstrumentChoice::Kind::Port:

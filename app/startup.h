@@ -3,7 +3,7 @@
 // The steps of a start that need no window: the folders, the message catalog,
 // the settings file and the instrument link.
 
-#include "app/ini_file.h"
+#include "services/ini_file.h"
 #include "app/instrument_choice.h"
 
 // Creates AUTOSAVE in the application folder; errors (it exists, no right) are ignored.

@@ -1,6 +1,6 @@
 #include "app/wait_dialog.h"
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "core/wait.h"
 #include "link/downloads.h"
 

@@ -5,7 +5,7 @@
 // screen, leaves the outcome in JobAborted and closes itself. While it is open
 // it owns the progress calls and the main window's menu watch is stopped.
 
-#include "app/ui_hooks.h"
+#include "services/ui_hooks.h"
 
 #include <QDialog>
 #include <QTimer>

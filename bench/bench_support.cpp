@@ -1,6 +1,7 @@
 #include "bench/bench_support.h"
+#include "link/link_state.h"
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -27,6 +28,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The link's port must close while the Qt application still exists.
-    App().releaseLink();
+    ReleaseLink();
     return 0;
 }

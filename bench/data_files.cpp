@@ -3,7 +3,7 @@
 // Each stage reports its bytes per second; a plain memory copy of the same
 // bytes is the yardstick, and the per-row time is bytes-independent.
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "documents/data_file.h"
 #include "documents/data_text.h"
 #include "documents/file_crypt.h"

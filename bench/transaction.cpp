@@ -3,7 +3,7 @@
 // 15 + 43 bytes need on a 38400-baud line. What exceeds the line time is our own
 // overhead (and the substitute's, which answers at once).
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
@@ -25,7 +25,7 @@ void Rs1Transaction(benchmark::State &state)
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+    Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
     qsizetype bytesOnLine = 0;
     for (auto _ : state) {
         if (Transact(QStringLiteral("RS1"), QStringLiteral("---"), 0) != 0) {
@@ -36,7 +36,7 @@ void Rs1Transaction(benchmark::State &state)
         bytesOnLine = 15 + 4 + quint8(App().Status.Settings.Raw.at(3)) + 2 + 2;
     }
     state.counters["line_ms"] = double(bytesOnLine) * kBitsPerByte / kBaud * 1000.0;
-    App().link().setPort(nullptr);
+    Link().setPort(nullptr);
 }
 BENCHMARK(Rs1Transaction)
     ->Unit(benchmark::kMillisecond)

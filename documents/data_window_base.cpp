@@ -1,9 +1,9 @@
 #include "documents/data_window_base.h"
 
-#include "app/app_state.h"
-#include "app/message_catalog.h"
-#include "app/prompts.h"
-#include "app/ui_hooks.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
+#include "services/prompts.h"
+#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "documents/data_file.h"
 #include "documents/byte_limited_field.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/child_window.h"
+#include "services/child_window.h"
 
 #include <QWidget>
 

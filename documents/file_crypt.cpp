@@ -1,6 +1,6 @@
 #include "documents/file_crypt.h"
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "core/cp932.h"
 #include "documents/rc4.h"
 

@@ -1,6 +1,6 @@
 #include "documents/logged_data_window.h"
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"

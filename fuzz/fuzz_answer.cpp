@@ -2,8 +2,8 @@
 // length, checksum, acknowledgement codes), every decoder, and the substitute
 // instrument's request handling. Nothing may crash, hang or read out of bounds.
 
-#include "app/app_state.h"
-#include "app/prompts.h"
+#include "services/app_state.h"
+#include "services/prompts.h"
 #include "core/wait.h"
 #include "instrument/instrument_model.h"
 #include "instrument/request_framer.h"
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    LinkState &link = App().link();
+    LinkState &link = Link();
     link.PortProbeMode = size % 2 == 1;
     link.ReceiveBuffer = bytes;
     (void)ReceiveAnswer(kCommands[size % std::size(kCommands)]);

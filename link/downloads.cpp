@@ -1,9 +1,9 @@
 #include "link/downloads.h"
 
-#include "app/app_state.h"
-#include "app/message_catalog.h"
-#include "app/prompts.h"
-#include "app/ui_hooks.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
+#include "services/prompts.h"
+#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/temperature.h"
 #include "core/wait.h"
@@ -46,7 +46,7 @@ void Request(const QString &command, const QString &parameter)
 // not open is explained first: the number alone does not say how to fix it.
 void RequirePortOpens()
 {
-    LinkState &link = App().link();
+    LinkState &link = Link();
     const bool opened = SetPortOpen(link, true);
     const Transport *port = link.port();
     if (!opened && port && port->permissionDenied())

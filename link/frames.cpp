@@ -1,6 +1,5 @@
 #include "link/frames.h"
 
-#include "app/app_state.h"
 #include "link/status_codec.h"
 
 #include <optional>
@@ -60,11 +59,11 @@ std::optional<QByteArray> AssembleFrame(const QString &commandText, const Instru
 
 } // namespace
 
-bool BuildFrame(const QString &commandText, QByteArray &frame)
+bool BuildFrame(const QString &commandText, const InstrumentStatus &status, QByteArray &frame)
 {
     // A failure here is reported by the send step (520); the encoders' own
     // failures are general errors that are never shown.
-    const std::optional<QByteArray> built = AssembleFrame(commandText, App().Status);
+    const std::optional<QByteArray> built = AssembleFrame(commandText, status);
     if (!built)
         return false;
     frame = *built;

@@ -7,6 +7,8 @@
 // the ETX. Answer: three header bytes, LEN, LEN content bytes ending in ETX,
 // the two checksum nibbles, CR LF.
 
+#include "core/records.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,9 +42,9 @@ inline constexpr char DataMark = '=';
 inline const QString kNoParameter = QStringLiteral("---");
 
 // Builds the request for commandText (command followed by its parameter, six
-// characters). Write commands take their payload from the current status
-// records. On failure shows the error and returns false.
-[[nodiscard]] bool BuildFrame(const QString &commandText, QByteArray &frame);
+// characters). Write commands take their payload from status. False when the
+// text or the payload cannot be encoded.
+[[nodiscard]] bool BuildFrame(const QString &commandText, const InstrumentStatus &status, QByteArray &frame);
 
 // Sums bytes[first..last], then writes the low and the high nibble of the sum
 // (modulo 256) right after last, growing bytes when last is its final byte.

@@ -1,10 +1,46 @@
 #include "link/link_state.h"
 
-#include "app/prompts.h"
+#include "services/prompts.h"
+
+#include <memory>
 
 namespace {
 const QString kLineErrorText = QStringLiteral("通信エラーが発生しました！");
+
+std::unique_ptr<LinkState> &TheLink()
+{
+    static std::unique_ptr<LinkState> link;
+    return link;
+}
 } // namespace
+
+LinkState &Link()
+{
+    std::unique_ptr<LinkState> &link = TheLink();
+    if (!link)
+        link = std::make_unique<LinkState>();
+    return *link;
+}
+
+void ReleaseLink()
+{
+    TheLink().reset();
+}
+
+void ResetLinkForTesting()
+{
+    std::unique_ptr<LinkState> &link = TheLink();
+    if (!link)
+        return;
+    const LinkState defaults;
+    link->setPort(nullptr);
+    link->timeoutTimer().stop();
+    link->ReceiveBuffer.clear();
+    link->AnswerTimeoutMs = defaults.AnswerTimeoutMs;
+    link->TimedOut = false;
+    link->PortProbeMode = false;
+    link->setPortNumber(defaults.portNumber());
+}
 
 LinkState::LinkState()
 {

@@ -43,6 +43,15 @@ private:
     bool m_showingLineError = false;
 };
 
+// The one link of the program, created on first use (it needs the Qt
+// application, which must be running by then).
+LinkState &Link();
+// Closes the port and releases the link before the Qt application ends.
+void ReleaseLink();
+// Puts the link back to its defaults without a port (tests use it between
+// cases; callers may hold a reference to the link across them).
+void ResetLinkForTesting();
+
 // If the port is open, closes it; then, when wantOpen, opens it. False when a
 // step fails (the port is then closed).
 [[nodiscard]] bool SetPortOpen(LinkState &link, bool wantOpen);

@@ -4,7 +4,7 @@
 // of the settings file, by default /dev/ttyUSB<n-1>. Any path works, including
 // the stable /dev/serial/by-id names and pseudo-terminals.
 
-#include "app/ini_file.h"
+#include "services/ini_file.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "link/port_select_dialog.h"
 
-#include "app/app_state.h"
-#include "app/prompts.h"
+#include "services/app_state.h"
+#include "services/prompts.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -38,7 +38,7 @@ bool InstrumentAnswers()
 // Points the running link at port n and the device configured for it.
 void UsePort(int port)
 {
-    LinkState &link = App().link();
+    LinkState &link = Link();
     link.setPortNumber(port);
     link.setPort(std::make_unique<SerialTransport>(DeviceForPort(App().Settings, port)));
 }
@@ -52,13 +52,13 @@ struct RunningPort {
 
     static RunningPort current()
     {
-        LinkState &link = App().link();
+        LinkState &link = Link();
         const auto *serial = dynamic_cast<const SerialTransport *>(link.port());
         return {link.portNumber(), serial ? serial->devicePath() : DeviceForPort(App().Settings, link.portNumber())};
     }
     void restore() const
     {
-        LinkState &link = App().link();
+        LinkState &link = Link();
         link.setPortNumber(number);
         link.setPort(std::make_unique<SerialTransport>(device));
     }
@@ -66,12 +66,12 @@ struct RunningPort {
 
 void ClosePort()
 {
-    (void)SetPortOpen(App().link(), false);
+    (void)SetPortOpen(Link(), false);
 }
 
 bool PortIsOpen()
 {
-    const Transport *port = App().link().port();
+    const Transport *port = Link().port();
     return port && port->isOpen();
 }
 
@@ -92,11 +92,11 @@ public:
         m_dialog.m_busy = true;
         m_dialog.m_cancelRequested = false;
         setButtonsEnabled(false);
-        App().link().PortProbeMode = true;
+        Link().PortProbeMode = true;
     }
     ~BusyScope()
     {
-        App().link().PortProbeMode = false;
+        Link().PortProbeMode = false;
         setButtonsEnabled(true);
         m_dialog.m_busy = false;
     }
@@ -180,7 +180,7 @@ void frmPortSelect::Form_Load()
     cboDevice->addItems(DetectedSerialDevices());
     refreshDeviceTips();
     // A stored number outside the list selects nothing rather than a port not in use.
-    const int running = App().link().portNumber();
+    const int running = Link().portNumber();
     CommList->setCurrentIndex(running >= kFirstPortNumber && running <= kLastPortNumber ? running - 1 : -1);
     showDeviceOfListedPort();
 }
@@ -214,7 +214,7 @@ void frmPortSelect::cmdAssignDevice_Click()
     refreshDeviceTips();
     showDeviceOfListedPort();
     // The running link follows a new device for its own port at once.
-    if (port == App().link().portNumber() && !PortIsOpen())
+    if (port == Link().portNumber() && !PortIsOpen())
         UsePort(port);
 }
 
@@ -231,7 +231,7 @@ void frmPortSelect::AutoSetPort_Click()
                     break;
                 UsePort(port);
                 if (!PortIsOpen())
-                    (void)SetPortOpen(App().link(), true);
+                    (void)SetPortOpen(Link(), true);
                 const bool found = InstrumentAnswers();
                 ClosePort();
                 if (found) {
@@ -258,8 +258,8 @@ bool frmPortSelect::probeListedPort(int port)
     BusyScope busy(*this);
     ClosePort();
     UsePort(port);
-    if (!SetPortOpen(App().link(), true)) {
-        const QString reason = App().link().port()->errorText();
+    if (!SetPortOpen(Link(), true)) {
+        const QString reason = Link().port()->errorText();
         ClosePort();
         Tell(reason);
         return false;

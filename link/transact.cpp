@@ -1,7 +1,7 @@
 #include "link/transact.h"
 
-#include "app/app_state.h"
-#include "app/message_catalog.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "core/wait.h"
 #include "link/frames.h"
 #include "link/link_state.h"
@@ -114,8 +114,8 @@ int AcknowledgementError(const QByteArray &code)
 
 bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter)
 {
-    LinkState &link = App().link();
-    if (!BuildFrame(command + parameter, frame)) {
+    LinkState &link = Link();
+    if (!BuildFrame(command + parameter, App().Status, frame)) {
         ShowMessage(LinkError::FrameBuildFailed);
         return false;
     }
@@ -132,7 +132,7 @@ bool SendCommand(QByteArray &frame, const QString &command, const QString &param
 
 int ReceiveAnswer(const QString &command)
 {
-    LinkState &link = App().link();
+    LinkState &link = Link();
     const int result = CheckAnswer(link, command);
     link.ReceiveBuffer.clear();
     return result;
@@ -140,7 +140,7 @@ int ReceiveAnswer(const QString &command)
 
 int Transact(const QString &command, const QString &parameter, int retries, bool showErrors)
 {
-    LinkState &link = App().link();
+    LinkState &link = Link();
     int result = LinkError::PortOpenFailed;
     if (SetPortOpen(link, true)) {
         result = RunAttempts(link, command, parameter, std::max(retries, 0));

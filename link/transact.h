@@ -34,7 +34,7 @@ inline constexpr int kRetryPauseMs = 300;
 // and for any five characters that are not an error code.
 int AcknowledgementError(const QByteArray &code);
 
-// Runs retries + 1 attempts of command with parameter on App().link(). Returns
+// Runs retries + 1 attempts of command with parameter on Link(). Returns
 // 0 on success (the decoded record is in App().Status), −1 only while probing,
 // else the number of the last failure, which is also shown when showErrors.
 [[nodiscard]] int Transact(

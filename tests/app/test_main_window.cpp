@@ -1,9 +1,10 @@
-#include "app/app_state.h"
-#include "app/bgr_color.h"
-#include "app/child_window.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
+#include "services/bgr_color.h"
+#include "services/child_window.h"
 #include "app/main_window.h"
 #include "app/wait_dialog.h"
-#include "app/widget_prompts.h"
+#include "services/widget_prompts.h"
 #include "documents/manual_data_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
@@ -104,8 +105,8 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { App().resetForTesting(); }
-    void cleanup() { App().resetForTesting(); }
+    void init() { ResetProgramForTesting(); }
+    void cleanup() { ResetProgramForTesting(); }
 
     void opensAsAnEmptyFrameAndCloses()
     {
@@ -236,7 +237,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
-        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -273,7 +274,7 @@ private Q_SLOTS:
         App().Catalog.set(kCancelledMessage, QStringLiteral("cancelled"), 64);
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
-        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -297,7 +298,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         DemoInstrument instrument(*LoadScenario(QStringLiteral("demo")));
         QVERIFY(instrument.start());
-        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
         frmMDIMain window;
         window.showDemoMode();
         window.resize(1280, 800);

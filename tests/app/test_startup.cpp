@@ -1,5 +1,6 @@
-#include "app/app_folder.h"
-#include "app/app_state.h"
+#include "services/app_folder.h"
+#include "support/program_reset.h"
+#include "services/app_state.h"
 #include "app/command_line.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
@@ -35,13 +36,13 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         App().appDir = folder.path();
         ASSERT_TRUE(QDir(folder.path()).mkpath("INIT"));
         ASSERT_TRUE(QFile::copy(
             TDL_SOURCE_DIR "/resources/INIT/errmessage.dat", folder.filePath("INIT/errmessage.dat")));
     }
-    void TearDown() override { App().resetForTesting(); }
+    void TearDown() override { ResetProgramForTesting(); }
 
     QString settingsPath() const { return App().settingsPath(); }
 
@@ -69,7 +70,7 @@ TEST_F(StartupTest, UnusableCommPortIsReplacedBy4)
             ASSERT_TRUE(writeAll(settingsPath(), c.file));
         }
         ASSERT_TRUE(InitializeApplication({}));
-        EXPECT_EQ(App().link().portNumber(), c.port) << c.file.constData();
+        EXPECT_EQ(Link().portNumber(), c.port) << c.file.constData();
         EXPECT_EQ(readAll(settingsPath()), c.after) << c.file.constData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -80,7 +81,7 @@ TEST_F(StartupTest, CommandLineChoiceOverridesThePortForThisRunOnly)
 {
     ASSERT_TRUE(writeAll(settingsPath(), "[MAIN]\nCOMM_PORT=2\n[PORTS]\nCOM7=/dev/pts/77\n"));
     const auto deviceOfLink = [] {
-        auto *serial = dynamic_cast<SerialTransport *>(App().link().port());
+        auto *serial = dynamic_cast<SerialTransport *>(Link().port());
         return serial ? serial->devicePath() : QString();
     };
 
@@ -88,13 +89,13 @@ TEST_F(StartupTest, CommandLineChoiceOverridesThePortForThisRunOnly)
     EXPECT_EQ(deviceOfLink(), "/dev/ttyUSB1");
 
     ASSERT_TRUE(InitializeApplication({ InstrumentChoice::Kind::Port, 7, {} }));
-    EXPECT_EQ(App().link().portNumber(), 7);
+    EXPECT_EQ(Link().portNumber(), 7);
     EXPECT_EQ(deviceOfLink(), "/dev/pts/77");
 
     ASSERT_TRUE(InitializeApplication({ InstrumentChoice::Kind::Device, 0, "/tmp/instrument" }));
-    EXPECT_EQ(App().link().portNumber(), 2);
+    EXPECT_EQ(Link().portNumber(), 2);
     EXPECT_EQ(deviceOfLink(), "/tmp/instrument");
-    EXPECT_FALSE(App().link().port()->isOpen());
+    EXPECT_FALSE(Link().port()->isOpen());
 
     EXPECT_TRUE(readAll(settingsPath()).startsWith("[MAIN]\nCOMM_PORT=2\n"));
 }

@@ -1,7 +1,8 @@
 #include "app/about_dialog.h"
-#include "app/app_state.h"
-#include "app/color_dialog.h"
-#include "app/ui_hooks.h"
+#include "support/program_reset.h"
+#include "services/app_state.h"
+#include "services/color_dialog.h"
+#include "services/ui_hooks.h"
 #include "app/wait_dialog.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
@@ -34,11 +35,11 @@ class DialogTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { App().resetForTesting(); }
+    void init() { ResetProgramForTesting(); }
     void cleanup()
     {
         SetUiHooks(nullptr);
-        App().resetForTesting();
+        ResetProgramForTesting();
     }
 
     void progressDialogTakesTheProgressCallsWhileOpen()
@@ -88,7 +89,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
-        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
         Ver_Dialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報"));
         QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
@@ -102,7 +103,7 @@ private Q_SLOTS:
     void aboutDialogWithoutInstrumentSaysNotConnected()
     {
         ScriptedPrompts prompts;
-        App().link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
+        Link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
         Ver_Dialog dialog;
         dialog.Form_Load();
         QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));

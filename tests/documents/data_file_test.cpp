@@ -1,5 +1,6 @@
-#include "app/app_state.h"
-#include "app/cli.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
+#include "app/verbs/verbs.h"
 #include "documents/csv_export.h"
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
@@ -24,7 +25,7 @@ class DataFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         App().Catalog.set(kDataTextMessage, kDataTextText, 16);
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         SetDataFilePassphraseOverride(std::nullopt);
@@ -230,7 +231,7 @@ TEST_F(DataFiles, CommandLineVerbs)
     App().Data.Manual = SampleManualSet();
     ASSERT_TRUE(SaveDataFile(DataKind::Logged, path(QStringLiteral("some.LX1"))));
     ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("some.LX2"))));
-    App().resetForTesting();
+    ResetProgramForTesting();
 
     EXPECT_EQ(
         RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("Log_05011000.csv")) }), 0);

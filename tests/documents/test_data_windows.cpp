@@ -1,8 +1,9 @@
 // The manual and logged data windows on the offscreen platform, with scripted
 // prompts answering every question.
-#include "app/app_state.h"
-#include "app/prompts.h"
-#include "app/ui_hooks.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
+#include "services/prompts.h"
+#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/temperature.h"
 #include "documents/logged_data_window.h"
@@ -139,7 +140,7 @@ class DataWindowsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         App().Catalog.set(DataWindowMessage::NothingToPrint, QStringLiteral("印刷するデータがありません。"),
             MessageStyle::Exclamation);
         App().Catalog.set(DataWindowMessage::ManualUnsaved, kManualQuestion,

@@ -13,7 +13,7 @@ namespace {
 QByteArray Request(const char *commandText)
 {
     QByteArray frame;
-    EXPECT_TRUE(BuildFrame(QString::fromLatin1(commandText), frame));
+    EXPECT_TRUE(BuildFrame(QString::fromLatin1(commandText), InstrumentStatus{}, frame));
     return frame;
 }
 

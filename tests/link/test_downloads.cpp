@@ -1,9 +1,10 @@
 // The download jobs and the download verb, end to end over a pseudo-terminal
 // against the substitute instrument.
 
-#include "app/app_state.h"
-#include "app/cli.h"
-#include "app/ui_hooks.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
+#include "app/verbs/verbs.h"
+#include "services/ui_hooks.h"
 #include "core/temperature.h"
 #include "documents/data_file.h"
 #include "instrument/demo_instrument.h"
@@ -62,7 +63,7 @@ class DownloadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         for (int number : kCatalogNumbers)
             App().Catalog.set(number, CatalogText(number), MessageStyle::Exclamation);
         ASSERT_TRUE(m_folder.isValid());
@@ -74,14 +75,14 @@ protected:
         App().Settings.pIniSectionName = QStringLiteral("MAIN");
         qputenv("XDG_DATA_HOME", m_folder.filePath(QStringLiteral("data")).toLocal8Bit());
     }
-    void TearDown() override { App().resetForTesting(); }
+    void TearDown() override { ResetProgramForTesting(); }
 
     // Starts the instrument and points the link at it.
     DemoInstrument &connect(Scenario scenario)
     {
         m_instrument = std::make_unique<DemoInstrument>(std::move(scenario));
         EXPECT_TRUE(m_instrument->start()) << m_instrument->errorText().toStdString();
-        App().link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
+        Link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
         return *m_instrument;
     }
     QStringList requests()
@@ -238,7 +239,7 @@ TEST_F(DownloadTest, InstrumentFallingSilentKeepsThePagesReadAndTheLinkUsable)
     EXPECT_EQ(App().Data.Logged.Header.DataCount, 20);
     EXPECT_EQ(App().Data.Logged.Rows[20].No, 20);
     EXPECT_EQ(App().Data.Logged.Rows[21].No, 0);
-    EXPECT_FALSE(App().link().port()->isOpen());
+    EXPECT_FALSE(Link().port()->isOpen());
 
     hooks.onValue = nullptr;
     instrument.withModel([](InstrumentModel &model) { model.faults().clear(); });
@@ -248,7 +249,7 @@ TEST_F(DownloadTest, InstrumentFallingSilentKeepsThePagesReadAndTheLinkUsable)
 
 TEST_F(DownloadTest, PortThatCannotOpenEndsWith8021BeforeAnyRequest)
 {
-    App().link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
+    Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
 
     EXPECT_FALSE(fnc_ManualDataRead());
     EXPECT_TRUE(shown(8021));
@@ -304,7 +305,7 @@ TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
 TEST_F(DownloadTest, DownloadVerbExitStatuses)
 {
     connect(NamedScenario("empty_memories"));
-    const QString device = App().link().port() ? static_cast<SerialTransport *>(App().link().port())->devicePath()
+    const QString device = Link().port() ? static_cast<SerialTransport *>(Link().port())->devicePath()
                                                : QString();
     const struct {
         QStringList arguments;

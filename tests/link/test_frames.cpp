@@ -1,7 +1,5 @@
-#include "app/app_state.h"
 #include "link/frames.h"
 #include "link/transact.h"
-#include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +13,14 @@ QByteArray Hex(const char *text)
 class FramesTest : public ::testing::Test
 {
 protected:
-    FramesTest() { App().resetForTesting(); }
-    ~FramesTest() override { App().resetForTesting(); }
-
-    static QByteArray Frame(const QString &commandText)
+    QByteArray Frame(const QString &commandText) const
     {
         QByteArray frame;
-        EXPECT_TRUE(BuildFrame(commandText, frame)) << commandText.toStdString();
+        EXPECT_TRUE(BuildFrame(commandText, status, frame)) << commandText.toStdString();
         return frame;
     }
 
-    ScriptedPrompts prompts;
+    InstrumentStatus status;
 };
 
 TEST_F(FramesTest, ReadRequestsMatchTheInstrumentsBytes)
@@ -48,9 +43,9 @@ TEST_F(FramesTest, ReadRequestsMatchTheInstrumentsBytes)
 
 TEST_F(FramesTest, WriteRequestsCarryTheirPayloadAndLength)
 {
-    App().Status.Settings.Year = 24;
-    App().Status.Settings.Month = 5;
-    App().Status.Settings.Day = 1;
+    status.Settings.Year = 24;
+    status.Settings.Month = 5;
+    status.Settings.Day = 1;
     const struct {
         const char *command;
         int length;
@@ -71,9 +66,9 @@ TEST_F(FramesTest, WriteRequestsCarryTheirPayloadAndLength)
 TEST_F(FramesTest, RequestsThatCannotBeBuiltFail)
 {
     QByteArray frame("untouched");
-    App().Status.Settings.Month = 100; // no BCD form
+    status.Settings.Month = 100; // no BCD form
     for (const char *bad : { "WS1---", "RS5abc", "RS5-01", "RS5", "RS1----", "ＲS1---" })
-        EXPECT_FALSE(BuildFrame(QString::fromUtf8(bad), frame)) << bad;
+        EXPECT_FALSE(BuildFrame(QString::fromUtf8(bad), status, frame)) << bad;
     EXPECT_EQ(frame, QByteArray("untouched"));
 }
 

@@ -1,13 +1,14 @@
 // The link over a pseudo-terminal against the substitute instrument, with the
 // real serial transport: what the application does with a connected instrument.
 
-#include "app/app_state.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
 #include "core/wait.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
-#include "link/status_command.h"
+#include "app/verbs/status_verb.h"
 #include "link/transact.h"
 #include "support/scripted_prompts.h"
 
@@ -32,11 +33,11 @@ protected:
     LinkEndToEnd()
         : instrument(*LoadScenario(QStringLiteral("normal")))
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         EXPECT_TRUE(instrument.start()) << instrument.errorText().toStdString();
-        App().link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
     }
-    ~LinkEndToEnd() override { App().resetForTesting(); }
+    ~LinkEndToEnd() override { ResetProgramForTesting(); }
 
     int transact(const char *command, const char *parameter = "---", int retries = kStandardRetries)
     {

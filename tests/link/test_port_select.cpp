@@ -1,7 +1,8 @@
 // The port selection dialog against the substitute instrument on a
 // pseudo-terminal standing in for one of the COM ports.
 
-#include "app/app_state.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
@@ -32,7 +33,7 @@ constexpr int kStoredPort = 5;
 
 QString RunningDevice()
 {
-    const auto *serial = dynamic_cast<const SerialTransport *>(App().link().port());
+    const auto *serial = dynamic_cast<const SerialTransport *>(Link().port());
     return serial ? serial->devicePath() : QString();
 }
 
@@ -72,7 +73,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         const QString ini = m_folder->filePath(QStringLiteral("LX7000.ini"));
@@ -83,13 +84,13 @@ private Q_SLOTS:
         App().Settings.pIniPathName = ini;
         App().Settings.pIniSectionName = SettingsKey::MainSection;
         startInstrument();
-        App().link().setPortNumber(kStoredPort);
-        App().link().setPort(std::make_unique<SerialTransport>(missingDevice(kStoredPort)));
+        Link().setPortNumber(kStoredPort);
+        Link().setPort(std::make_unique<SerialTransport>(missingDevice(kStoredPort)));
     }
 
     void cleanup()
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         m_instrument.reset();
         m_folder.reset();
     }
@@ -141,10 +142,10 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown.first().style, MessageStyle::Ok);
         QCOMPARE(dialog.CommList->currentIndex(), found ? kInstrumentPort - 1 : 0);
         // Found: the running program uses it at once; else it keeps its port.
-        QCOMPARE(App().link().portNumber(), found ? kInstrumentPort : kStoredPort);
+        QCOMPARE(Link().portNumber(), found ? kInstrumentPort : kStoredPort);
         QCOMPARE(RunningDevice(), found ? m_instrument->devicePath() : missingDevice(kStoredPort));
-        QVERIFY(!App().link().PortProbeMode);
-        QVERIFY(!App().link().port()->isOpen());
+        QVERIFY(!Link().PortProbeMode);
+        QVERIFY(!Link().port()->isOpen());
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
         QVERIFY(dialog.AutoSetPort->isEnabled());
     }
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("3"));
-        QCOMPARE(App().link().portNumber(), kInstrumentPort);
+        QCOMPARE(Link().portNumber(), kInstrumentPort);
     }
 
     void okRefusesAPortWithoutTheInstrument()
@@ -192,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(probes, (QStringList{"RS4---", "RS4---", "RS4---"}));
         QVERIFY(dialog.result() != int(QDialog::Accepted));
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
-        QCOMPARE(App().link().portNumber(), kStoredPort);
-        QVERIFY(!App().link().PortProbeMode);
+        QCOMPARE(Link().portNumber(), kStoredPort);
+        QVERIFY(!Link().PortProbeMode);
     }
 
     void okOnADeviceThatCannotOpenSaysWhy()
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(stored(SettingsKey::PortsSection, QStringLiteral("COM7")),
                  QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
         QCOMPARE(dialog.lblDevice->text(), QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
-        QCOMPARE(App().link().portNumber(), kStoredPort);
+        QCOMPARE(Link().portNumber(), kStoredPort);
         QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
     }
 };

@@ -1,4 +1,5 @@
-#include "app/app_state.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
 #include "instrument/instrument_model.h"
 #include "link/frames.h"
 #include "link/link_state.h"
@@ -25,13 +26,13 @@ class TransactTest : public ::testing::Test
 {
 protected:
     TransactTest() { install(std::make_unique<FakeTransport>()); }
-    ~TransactTest() override { App().resetForTesting(); }
+    ~TransactTest() override { ResetProgramForTesting(); }
 
     void install(std::unique_ptr<FakeTransport> port)
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         fake = port.get();
-        App().link().setPort(std::move(port));
+        Link().setPort(std::move(port));
         for (int number : { 513, 516, 519, 520, 521, 532, 912, 8021 })
             App().Catalog.set(number, QStringLiteral("text %1").arg(number), 48);
     }
@@ -67,7 +68,7 @@ TEST_F(TransactTest, ReadOpensSendsDecodesAndClosesOnce)
     EXPECT_FALSE(fake->isOpen());
     EXPECT_EQ(App().Status.Settings.Ch1Sensor, "K");
     EXPECT_EQ(App().Status.Settings.OperatingMode, 2);
-    EXPECT_TRUE(App().link().ReceiveBuffer.isEmpty());
+    EXPECT_TRUE(Link().ReceiveBuffer.isEmpty());
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
@@ -103,7 +104,7 @@ TEST_F(TransactTest, OverlongAnswerFailsWithoutWaitingForTheTimeout)
     QByteArray tooLong = kAccepted;
     tooLong[3] = char(250);
     answerWith(tooLong);
-    App().link().PortProbeMode = true; // no pause after the attempt
+    Link().PortProbeMode = true; // no pause after the attempt
     EXPECT_EQ(transact("RS1"), 0); // while probing, any answer shows an instrument
     EXPECT_LT(timer.elapsed(), 250);
 }
@@ -199,7 +200,7 @@ TEST_F(TransactTest, ShowErrorsShowsTheFinalNumberOnce)
 
 TEST_F(TransactTest, ProbingTakesOneAttemptAndAnyAnswer)
 {
-    App().link().PortProbeMode = true;
+    Link().PortProbeMode = true;
     const struct {
         const char *what;
         QByteArray answer;
@@ -222,7 +223,7 @@ TEST_F(TransactTest, ProbingTakesOneAttemptAndAnyAnswer)
 
 TEST_F(TransactTest, AnswerTimeoutFollowsTheCommand)
 {
-    App().link().PortProbeMode = true;
+    Link().PortProbeMode = true;
     const struct {
         const char *command;
         const char *parameter;
@@ -230,7 +231,7 @@ TEST_F(TransactTest, AnswerTimeoutFollowsTheCommand)
     } cases[] = { { "RS1", "---", 300 }, { "RS6", "000", 500 }, { "WS2", "---", 600 } };
     for (const auto &c : cases) {
         EXPECT_EQ(transact(c.command, 0, c.parameter), -1) << c.command;
-        EXPECT_EQ(App().link().AnswerTimeoutMs, c.timeoutMs) << c.command;
+        EXPECT_EQ(Link().AnswerTimeoutMs, c.timeoutMs) << c.command;
         EXPECT_GE(timer.elapsed(), c.timeoutMs) << c.command;
     }
 }

@@ -3,7 +3,7 @@
 // Prompts that answer from a script and record what was shown, so that no test
 // ever blocks on a modal box. Installed for the lifetime of the object.
 
-#include "app/prompts.h"
+#include "services/prompts.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
-#include "app/ini_file.h"
+#include "services/ini_file.h"
 
-#include "app/prompts.h"
+#include "services/prompts.h"
 #include "core/cp932.h"
 
 #include <QFile>

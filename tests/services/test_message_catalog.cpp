@@ -1,5 +1,6 @@
-#include "app/app_state.h"
-#include "app/message_catalog.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
+#include "services/message_catalog.h"
 #include "core/cp932.h"
 #include "support/scripted_prompts.h"
 
@@ -63,7 +64,7 @@ class ShowMessageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         App().Catalog = parsed("6,overflow,16\n"
                                "700,hidden,255\n"
                                "1104,xyz,48\n"
@@ -73,7 +74,7 @@ protected:
                                "1600,sure?,36\n"
                                "1601\n");
     }
-    void TearDown() override { App().resetForTesting(); }
+    void TearDown() override { ResetProgramForTesting(); }
 
     ScriptedPrompts prompts;
 };
@@ -122,11 +123,11 @@ class CatalogFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App().resetForTesting();
+        ResetProgramForTesting();
         App().appDir = folder.path();
         QDir(folder.path()).mkpath(QStringLiteral("INIT"));
     }
-    void TearDown() override { App().resetForTesting(); }
+    void TearDown() override { ResetProgramForTesting(); }
 
     void writeCatalog(const QByteArray &bytes)
     {

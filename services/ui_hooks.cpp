@@ -1,4 +1,4 @@
-#include "app/ui_hooks.h"
+#include "services/ui_hooks.h"
 
 static UiHooks *g_hooks = nullptr;
 

@@ -1,6 +1,6 @@
-#include "link/instrument_choice.h"
+#include "app/instrument_choice.h"
 
-#include "app/app_state.h"
+#include "services/app_state.h"
 #include "app/startup.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
@@ -115,12 +115,12 @@ bool InstallInstrument(const InstrumentChoice &choice, QString *error)
     }
     if (choice.kind != InstrumentChoice::Kind::Demo) {
         // A choice for this run alone leaves the settings file untouched.
-        ConfigureInstrumentLink(choice, App().link().portNumber());
+        ConfigureInstrumentLink(choice, Link().portNumber());
         return true;
     }
     const QString device = DemoInstrumentDevice(error);
     if (device.isEmpty())
         return false;
-    App().link().setPort(std::make_unique<SerialTransport>(device));
+    Link().setPort(std::make_unique<SerialTransport>(device));
     return true;
 }

@@ -1,7 +1,7 @@
-#include "app/message_catalog.h"
+#include "services/message_catalog.h"
 
-#include "app/app_state.h"
-#include "app/prompts.h"
+#include "services/app_state.h"
+#include "services/prompts.h"
 #include "core/cp932.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/app_folder.h"
+#include "services/app_folder.h"
 
-#include "app/special_folder.h"
+#include "services/special_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

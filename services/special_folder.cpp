@@ -1,4 +1,4 @@
-#include "app/special_folder.h"
+#include "services/special_folder.h"
 
 #include <QStandardPaths>
 

@@ -1,11 +1,11 @@
-#include "link/status_command.h"
+#include "app/verbs/status_verb.h"
 
-#include "app/app_state.h"
-#include "app/cli.h"
+#include "services/app_state.h"
+#include "app/verbs/verbs.h"
 #include "app/command_line.h"
-#include "app/message_catalog.h"
+#include "services/message_catalog.h"
 #include "link/frames.h"
-#include "link/instrument_choice.h"
+#include "app/instrument_choice.h"
 #include "link/transact.h"
 
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "app/ini_file.h"
+#include "services/ini_file.h"
 #include "core/cp932.h"
 #include "support/scripted_prompts.h"
 

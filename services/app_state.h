@@ -2,18 +2,14 @@
 
 // The program-wide state every window and module reaches: the status records,
 // the shared data sets, the graph settings, the shared flags, the settings
-// file, the message catalog and the link to the instrument.
+// file and the message catalog. The link to the instrument is Link().
 
-#include "app/ini_file.h"
-#include "app/message_catalog.h"
+#include "services/ini_file.h"
+#include "services/message_catalog.h"
 #include "core/graph_settings.h"
 #include "core/records.h"
 
 #include <QString>
-
-#include <memory>
-
-class LinkState;
 
 // Jobs of the progress dialog.
 namespace WaitJobCode {
@@ -37,7 +33,6 @@ class AppState
 {
 public:
     AppState();
-    ~AppState();
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;
 
@@ -54,15 +49,8 @@ public:
     QString autosaveDir() const { return appDir + QStringLiteral("/AUTOSAVE"); }
     QString settingsPath() const { return initDir() + QLatin1Char('/') + SettingsKey::FileName; }
 
-    LinkState &link();
-
     // Resets every store to a fresh start (tests use it between cases).
     void resetForTesting();
-    // Closes and releases the link before the Qt application ends.
-    void releaseLink();
-
-private:
-    std::unique_ptr<LinkState> m_link;
 };
 
 // The one application state of the program.

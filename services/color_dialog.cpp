@@ -1,6 +1,6 @@
-#include "app/color_dialog.h"
+#include "services/color_dialog.h"
 
-#include "app/prompts.h"
+#include "services/prompts.h"
 
 namespace {
 constexpr int32_t kCancelled = -1;

@@ -1,6 +1,6 @@
-#include "app/widget_prompts.h"
+#include "services/widget_prompts.h"
 
-#include "app/bgr_color.h"
+#include "services/bgr_color.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,18 +1,17 @@
 // The download verb: the manual and logged download jobs without windows, each
 // data set saved as its window's Save would write it right after opening.
 
-#include "app/app_state.h"
-#include "app/cli.h"
+#include "services/app_state.h"
+#include "app/verbs/verbs.h"
 #include "app/command_line.h"
 #include "app/instrument_choice.h"
-#include "app/message_catalog.h"
-#include "app/ui_hooks.h"
+#include "services/message_catalog.h"
+#include "services/ui_hooks.h"
 #include "core/date_time.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_logic.h"
 #include "documents/manual_data_logic.h"
 #include "link/downloads.h"
-#include "link/instrument_choice.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

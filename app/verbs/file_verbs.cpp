@@ -1,8 +1,8 @@
 // The headless file verbs: convert, encrypt and decrypt. They run the same
 // procedures as the windows; a failure prints the message on stderr.
 
-#include "app/app_state.h"
-#include "app/cli.h"
+#include "services/app_state.h"
+#include "app/verbs/verbs.h"
 #include "app/command_line.h"
 #include "documents/data_file.h"
 #include "documents/file_crypt.h"

@@ -3,7 +3,7 @@
 // The prompts of the windowed program: standard message boxes, file dialogs
 // and the colour dialog, each modal over the active window.
 
-#include "app/prompts.h"
+#include "services/prompts.h"
 
 class WidgetPrompts : public Prompts
 {

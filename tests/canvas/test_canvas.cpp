@@ -1,0 +1,78 @@
+#include "canvas/painter_canvas.h"
+#include "canvas/recording_canvas.h"
+
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15; // a 96-dpi surface
+
+bool IsInk(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y) != QColor(Qt::white);
+}
+
+} // namespace
+
+class CanvasTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordsLineRunsDotsAndTextsWithTheirPen()
+    {
+        RecordingCanvas canvas(QSizeF(100, 50));
+        canvas.setPen({ Qt::red, 1, LineStyle::Dotted });
+        canvas.moveTo({ 0, 0 });
+        canvas.lineTo({ 10, 5 });
+        canvas.lineTo({ 20, 5 });
+        canvas.dot({ 20, 5 }, 4);
+        canvas.text({ 3, 4 }, QStringLiteral("25℃"));
+
+        const QList<DrawCall> lines = canvas.callsOf(DrawCall::Kind::Line);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].from, QPointF(10, 5));
+        QCOMPARE(lines[1].to, QPointF(20, 5));
+        QCOMPARE(lines[1].pen.style, LineStyle::Dotted);
+        QCOMPARE(canvas.callsOf(DrawCall::Kind::Dot).front().size, 4.0);
+        QCOMPARE(canvas.texts(), QStringList{ QStringLiteral("25℃") });
+        QCOMPARE(canvas.textWidth(QStringLiteral("25℃")), 24.0);
+    }
+
+    // A drawing in twips lands on the device pixels the scale gives, while
+    // text keeps its point size instead of shrinking with the scale.
+    void paintsTwipsOnPixelsAndKeepsFontSizes()
+    {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QFont font;
+        font.setPointSizeF(20);
+        double twipsHeight = 0;
+        {
+            QPainter painter(&image);
+            PainterCanvas canvas(painter, QSizeF(200 * kTwipsPerPixel, 100 * kTwipsPerPixel), 1 / kTwipsPerPixel);
+            canvas.setPen({ Qt::black, 0, LineStyle::Solid });
+            canvas.moveTo({ 0, 50 * kTwipsPerPixel });
+            canvas.lineTo({ 150 * kTwipsPerPixel, 50 * kTwipsPerPixel });
+            canvas.lineTo({ 150 * kTwipsPerPixel, 90 * kTwipsPerPixel });
+            canvas.setFont(font);
+            twipsHeight = canvas.textHeight();
+            canvas.text({ 160 * kTwipsPerPixel, 0 }, QStringLiteral("M"));
+        }
+        QVERIFY(IsInk(image, 75, 50));
+        QVERIFY(IsInk(image, 150, 70));
+        QVERIFY(!IsInk(image, 170, 50 + 30));
+        // A 20-point font on a 96-dpi image is about 27 pixels high.
+        QVERIFY(twipsHeight > 20 * kTwipsPerPixel);
+        bool inkInText = false;
+        for (int x = 160; x < 200 && !inkInText; ++x) {
+            for (int y = 0; y < 30 && !inkInText; ++y)
+                inkInText = IsInk(image, x, y);
+        }
+        QVERIFY(inkInText);
+    }
+};
+
+QTEST_MAIN(CanvasTest)
+#include "test_canvas.moc"
