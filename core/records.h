@@ -11,7 +11,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 // ---------------------------------------------------------------------------
 // Vocabularies and constants
@@ -159,25 +159,47 @@ struct InstrumentStatus {
 // Data sets
 
 // The rows of a data set, numbered from 1 like the row store they stand for.
+// Every row 1..size() exists and starts empty, but only the rows written so far
+// take memory, so a small data set costs what its rows cost. Writing a row
+// keeps references to the other rows valid.
 template <typename Row>
 class RowStore
 {
 public:
-    Row &operator[](int no) { return m_rows[size_t(no - 1)]; }
-    const Row &operator[](int no) const { return m_rows[size_t(no - 1)]; }
-    int size() const { return int(m_rows.size()); }
+    Row &operator[](int no)
+    {
+        while (int(m_rows.size()) < no)
+            m_rows.emplace_back();
+        return m_rows[size_t(no - 1)];
+    }
+    const Row &operator[](int no) const
+    {
+        return no <= int(m_rows.size()) ? m_rows[size_t(no - 1)] : emptyRow();
+    }
+    int size() const { return m_capacity; }
     bool contains(int no) const { return no >= 1 && no <= size(); }
     // Every row back to its empty values, with capacity rows 1..capacity.
-    void reset(int capacity = kMaxRows) { m_rows.assign(size_t(capacity), Row{}); }
-    void resize(int capacity) { m_rows.resize(size_t(capacity)); }
-
-    auto begin() { return m_rows.begin(); }
-    auto end() { return m_rows.end(); }
-    auto begin() const { return m_rows.begin(); }
-    auto end() const { return m_rows.end(); }
+    void reset(int capacity = kMaxRows)
+    {
+        m_rows.clear();
+        m_capacity = capacity;
+    }
+    void resize(int capacity)
+    {
+        if (int(m_rows.size()) > capacity)
+            m_rows.resize(size_t(capacity));
+        m_capacity = capacity;
+    }
 
 private:
-    std::vector<Row> m_rows;
+    static const Row &emptyRow()
+    {
+        static const Row empty {};
+        return empty;
+    }
+
+    std::deque<Row> m_rows; // rows 1..m_rows.size(); the rest are empty
+    int m_capacity = 0;
 };
 
 struct ManualDataHeader {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(IntervalTable, CodesAndTextsMatchBothWays)
 {
     const QStringList texts = { "5秒", "10秒", "20秒", "30秒", "1分", "3分", "5分", "10分", "20分", "30分",
@@ -34,12 +36,32 @@ TEST(DataSetReset, RowStoreHoldsRowsOneToTenThousandAllEmpty)
     EXPECT_TRUE(rows.contains(10000));
     EXPECT_FALSE(rows.contains(0));
     EXPECT_FALSE(rows.contains(10001));
-    for (const LoggedDataRow &row : rows) {
+    const RowStore<LoggedDataRow> &stored = rows;
+    for (int no : { 1, 2, 3, 4, kMaxRows }) {
+        const LoggedDataRow &row = stored[no];
         ASSERT_EQ(row.No, 0);
         ASSERT_EQ(row.Ch1Value, 0);
         ASSERT_TRUE(row.Ch1Text.isEmpty());
         ASSERT_TRUE(row.Time.isZero());
     }
+}
+
+TEST(DataSetReset, RowStoreWritesKeepOtherRowsAndShrinkingEmptiesTheRowsCut)
+{
+    RowStore<LoggedDataRow> rows;
+    rows.reset(100);
+    LoggedDataRow &first = rows[1];
+    first.No = 1;
+    rows[100].No = 100;
+    EXPECT_EQ(&rows[1], &first);
+    EXPECT_EQ(first.No, 1);
+    EXPECT_EQ(std::as_const(rows)[50].No, 0);
+
+    rows.resize(50);
+    EXPECT_EQ(rows.size(), 50);
+    rows.resize(100);
+    EXPECT_EQ(std::as_const(rows)[100].No, 0);
+    EXPECT_EQ(rows[1].No, 1);
 }
 
 TEST(DataSetReset, LoggedResetClearsHeaderRowsAndGraphSettings)
