@@ -64,6 +64,49 @@ double PowerOfTen(int exponent)
     return std::pow(10.0, exponent);
 }
 
+enum class Half { Up, AwayFromZero };
+
+// x rounded to digits decimals. Rounds the decimal value the number stands for
+// (15 significant digits, all a double holds), not its binary approximation:
+// 1.2345 is stored as 1.23449999..., which would otherwise round down.
+double RoundDecimal(double x, int digits, Half half)
+{
+    if (!std::isfinite(x))
+        return x;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.14e", x);
+    const bool negative = text[0] == '-';
+    const char *digitsStart = negative ? text + 1 : text;
+    qint64 mantissa = digitsStart[0] - '0';
+    for (const char *c = digitsStart + 2; *c != 'e'; ++c)
+        mantissa = mantissa * 10 + (*c - '0');
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+
+    // |x| × 10^digits = mantissa × 10^shift
+    const int shift = exponent - 14 + digits;
+    if (shift >= 0)
+        return x;
+    if (shift < -15)
+        return 0;
+    qint64 divisor = 1;
+    for (int i = 0; i < -shift; ++i)
+        divisor *= 10;
+    const qint64 quotient = mantissa / divisor;
+    const qint64 twiceRemainder = 2 * (mantissa % divisor);
+    // A half rounds up in magnitude, except below zero when halves go toward +infinity.
+    const bool magnitudeUp
+        = negative && half == Half::Up ? twiceRemainder > divisor : twiceRemainder >= divisor;
+    const qint64 magnitude = quotient + (magnitudeUp ? 1 : 0);
+    const qint64 rounded = negative ? -magnitude : magnitude;
+    return digits >= 0 ? double(rounded) / PowerOfTen(digits) : double(rounded) * PowerOfTen(-digits);
+}
+
+// One decimal, halves away from zero; "+ 0.0" keeps a negative zero from showing as "-0.0".
+double RoundedToTenths(double x)
+{
+    return RoundDecimal(x, 1, Half::AwayFromZero) + 0.0;
+}
+
 } // namespace
 
 double RawToTemperature(int raw)
@@ -89,9 +132,8 @@ QString FormatTemperature(double reading, double resolution, const QString &sens
         shown = std::trunc(reading);
         text = QString::number(shown + 0.0, 'f', 0);
     } else {
-        // One decimal, halves away from zero; "+ 0.0" keeps a negative zero from showing as "-0.0".
-        shown = std::round(reading * 10) / 10;
-        text = QString::number(shown + 0.0, 'f', 1);
+        shown = RoundedToTenths(reading);
+        text = OneDecimalText(shown);
     }
     return shown > kLowestShown ? text : kNoReadingText;
 }
@@ -115,35 +157,12 @@ double IntegralStep(double value, double base, const QString &intervalText)
 
 double RoundHalfUp(double x, int digits)
 {
-    if (!std::isfinite(x))
-        return x;
-    // Round the decimal value the number stands for (15 significant digits, all a
-    // double holds), not its binary approximation: 1.2345 is stored as
-    // 1.23449999..., which would otherwise round down.
-    char text[32];
-    std::snprintf(text, sizeof text, "%.14e", x);
-    const bool negative = text[0] == '-';
-    const char *digitsStart = negative ? text + 1 : text;
-    qint64 mantissa = digitsStart[0] - '0';
-    for (const char *c = digitsStart + 2; *c != 'e'; ++c)
-        mantissa = mantissa * 10 + (*c - '0');
-    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    return RoundDecimal(x, digits, Half::Up);
+}
 
-    // |x| × 10^digits = mantissa × 10^shift
-    const int shift = exponent - 14 + digits;
-    if (shift >= 0)
-        return x;
-    if (shift < -15)
-        return 0;
-    qint64 divisor = 1;
-    for (int i = 0; i < -shift; ++i)
-        divisor *= 10;
-    const qint64 quotient = mantissa / divisor;
-    const qint64 twiceRemainder = 2 * (mantissa % divisor);
-    // floor(v + 0.5): a half rounds up, which is away from zero above zero and toward it below.
-    const qint64 rounded = negative ? -(quotient + (twiceRemainder > divisor ? 1 : 0))
-                                    : quotient + (twiceRemainder >= divisor ? 1 : 0);
-    return digits >= 0 ? double(rounded) / PowerOfTen(digits) : double(rounded) * PowerOfTen(-digits);
+QString OneDecimalText(double value)
+{
+    return QString::number(RoundedToTenths(value), 'f', 1);
 }
 
 int16_t CountIntervals(DateTime start, DateTime end, const QString &intervalText)

@@ -13,8 +13,12 @@
 double RawToTemperature(int raw);
 // reading × 10 + 5000, to the nearest integer (ties to even).
 int32_t TemperatureToRaw(double reading);
-// The display text of a reading: "R" whole degrees toward zero, others one
-// decimal; empty for a resolution other than 0.1 or 1.0; "-----" when not above −500.
+// One decimal, halves away from zero, rounding the decimal value the number
+// stands for (as RoundHalfUp does): the average 0.6499999999999999 of 0.6 and
+// 0.7 shows as "0.7". Every reading that becomes one-decimal text goes through it.
+QString OneDecimalText(double value);
+// The display text of a reading: "R" whole degrees toward zero, others
+// OneDecimalText; empty for a resolution other than 0.1 or 1.0; "-----" when not above −500.
 QString FormatTemperature(double reading, double resolution, const QString &sensor);
 // start + n intervals; the zero date-time for an interval text without a unit.
 DateTime AddIntervals(DateTime start, const QString &intervalText, int n);

@@ -92,6 +92,10 @@ TEST(FormatTemperature, ShowsWholeDegreesForROneDecimalOtherwiseAndDashesAtMinus
         { -3.9, 0.1, "R", "-3" },
         { 12.97, 0.1, "K", "13.0" },
         { 12.25, 0.1, "", "12.3" },
+        // Averages a binary hair below a decimal half: the decimal value is rounded.
+        { (0.6 + 0.7) / 2, 0.1, "K", "0.7" },
+        { (2.3 + 2.4) / 2, 1.0, "", "2.4" },
+        { (-27.2 + -23.9) / 2, 0.1, "T", "-25.6" },
         { -12.25, 1.0, "T", "-12.3" },
         { -0.04, 0.1, "Pt", "0.0" },
         { -0.5, 1.0, "R", "0" },

@@ -64,6 +64,19 @@ TEST(LoggedStatistics, ExtremesAverageAndStartTime)
     EXPECT_EQ(h.StartTime, kStart);
 }
 
+TEST(LoggedStatistics, AverageRoundsItsDecimalValueNotTheBinaryOne)
+{
+    // 0.6 and 0.7 average to 0.6499999999999999 in binary: the decimal 0.65 shows and is stored as 0.7.
+    const struct {
+        double first, second, average;
+    } cases[] = { { 0.6, 0.7, 0.7 }, { 2.3, 2.4, 2.4 }, { 4.8, 5.1, 5.0 }, { -27.2, -23.9, -25.6 } };
+    for (const auto &c : cases) {
+        LoggedDataSet set = Logged({ c.first, c.second });
+        ComputeLoggedStatistics(set.Header, set.Rows);
+        EXPECT_DOUBLE_EQ(set.Header.Ch1Average, c.average) << c.first << " " << c.second;
+    }
+}
+
 TEST(LoggedStatistics, ChannelWithoutUsableSamplesIsZero)
 {
     LoggedDataSet set = Logged({ std::nullopt, std::nullopt });
