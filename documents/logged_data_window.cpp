@@ -293,10 +293,11 @@ void LoggedDataWindow::bindFields()
     const std::pair<QLineEdit *, double *> bases[]
         = { { m_base1.edit, &header.Ch1IntegralBase }, { m_base2.edit, &header.Ch2IntegralBase } };
     for (const auto &[edit, base] : bases) {
-        connect(edit, &QLineEdit::textChanged, this, [this, base](const QString &text) {
+        // Copied into the lambda: a structured binding cannot be captured by name everywhere (clang 14).
+        connect(edit, &QLineEdit::textChanged, this, [this, target = base](const QString &text) {
             bool ok = false;
             const double value = text.toDouble(&ok);
-            *base = ok ? value : 0;
+            *target = ok ? value : 0;
             refreshStatistics();
         });
     }

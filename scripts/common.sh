@@ -5,7 +5,7 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$repo_root/build"
 
 packages=(qt6-base-dev qt6-serialport-dev fonts-ipafont-gothic xvfb xauth poppler-utils
-          libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build g++ clang)
+          libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build g++ clang libclang-rt-14-dev)
 
 install_missing_packages() {
     local missing=()
@@ -31,4 +31,13 @@ install_missing_packages() {
 configure_and_build() {
     cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build_dir" -j2 ${1:+--target "$@"}
+}
+
+# The same with clang under AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitized/, the fuzz targets included.
+sanitized_dir="$repo_root/build-sanitized"
+configure_and_build_sanitized() {
+    CC=clang CXX=clang++ cmake -S "$repo_root" -B "$sanitized_dir" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTDL_BUILD_FUZZ=ON
+    cmake --build "$sanitized_dir" -j2 ${1:+--target "$@"}
 }
