@@ -1,8 +1,10 @@
 #include "core/cp932.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -105,6 +107,8 @@ QString ForConverter(QStringView text)
 
 std::optional<QByteArray> EncodeView(QStringView text)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; }))
+        return text.toLatin1();
     if (HasLoneSurrogate(text))
         return std::nullopt;
     QStringEncoder encoder(kCodecName);
@@ -146,6 +150,20 @@ qsizetype UnitLengthAt(QByteArrayView bytes, qsizetype i)
     return pair ? 2 : 1;
 }
 
+// The text of one unit (a byte, or a lead byte with its trail byte), or the
+// replacement character. A converter per unit would dominate the decoding of a
+// damaged text, so each thread decodes each of the few thousand units once.
+const QString &DecodedUnit(QByteArrayView unit)
+{
+    thread_local QHash<quint16, QString> known;
+    // A pair starts with a lead byte, so its key is above every single byte's.
+    const quint16 key = unit.size() == 1 ? uchar(unit[0]) : quint16(uchar(unit[0]) << 8 | uchar(unit[1]));
+    auto found = known.constFind(key);
+    if (found == known.constEnd())
+        found = known.insert(key, decode(unit.toByteArray()).value_or(QString(QChar(kReplacement))));
+    return *found;
+}
+
 // Decodes one character at a time, so that each undecodable byte (or pair)
 // becomes one replacement character and the rest survives.
 QString DecodeUnits(QByteArrayView bytes)
@@ -153,8 +171,7 @@ QString DecodeUnits(QByteArrayView bytes)
     QString text;
     for (qsizetype i = 0; i < bytes.size();) {
         const qsizetype length = UnitLengthAt(bytes, i);
-        const auto unit = decode(bytes.sliced(i, length).toByteArray());
-        text += unit ? *unit : QString(QChar(kReplacement));
+        text += DecodedUnit(bytes.sliced(i, length));
         i += length;
     }
     return text;
@@ -169,6 +186,9 @@ std::optional<QByteArray> encode(const QString &text)
 
 std::optional<QString> decode(const QByteArray &bytes)
 {
+    // Every byte below 0x80 stands for itself (both ways): text without others needs no converter.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < kAsciiEnd; }))
+        return QString::fromLatin1(bytes);
     bool ok = false;
     QString text = RawDecode(bytes, &ok);
     if (!ok)

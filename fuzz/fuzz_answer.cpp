@@ -3,8 +3,8 @@
 // instrument's request handling. Nothing may crash, hang or read out of bounds.
 
 #include "services/app_state.h"
-#include "services/prompts.h"
 #include "core/wait.h"
+#include "fuzz/silent_prompts.h"
 #include "instrument/instrument_model.h"
 #include "instrument/request_framer.h"
 #include "link/frames.h"
@@ -18,15 +18,6 @@
 #include <cstdint>
 
 namespace {
-
-class SilentPrompts : public Prompts
-{
-public:
-    int message(const QString &, int, const QString &) override { return MessageResult::Ok; }
-    std::optional<QString> openFileName(const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<int32_t> chooseColor(int32_t) override { return std::nullopt; }
-};
 
 const QString kCommands[] = { "RS1", "RS2", "RS3", "RS4", "RS5", "RS6", "RY1", "WS1", "WS2", "WS3" };
 

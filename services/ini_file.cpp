@@ -193,15 +193,40 @@ private:
 
 } // namespace
 
+QString ProfileValue(const QByteArray &content, const QString &section, const QString &key)
+{
+    const ProfileDocument document(content);
+    const QString value = document.value(trimmedProfile(section), trimmedProfile(key)).value_or(QString());
+    return Cp932::truncateToBytes(upToFirstNul(withoutQuotes(value)), kMaxValueBytes);
+}
+
+std::optional<QByteArray> WithProfileValue(
+    const QByteArray &content, const QString &section, const QString &key, const QString &value)
+{
+    const QString sectionName = trimmedProfile(section);
+    const QString name = trimmedProfile(key);
+    if (sectionName.isEmpty() || name.isEmpty())
+        return std::nullopt;
+    // Names and values travel as C strings, so a NUL ends them. A character
+    // without a CP932 code would be changed on disk, and a line break or a
+    // delimiter inside a name would change the file's structure: refused.
+    const QString cleanValue = upToFirstNul(value);
+    const std::optional<QByteArray> encodedValue = Cp932::encode(cleanValue);
+    if (!encodedValue || !Cp932::canEncode(sectionName) || !Cp932::canEncode(name) || hasLineBreak(cleanValue)
+        || hasLineBreak(name) || hasLineBreak(sectionName) || name.contains(u'=')
+        || sectionName.contains(u']'))
+        return std::nullopt;
+    ProfileDocument document(content);
+    document.setValue(sectionName, name, *encodedValue);
+    return document.content();
+}
+
 QString clsINIFile::getIniData(const QString &key) const
 {
     QFile file(pIniPathName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const ProfileDocument document(file.readAll());
-    const QString value
-        = document.value(trimmedProfile(pIniSectionName), trimmedProfile(key)).value_or(QString());
-    return Cp932::truncateToBytes(upToFirstNul(withoutQuotes(value)), kMaxValueBytes);
+    return ProfileValue(file.readAll(), pIniSectionName, key);
 }
 
 void clsINIFile::writeIniData(const QString &key, const QString &value)
@@ -212,19 +237,8 @@ void clsINIFile::writeIniData(const QString &key, const QString &value)
 
 bool clsINIFile::tryWriteIniData(const QString &key, const QString &value)
 {
-    const QString section = trimmedProfile(pIniSectionName);
-    const QString name = trimmedProfile(key);
-    if (pIniPathName.isEmpty() || section.isEmpty() || name.isEmpty())
+    if (pIniPathName.isEmpty())
         return false;
-    // Names and values travel as C strings, so a NUL ends them. A character
-    // without a CP932 code would be changed on disk, and a line break or a
-    // delimiter inside a name would change the file's structure: refused.
-    const QString cleanValue = upToFirstNul(value);
-    const std::optional<QByteArray> encodedValue = Cp932::encode(cleanValue);
-    if (!encodedValue || !Cp932::canEncode(section) || !Cp932::canEncode(name) || hasLineBreak(cleanValue)
-        || hasLineBreak(name) || hasLineBreak(section) || name.contains(u'=') || section.contains(u']'))
-        return false;
-
     QByteArray content;
     QFile existing(pIniPathName);
     if (existing.exists()) {
@@ -234,12 +248,12 @@ bool clsINIFile::tryWriteIniData(const QString &key, const QString &value)
         content = existing.readAll();
         existing.close();
     }
-    ProfileDocument document(content);
-    document.setValue(section, name, *encodedValue);
-
+    const std::optional<QByteArray> changed = WithProfileValue(content, pIniSectionName, key, value);
+    if (!changed)
+        return false;
     QSaveFile out(pIniPathName);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(document.content());
+    out.write(*changed);
     return out.commit();
 }

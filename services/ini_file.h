@@ -4,7 +4,10 @@
 // case-insensitive, a value is at most 255 characters and ends at the first NUL,
 // and a write keeps every other section, key and comment of the file.
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class clsINIFile
 {
@@ -19,6 +22,13 @@ public:
     // Writes the value; false when the file could not be written (nothing shown).
     [[nodiscard]] bool tryWriteIniData(const QString &key, const QString &value);
 };
+
+// The same rules on the file's bytes in memory. The value of key in section,
+// empty when missing; and the bytes with key set to value, nothing when the
+// names or the value cannot be written faithfully.
+QString ProfileValue(const QByteArray &content, const QString &section, const QString &key);
+std::optional<QByteArray> WithProfileValue(
+    const QByteArray &content, const QString &section, const QString &key, const QString &value);
 
 // Settings file names and keys.
 namespace SettingsKey {
