@@ -38,3 +38,10 @@ bool DemoInstrument::start(const QString &linkPath)
         Qt::BlockingQueuedConnection);
     return opened;
 }
+
+void DemoInstrument::sendDelayedRepliesNow()
+{
+    if (m_server)
+        QMetaObject::invokeMethod(
+            m_server, [this] { m_server->sendDelayedRepliesNow(); }, Qt::BlockingQueuedConnection);
+}

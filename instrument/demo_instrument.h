@@ -26,6 +26,10 @@ public:
     QString devicePath() const { return m_devicePath; }
     QString errorText() const { return m_error; }
 
+    // Sends the answers the model delayed now, and returns once they are
+    // written (or dropped, when their peer has closed the port since).
+    void sendDelayedRepliesNow();
+
     // Runs f on the model while the server cannot touch it.
     template <typename F> auto withModel(F &&f)
     {

@@ -13,6 +13,7 @@
 #include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -166,8 +167,7 @@ void PtyServer::readRequests()
         if (reply.delayMs <= 0)
             send(reply.bytes, session);
         else
-            QTimer::singleShot(
-                reply.delayMs, this, [this, bytes = reply.bytes, session] { send(bytes, session); });
+            sendLater(reply.bytes, session, reply.delayMs);
     }
 }
 
@@ -175,6 +175,30 @@ bool PtyServer::peerHungUp() const
 {
     pollfd state { m_master, POLLOUT, 0 };
     return ::poll(&state, 1, 0) < 0 || (state.revents & POLLHUP);
+}
+
+void PtyServer::sendLater(const QByteArray &bytes, quint64 session, int delayMs)
+{
+    const quint64 id = ++m_lastDelayedId;
+    m_delayed.append({ id, bytes, session });
+    QTimer::singleShot(delayMs, this, [this, id] { sendDelayed(id); });
+}
+
+void PtyServer::sendDelayed(quint64 id)
+{
+    for (qsizetype i = 0; i < m_delayed.size(); ++i) {
+        if (m_delayed[i].id == id) {
+            const DelayedReply reply = m_delayed.takeAt(i);
+            send(reply.bytes, reply.session);
+            return;
+        }
+    }
+}
+
+void PtyServer::sendDelayedRepliesNow()
+{
+    for (const DelayedReply &reply : std::exchange(m_delayed, {}))
+        send(reply.bytes, reply.session);
 }
 
 void PtyServer::send(const QByteArray &bytes, quint64 session)

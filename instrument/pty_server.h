@@ -8,6 +8,7 @@
 #include "instrument/instrument_model.h"
 #include "instrument/request_framer.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -34,12 +35,24 @@ public:
     QString devicePath() const { return m_linkPath.isEmpty() ? m_slavePath : m_linkPath; }
     QString errorText() const { return m_error; }
 
+    // Sends the delayed replies still waiting for their time now, each to the
+    // peer that asked for it (tests: a late answer at a moment of their choice).
+    void sendDelayedRepliesNow();
+
 private:
+    struct DelayedReply {
+        quint64 id;
+        QByteArray bytes;
+        quint64 session;
+    };
+
     bool fail(const QString &what);
     bool makeLink(const QString &linkPath);
     void readRequests();
     void notePeerActivity();
     void send(const QByteArray &bytes, quint64 session);
+    void sendLater(const QByteArray &bytes, quint64 session, int delayMs);
+    void sendDelayed(quint64 id);
     bool peerHungUp() const;
     void close();
 
@@ -50,6 +63,8 @@ private:
     QSocketNotifier *m_masterNotifier = nullptr;
     QSocketNotifier *m_watchNotifier = nullptr;
     quint64 m_session = 0; // counts the peer's opens; a reply belongs to one
+    QList<DelayedReply> m_delayed;
+    quint64 m_lastDelayedId = 0;
     QString m_slavePath;
     QString m_linkPath;
     QString m_error;

@@ -14,8 +14,19 @@ ConsolePrompts &consolePrompts()
 
 Prompts *g_installed = nullptr;
 
-// Without an operator, every question is answered the way that changes nothing.
-int cancellingButton(int style)
+} // namespace
+
+Prompts &CurrentPrompts()
+{
+    return g_installed ? *g_installed : consolePrompts();
+}
+
+void SetPrompts(Prompts *prompts)
+{
+    g_installed = prompts;
+}
+
+int CancellingButton(int style)
 {
     switch (style & MessageStyle::ButtonMask) {
     case MessageStyle::OkCancel:
@@ -31,23 +42,11 @@ int cancellingButton(int style)
     }
 }
 
-} // namespace
-
-Prompts &CurrentPrompts()
-{
-    return g_installed ? *g_installed : consolePrompts();
-}
-
-void SetPrompts(Prompts *prompts)
-{
-    g_installed = prompts;
-}
-
 int ConsolePrompts::message(const QString &prompt, int style, const QString &title)
 {
     QTextStream err(stderr);
     if (!title.isEmpty() && title != kApplicationTitle)
         err << title << ": ";
     err << prompt << Qt::endl;
-    return cancellingButton(style);
+    return CancellingButton(style);
 }

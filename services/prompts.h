@@ -66,6 +66,9 @@ Prompts &CurrentPrompts();
 // Installs prompts (not owned); nullptr restores the console prompts.
 void SetPrompts(Prompts *prompts);
 
+// The answer that changes nothing: Cancel, No or Abort (OK for a box with one button).
+int CancellingButton(int style);
+
 // Prompts for the headless verbs: messages go to stderr and every question is
 // answered with its cancelling button; dialogs are cancelled.
 class ConsolePrompts : public Prompts

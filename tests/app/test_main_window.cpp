@@ -57,6 +57,12 @@ bool enabled(const frmMDIMain &window, const char *name)
     return action && action->isEnabled();
 }
 
+// One tick of the menu watch, as its timer gives it.
+void runMenuWatch(frmMDIMain &window)
+{
+    QMetaObject::invokeMethod(&window.tmrWatch(), "timeout");
+}
+
 // Clicks Cancel of the progress dialog as soon as it is on the screen, and
 // notes whether the menu watch ran while it was open.
 class ProgressDialogWatcher : public QObject
@@ -178,9 +184,11 @@ private Q_SLOTS:
         QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("グラフ")));
 
         logged->saveButtonEnabled = false;
-        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"), 150);
+        runMenuWatch(window);
+        QVERIFY(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"));
         logged->saveButtonEnabled = true;
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, "mnuFileSave"), 150);
+        runMenuWatch(window);
+        QVERIFY(enabled(window, "mnuFileSave"));
 
         auto *manual = new StubChild(ChildWindow::Kind::Manual);
         QMdiSubWindow *manualFrame = window.mdiArea()->addSubWindow(manual);

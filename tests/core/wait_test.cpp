@@ -1,4 +1,5 @@
 #include "core/wait.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,11 +10,10 @@
 #include <atomic>
 #include <thread>
 
-// Real-time waits: lower bounds are exact, upper bounds generous because the
-// machine is shared.
+// Real-time waits. A wait lasts at least its length whatever the load, so the
+// tests check that; how much longer it lasts depends on the machine, so they
+// check the outcome (the condition seen, the event run) instead of an upper bound.
 namespace {
-
-constexpr qint64 kGenerousMs = 3000;
 
 class WaitTest : public ::testing::Test
 {
@@ -33,7 +33,6 @@ TEST_F(WaitTest, WaitMillisecondsLastsAtLeastTheTimeAndLetsEventsRun)
     WaitMilliseconds(300);
 
     EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_LT(clock.elapsed(), kGenerousMs);
     EXPECT_TRUE(timerRan);
 }
 
@@ -44,9 +43,8 @@ TEST_F(WaitTest, AnEventThatMakesTheConditionTrueEndsTheWaitEarly)
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_TRUE(WaitUntil([&] { return answered; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return answered; }, kPatienceMs));
     EXPECT_GE(clock.elapsed(), 40);
-    EXPECT_LT(clock.elapsed(), kGenerousMs);
 }
 
 TEST_F(WaitTest, ConditionNeverTrueTimesOut)
@@ -55,15 +53,16 @@ TEST_F(WaitTest, ConditionNeverTrueTimesOut)
     clock.start();
     EXPECT_FALSE(WaitUntil([] { return false; }, 150));
     EXPECT_GE(clock.elapsed(), 150);
-    EXPECT_LT(clock.elapsed(), kGenerousMs);
 }
 
 TEST_F(WaitTest, AConditionAlreadyTrueReturnsAtOnce)
 {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(WaitUntil([] { return true; }, 10000));
-    EXPECT_LT(clock.elapsed(), kGenerousMs);
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(WaitUntil([] { return true; }, kPatienceMs));
+    EXPECT_FALSE(ran) << "the wait ran events although nothing was to wait for";
+    WaitMilliseconds(0);
 }
 
 TEST_F(WaitTest, AWrappingTickCounterDoesNotChangeTheLength)
@@ -79,7 +78,6 @@ TEST_F(WaitTest, AWrappingTickCounterDoesNotChangeTheLength)
     WaitMilliseconds(300);
 
     EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_LT(clock.elapsed(), kGenerousMs);
     EXPECT_LT(TickCount(), offset) << "the counter should have wrapped";
 }
 
@@ -93,9 +91,8 @@ TEST_F(WaitTest, AWaitInsideAnEventHandlerOfAnotherWaitNests)
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_TRUE(WaitUntil([&] { return innerDone; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return innerDone; }, kPatienceMs));
     EXPECT_GE(clock.elapsed(), 120);
-    EXPECT_LT(clock.elapsed(), kGenerousMs);
 }
 
 TEST_F(WaitTest, AZeroWaitStillRunsQueuedEvents)
@@ -117,13 +114,12 @@ TEST_F(WaitTest, AThreadWithoutEventsSleepsInstead)
         clock.start();
         WaitMilliseconds(100);
         sleptMs = clock.elapsed();
-        sawFlag = WaitUntil([&] { return flag.load(); }, 5000);
+        sawFlag = WaitUntil([&] { return flag.load(); }, kPatienceMs);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     flag = true;
     worker.join();
 
     EXPECT_GE(sleptMs, 100);
-    EXPECT_LT(sleptMs, kGenerousMs);
     EXPECT_TRUE(sawFlag);
 }

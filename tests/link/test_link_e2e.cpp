@@ -135,7 +135,6 @@ TEST_F(LinkEndToEnd, SilentInstrumentTimesOutAfterSevenAttempts)
     addFault(Fault(FaultRule::Kind::Silence));
     EXPECT_EQ(transact("RS1"), 513);
     EXPECT_GE(timer.elapsed(), 7 * (300 + 300));
-    EXPECT_LT(timer.elapsed(), 7 * (300 + 300) + 3000);
     EXPECT_EQ(requestsServed(), 7);
 }
 
@@ -161,14 +160,13 @@ TEST_F(LinkEndToEnd, InstrumentServesOneOpenAndCloseAfterAnother)
 
 TEST_F(LinkEndToEnd, LateAnswerNeverReachesALaterOpening)
 {
-    // Due 700 ms after the request: the transaction has given up (300 ms
-    // time-out, 300 ms pause) and closed the port by then.
+    // Held back until the transaction has given up and closed the port.
     FaultRule late = Fault(FaultRule::Kind::Delay, "RS1");
-    late.delayMs = 700;
+    late.delayMs = 60000;
     late.times = 1;
     addFault(late);
     EXPECT_EQ(transact("RS1", "---", 0), 513);
-    WaitMilliseconds(900 - timer.elapsed());
+    instrument.sendDelayedRepliesNow();
 
     SerialTransport listener(instrument.devicePath());
     ASSERT_TRUE(listener.open());

@@ -1,6 +1,7 @@
 #include "core/wait.h"
 #include "link/link_state.h"
 #include "support/fake_transport.h"
+#include "support/patience.h"
 #include "support/scripted_prompts.h"
 
 #include <QElapsedTimer>
@@ -72,7 +73,8 @@ TEST_F(LinkStateTest, LineErrorsDuringAShownMessageDoNotStackMoreBoxes)
     ASSERT_TRUE(SetPortOpen(link, true));
     fake->raiseLineError();
 
-    WaitMilliseconds(500);
+    ASSERT_TRUE(WaitUntil([&] { return !slow.shown.isEmpty(); }, kPatienceMs));
+    WaitMilliseconds(0);
     EXPECT_EQ(slow.shown.size(), 1) << "a box was shown from inside another";
 }
 
@@ -121,24 +123,19 @@ TEST_F(LinkStateTest, AnswerTimerFiresOnceAfterItsTimeout)
     ASSERT_TRUE(AnswerTimer(link, AnswerTimerMode::Start));
     EXPECT_FALSE(link.TimedOut);
 
-    ASSERT_TRUE(WaitUntil([&] { return link.TimedOut; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return link.TimedOut; }, kPatienceMs));
     EXPECT_GE(clock.elapsed(), 299);
-    EXPECT_FALSE(link.timeoutTimer().isActive());
-
-    link.TimedOut = false;
-    WaitMilliseconds(400);
-    EXPECT_FALSE(link.TimedOut) << "the timer fired a second time";
+    EXPECT_FALSE(link.timeoutTimer().isActive()) << "the timer would fire a second time";
 }
 
 TEST_F(LinkStateTest, AnswerTimerStoppedEarlyLeavesTimedOutClear)
 {
     link.AnswerTimeoutMs = 300;
     ASSERT_TRUE(AnswerTimer(link, AnswerTimerMode::Start));
-    WaitMilliseconds(100);
     ASSERT_TRUE(AnswerTimer(link, AnswerTimerMode::Stop));
-    WaitMilliseconds(400);
-    EXPECT_FALSE(link.TimedOut);
     EXPECT_FALSE(link.timeoutTimer().isActive());
+    WaitMilliseconds(link.AnswerTimeoutMs + 100);
+    EXPECT_FALSE(link.TimedOut);
 }
 
 } // namespace

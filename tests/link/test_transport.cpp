@@ -43,7 +43,7 @@ TEST_F(SerialTransportTest, WritesCollectsClosesAndReopens)
     EXPECT_TRUE(masterGets("RS1\r\n"));
 
     ASSERT_TRUE(pty.writeMaster("ANSWER"));
-    usleep(20000);
+    ASSERT_TRUE(pty.waitForSlaveInput(6));
     EXPECT_TRUE(link.ReceiveBuffer.isEmpty()) << "bytes arrived without the event loop running";
     EXPECT_TRUE(WaitUntil([&] { return link.ReceiveBuffer == "ANSWER"; }, 2000));
 
@@ -67,7 +67,7 @@ TEST_F(SerialTransportTest, BytesLeftFromAnEarlierAnswerAreDiscarded)
 
     // Still in the system's queue: nothing ran the event loop since they came.
     ASSERT_TRUE(pty.writeMaster("late"));
-    usleep(50000);
+    ASSERT_TRUE(pty.waitForSlaveInput(4));
     port.discardInput();
     WaitMilliseconds(100);
     EXPECT_TRUE(port.takeReceived().isEmpty());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +107,19 @@ TEST_F(ShowMessageTest, QuestionsReturnTheOperatorsAnswer)
     EXPECT_EQ(prompts.shown[3].style, 36);
 }
 
+TEST(ScriptedPromptsTest, AQuestionWithoutAScriptedAnswerFailsTheTestAndNamesIt)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompts prompts;
+            EXPECT_EQ(prompts.message(QStringLiteral("上書きしますか？"), MessageStyle::YesNoCancel, QString()),
+                MessageResult::Cancel);
+        },
+        "A question without a scripted answer: \"上書きしますか？\"");
+    ScriptedPrompts prompts;
+    EXPECT_EQ(prompts.message(QStringLiteral("done"), MessageStyle::Information, QString()), MessageResult::Ok);
+}
+
 TEST_F(ShowMessageTest, ShowsNothingForHiddenLowAbsentOrEmptyMessages)
 {
     EXPECT_EQ(ShowMessage(700), 0); // style 255
@@ -174,6 +188,8 @@ TEST_F(CatalogFileTest, ShippedCatalogDefinesEveryMessageWithTheButtonsItsCaller
         921, 922, 999, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1199, 1201, 1210, 1300, 1310, 1410, 8021,
         65534, 65535 };
     for (int n = 1600; n <= 1609; ++n)
+        used.append(n);
+    for (int n = 8100; n <= 8108; ++n)
         used.append(n);
     for (const int number : used) {
         EXPECT_FALSE(App().Catalog.text(number).isEmpty()) << number;

@@ -1,10 +1,15 @@
 #include "pty_pair.h"
 
+#include "support/patience.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,6 +58,25 @@ bool PtyPair::writeMaster(const QByteArray &bytes)
         done += n;
     }
     return true;
+}
+
+bool PtyPair::waitForSlaveInput(qsizetype bytes)
+{
+    const QDeadlineTimer deadline(kPatienceMs);
+    for (;;) {
+        int queued = 0;
+        if (m_slaveKeeper < 0 || ::ioctl(m_slaveKeeper, FIONREAD, &queued) != 0)
+            return false;
+        if (queued >= bytes)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        // Sleeps in the kernel until input arrives; a part already there makes
+        // poll return at once, so the rest is awaited in short naps instead.
+        pollfd input { m_slaveKeeper, POLLIN, 0 };
+        if (queued > 0 || ::poll(&input, 1, 100) > 0)
+            ::usleep(1000);
+    }
 }
 
 void PtyPair::closeMaster()

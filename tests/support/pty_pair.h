@@ -23,6 +23,10 @@ public:
 
     // Sends bytes to whoever has the slave side open.
     bool writeMaster(const QByteArray &bytes);
+    // Waits until at least bytes sent by writeMaster wait on the slave side to be
+    // read, so a test can act while they are in the system's queue. The line
+    // discipline passes them on asynchronously, so a write alone does not ensure it.
+    [[nodiscard]] bool waitForSlaveInput(qsizetype bytes);
     // Bytes read on the master side so far; they are collected through the
     // event loop, so a wait lets them arrive.
     QByteArray masterReceived() const { return m_received; }

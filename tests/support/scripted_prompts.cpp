@@ -1,24 +1,36 @@
 #include "support/scripted_prompts.h"
 
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 ScriptedPrompts::ScriptedPrompts() { SetPrompts(this); }
 
 ScriptedPrompts::~ScriptedPrompts() { SetPrompts(nullptr); }
 
-static int firstButton(int style)
+namespace {
+
+// Fails the running test, whether GoogleTest or Qt Test runs it.
+void failTest(const QString &text)
 {
-    switch (style & MessageStyle::ButtonMask) {
-    case MessageStyle::AbortRetryIgnore: return MessageResult::Abort;
-    case MessageStyle::YesNoCancel:
-    case MessageStyle::YesNo: return MessageResult::Yes;
-    case MessageStyle::RetryCancel: return MessageResult::Retry;
-    default: return MessageResult::Ok;
-    }
+    const QByteArray bytes = text.toUtf8();
+    if (QTest::currentTestFunction())
+        QTest::qFail(bytes.constData(), __FILE__, __LINE__);
+    else
+        ADD_FAILURE() << bytes.constData();
 }
+
+} // namespace
 
 int ScriptedPrompts::message(const QString &prompt, int style, const QString &title)
 {
-    shown.append({prompt, style, title});
-    return messageAnswers.isEmpty() ? firstButton(style) : messageAnswers.dequeue();
+    shown.append({ prompt, style, title });
+    if (!messageAnswers.isEmpty())
+        return messageAnswers.dequeue();
+    if ((style & MessageStyle::ButtonMask) != MessageStyle::Ok)
+        failTest(
+            QStringLiteral("A question without a scripted answer: \"%1\" (title \"%2\")").arg(prompt, title));
+    return CancellingButton(style);
 }
 
 std::optional<QString> ScriptedPrompts::nextFile(const FileDialogRequest &request)

@@ -21,8 +21,9 @@ public:
     ScriptedPrompts();
     ~ScriptedPrompts() override;
 
-    // Answers for the next message boxes, in order; when the script runs out a
-    // box is answered with its first button (OK, Yes, Abort or Retry).
+    // Answers for the next message boxes, in order. When the script runs out, a
+    // box with one button is answered OK; a question (more buttons) fails the
+    // running test, naming the question, and is answered with its cancelling button.
     QQueue<int> messageAnswers;
     // Answers for the next file dialogs, in order; an empty text cancels. When
     // the script runs out the dialog is cancelled.
