@@ -1,12 +1,16 @@
 #pragma once
 
 // The program's command line: the windowed mode with its options, or a
-// headless verb followed by the verb's own arguments.
+// headless verb with its own arguments. The global options (--app-dir, the
+// instrument, --passphrase for the verbs that read or write data files) may
+// stand anywhere on the line.
 
 #include "app/instrument_choice.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct StartOptions {
     enum class Action { Window, Verb, Help, Version, UsageError };
@@ -14,16 +18,18 @@ struct StartOptions {
     Action action = Action::Window;
     QString appDir; // --app-dir; empty when not given
     InstrumentChoice instrument; // --demo, --port or --device
+    std::optional<QString> passphrase; // --passphrase
     QString verb;
-    QStringList verbArguments; // after the verb, with the instrument options given before it
+    QStringList verbArguments; // the verb's own arguments, global options taken out
     QString text; // the help or version text, or what is wrong with the line
 };
 
-// Parses arguments (the program name first). Needs a QCoreApplication for the help text.
+// Parses arguments (the program name first).
 StartOptions ParseStartOptions(const QStringList &arguments);
 
-// Runs a headless verb and returns its exit status.
-int RunVerb(const QString &verb, const QStringList &arguments);
+// Runs the headless verb of options (Action::Verb) with the instrument and the
+// passphrase it takes, and returns its exit status.
+int RunVerb(const StartOptions &options);
 
 // Exit statuses of the program.
 namespace ExitStatus {

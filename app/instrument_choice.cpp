@@ -1,12 +1,11 @@
 #include "app/instrument_choice.h"
 
-#include "services/app_state.h"
 #include "app/startup.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
-#include "link/port_devices.h"
 #include "link/serial_transport.h"
+#include "services/app_state.h"
 
 #include <QCoreApplication>
 
@@ -29,58 +28,7 @@ void StopDemoInstrument()
     RunningDemo().reset();
 }
 
-QString TakeValue(QStringList &arguments, int at, const QString &option, QString *error)
-{
-    if (at + 1 >= arguments.size()) {
-        *error = QStringLiteral("%1 expects a value.").arg(option);
-        return {};
-    }
-    const QString value = arguments.takeAt(at + 1);
-    arguments.removeAt(at);
-    return value;
-}
-
 } // namespace
-
-std::optional<InstrumentChoice> TakeInstrumentChoice(QStringList &arguments, QString *error)
-{
-    InstrumentChoice choice;
-    int given = 0;
-    QString problem;
-    for (int i = 0; i < arguments.size() && problem.isEmpty();) {
-        const QString option = arguments.at(i);
-        if (option == QLatin1String("--demo")) {
-            arguments.removeAt(i);
-            choice.kind = InstrumentChoice::Kind::Demo;
-        } else if (option == QLatin1String("--device")) {
-            choice.devicePath = TakeValue(arguments, i, option, &problem);
-            choice.kind = InstrumentChoice::Kind::Device;
-        } else if (option == QLatin1String("--port")) {
-            bool ok = false;
-            choice.portNumber = TakeValue(arguments, i, option, &problem).toInt(&ok);
-            if (problem.isEmpty()
-                && (!ok || choice.portNumber < kFirstPortNumber || choice.portNumber > kLastPortNumber))
-                problem = QStringLiteral("--port expects a number from %1 to %2.")
-                              .arg(kFirstPortNumber)
-                              .arg(kLastPortNumber);
-            choice.kind = InstrumentChoice::Kind::Port;
-        } else {
-            ++i;
-            continue;
-        }
-        ++given;
-    }
-    if (problem.isEmpty() && given > 1)
-        problem = QStringLiteral("--demo, --port and --device exclude each other.");
-    if (problem.isEmpty() && choice.kind == InstrumentChoice::Kind::Device && choice.devicePath.isEmpty())
-        problem = QStringLiteral("--device expects a device path.");
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return std::nullopt;
-    }
-    return choice;
-}
 
 QString DemoInstrumentDevice(QString *error)
 {

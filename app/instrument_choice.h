@@ -6,9 +6,6 @@
 // file; the others hold for this run alone.
 
 #include <QString>
-#include <QStringList>
-
-#include <optional>
 
 struct InstrumentChoice {
     enum class Kind { Configured, Port, Device, Demo };
@@ -17,10 +14,6 @@ struct InstrumentChoice {
     int portNumber = 0; // Port: 1..16
     QString devicePath; // Device: any serial device or pseudo-terminal
 };
-
-// Takes --port N, --device PATH or --demo out of a verb's arguments (the rest
-// stay). Nothing, with the reason in error, for a usage error.
-std::optional<InstrumentChoice> TakeInstrumentChoice(QStringList &arguments, QString *error);
 
 // The device of the built-in substitute instrument, started on first use and
 // kept until the Qt application ends. The scenario is "demo" unless the

@@ -35,7 +35,7 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
         return ExitStatus::Usage;
     case StartOptions::Action::Verb: {
         PrepareHeadlessRun(options.appDir);
-        const int status = RunVerb(options.verb, options.verbArguments);
+        const int status = RunVerb(options);
         ReleaseLink();
         return status;
     }

@@ -113,7 +113,7 @@ DataFileOutcome writeEnciphered(const QString &kind, const QString &path)
     if (!writeDataTextFile(plain.path(), kind, TargetAccess::OwnerOnly))
         return DataFileOutcome::failure(kDataTextMessage);
     if (!EncryptFile(DataFilePassphrase(), plain.path(), path, false))
-        return DataFileOutcome::failure(DataFileText::EncipherFailed);
+        return DataFileOutcome::failure(DataFileText::EncipherFailed, DataFileMessage::EncipherFailed);
     return DataFileOutcome::success();
 }
 
@@ -146,9 +146,9 @@ DataFileOutcome openDataSet(const QString &path, QString &kind)
 {
     const TemporaryPlainText plain(kReadingTempSuffix);
     if (!DecryptFile(DataFilePassphrase(), path, plain.path(), false, TargetAccess::OwnerOnly))
-        return DataFileOutcome::failure(CryptResult() == CryptCode::WrongPassphrase
-                ? DataFileText::WrongPassphrase
-                : DataFileText::DecipherFailed);
+        return CryptResult() == CryptCode::WrongPassphrase
+            ? DataFileOutcome::failure(DataFileText::WrongPassphrase, DataFileMessage::WrongPassphrase)
+            : DataFileOutcome::failure(DataFileText::DecipherFailed, DataFileMessage::DecipherFailed);
     const QString fileKind = KindOfPath(path);
     QFile file(plain.path());
     if (!file.open(QIODevice::ReadOnly) || !ReadDataText(fileKind, file))
@@ -246,8 +246,9 @@ bool ShowOutcome(const DataFileOutcome &outcome)
 
 QString OutcomeText(const DataFileOutcome &outcome)
 {
-    return outcome.text.isEmpty() && outcome.messageNumber != 0 ? MessageTextWithNumber(outcome.messageNumber)
-                                                                : outcome.text;
+    if (outcome.text.isEmpty())
+        return outcome.messageNumber != 0 ? MessageTextWithNumber(outcome.messageNumber) : QString();
+    return outcome.text + QStringLiteral("(%1)").arg(outcome.messageNumber);
 }
 
 DataFileOutcome SaveDataSet(const QString &kind, const QString &path, ExistingTarget existing)

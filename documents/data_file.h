@@ -50,9 +50,16 @@ QString ChooseDataFile(const QString &kind, bool save, const QString &proposedNa
 // one is complete.
 enum class ExistingTarget { Ask, Replace };
 
+// Numbers of the fixed texts above, for the headless verbs' failure lines.
+namespace DataFileMessage {
+inline constexpr int WrongPassphrase = 8102;
+inline constexpr int DecipherFailed = 8103;
+inline constexpr int EncipherFailed = 8104;
+} // namespace DataFileMessage
+
 // What a data-file operation tells the operator when it fails: a catalog
-// message number, or one of the fixed texts above. A cancelled choice or a
-// declined overwrite fails with nothing to tell.
+// message number, or one of the fixed texts above (shown without its number).
+// A cancelled choice or a declined overwrite fails with nothing to tell.
 struct DataFileOutcome {
     bool ok = true;
     int messageNumber = 0;
@@ -61,11 +68,11 @@ struct DataFileOutcome {
     static DataFileOutcome success() { return {}; }
     static DataFileOutcome silentFailure() { return { false, 0, QString() }; }
     static DataFileOutcome failure(int number) { return { false, number, QString() }; }
-    static DataFileOutcome failure(const QString &text) { return { false, 0, text }; }
+    static DataFileOutcome failure(const QString &text, int number) { return { false, number, text }; }
 };
 // Shows the outcome's message, if any; returns ok.
 bool ShowOutcome(const DataFileOutcome &outcome);
-// The outcome's message as one line for the headless verbs (catalog texts with their number).
+// The outcome's message as one line for the headless verbs, with its number.
 QString OutcomeText(const DataFileOutcome &outcome);
 
 // The save and open procedures without their messages (the dialog and the

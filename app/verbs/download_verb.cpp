@@ -1,33 +1,31 @@
 // The download verb: the manual and logged download jobs without windows, each
 // data set saved as its window's Save would write it right after opening.
 
-#include "services/app_state.h"
-#include "app/verbs/verbs.h"
 #include "app/command_line.h"
-#include "app/instrument_choice.h"
-#include "services/message_catalog.h"
-#include "services/ui_hooks.h"
+#include "app/verbs/verb_support.h"
+#include "app/verbs/verbs.h"
 #include "core/date_time.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_logic.h"
 #include "documents/manual_data_logic.h"
 #include "link/downloads.h"
+#include "services/app_state.h"
+#include "services/ui_hooks.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
 
-#include <optional>
 #include <variant>
 
 namespace {
 
+const QString kVerb = QStringLiteral("download");
 const QString kManualKind = QStringLiteral("LX2");
 const QString kLoggedKind = QStringLiteral("LX1");
 const QString kManualJobText = QStringLiteral("手動収録データ読み込み中・・・");
 const QString kLoggedJobText = QStringLiteral("自動収録データ読み込み中・・・");
 
 struct DownloadRequest {
-    InstrumentChoice instrument;
     QString manualPath;
     QString loggedPath;
 };
@@ -54,39 +52,22 @@ private:
 };
 
 // The request, or the text of what is wrong with the arguments.
-std::variant<DownloadRequest, QString> ParseRequest(QStringList arguments)
+std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments)
 {
-    DownloadRequest request;
-    QString problem;
-    const std::optional<InstrumentChoice> instrument = TakeInstrumentChoice(arguments, &problem);
-    if (!instrument)
-        return problem;
-    request.instrument = *instrument;
-
     QCommandLineParser parser;
     const QCommandLineOption manual(QStringLiteral("manual"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption logged(QStringLiteral("logged"), QString(), QStringLiteral("FILE"));
     parser.addOptions({manual, logged});
-    if (!parser.parse(QStringList{QStringLiteral("download")} + arguments))
+    if (!parser.parse(QStringList { kVerb } + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+    DownloadRequest request;
     request.manualPath = parser.value(manual);
     request.loggedPath = parser.value(logged);
     if (request.manualPath.isEmpty() && request.loggedPath.isEmpty())
         return QStringLiteral("nothing to download: give --manual FILE and/or --logged FILE.");
     return request;
-}
-
-int Fail(const QString &text)
-{
-    QTextStream(stderr) << text << Qt::endl;
-    return ExitStatus::Failure;
-}
-
-int FailWithNumber(int number)
-{
-    return Fail(MessageTextWithNumber(number));
 }
 
 int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(),
@@ -95,13 +76,13 @@ int DownloadAndSave(StderrProgress &progress, const QString &label, int (*downlo
     progress.begin(label);
     App().Flags.JobAborted = false;
     if (const int number = download())
-        return FailWithNumber(number);
+        return FailVerb(InstrumentFailureLine(number));
     prepare(CurrentDateTime());
     // Named on the command line, the file is replaced like the other verbs do:
     // only once the new one is complete.
     const DataFileOutcome saved = SaveDataSet(kind, path, ExistingTarget::Replace);
     if (!saved.ok)
-        return Fail(OutcomeText(saved));
+        return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     return ExitStatus::Success;
 }
 
@@ -129,13 +110,7 @@ int RunDownloads(const DownloadRequest &request)
 int RunDownloadCommand(const QStringList &arguments)
 {
     const auto parsed = ParseRequest(arguments);
-    if (const QString *usage = std::get_if<QString>(&parsed)) {
-        QTextStream(stderr) << "download: " << *usage << Qt::endl;
-        return ExitStatus::Usage;
-    }
-    const DownloadRequest &request = std::get<DownloadRequest>(parsed);
-    QString problem;
-    if (!InstallInstrument(request.instrument, &problem))
-        return Fail(problem);
-    return RunDownloads(request);
+    if (const QString *usage = std::get_if<QString>(&parsed))
+        return VerbUsageError(kVerb, *usage);
+    return RunDownloads(std::get<DownloadRequest>(parsed));
 }

@@ -1,64 +1,63 @@
 // The headless file verbs: convert, encrypt and decrypt. They run the same
-// procedures as the windows; a failure prints the message on stderr.
+// procedures as the windows; a failure line names the file concerned.
 
-#include "services/app_state.h"
-#include "app/verbs/verbs.h"
 #include "app/command_line.h"
+#include "app/verbs/verb_support.h"
+#include "app/verbs/verbs.h"
 #include "documents/data_file.h"
 #include "documents/file_crypt.h"
 #include "documents/manual_data_logic.h"
-
-#include <QCommandLineParser>
-#include <QTextStream>
+#include "services/app_state.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
+const QString kPathNames = QStringLiteral("an input and an output file");
+
 struct FileVerbArguments {
     QString in;
     QString out;
 };
 
-int fail(const QString &message)
+// IN and OUT; nothing after the usage error.
+std::optional<FileVerbArguments> parsePaths(const QString &verb, const QStringList &arguments)
 {
-    QTextStream(stderr) << message << Qt::endl;
-    return ExitStatus::Failure;
-}
-
-int usageError(const QString &verb, const QString &problem)
-{
-    QTextStream(stderr) << problem << "\nusage: tdl6810app " << verb << " IN OUT [--passphrase P]"
-                        << Qt::endl;
-    return ExitStatus::Usage;
-}
-
-// IN and OUT; --passphrase overrides the data-file passphrase for this run.
-std::optional<FileVerbArguments> parseArguments(
-    const QString &verb, const QStringList &arguments, QString &problem)
-{
-    QCommandLineParser parser;
-    const QCommandLineOption passphrase(
-        QStringLiteral("passphrase"), QStringLiteral("Data-file passphrase."), QStringLiteral("P"));
-    parser.addOption(passphrase);
-    if (!parser.parse(QStringList { verb } + arguments)) {
-        problem = parser.errorText();
+    const std::optional<QStringList> paths = PositionalArguments(verb, arguments, 2, kPathNames);
+    if (!paths)
         return std::nullopt;
-    }
-    const QStringList paths = parser.positionalArguments();
-    if (paths.size() != 2 || paths[0].trimmed().isEmpty() || paths[1].trimmed().isEmpty()) {
-        problem = QStringLiteral("%1 expects an input and an output file.").arg(verb);
-        return std::nullopt;
-    }
-    if (parser.isSet(passphrase))
-        SetDataFilePassphraseOverride(parser.value(passphrase));
-    return FileVerbArguments { paths[0], paths[1] };
+    return FileVerbArguments { paths->at(0), paths->at(1) };
 }
 
-QString cryptFailureText(const QString &text)
+// The failure status after naming what is wrong with reading path; nothing when it reads.
+std::optional<int> failUnreadable(const QString &path)
 {
-    return QStringLiteral("%1(%2)").arg(text).arg(CryptResult());
+    if (const std::optional<int> problem = InputFileProblem(path))
+        return FailVerb(FailureLine(path, *problem));
+    return std::nullopt;
+}
+
+int failOutcome(const QString &path, const DataFileOutcome &outcome)
+{
+    return FailVerb(path + QStringLiteral(": ") + OutcomeText(outcome));
+}
+
+// The failure line of an EncryptFile or DecryptFile that failed with CryptResult().
+int failCrypt(const FileVerbArguments &files, int cipherFailure)
+{
+    switch (CryptResult()) {
+    case CryptCode::WrongPassphrase:
+        return FailVerb(FailureLine(files.in, DataFileMessage::WrongPassphrase));
+    case CryptCode::SourceEmpty:
+        return FailVerb(FailureLine(files.in, VerbMessage::FileEmpty));
+    case CryptCode::TargetIsSource:
+        return FailVerb(FailureLine(files.out, VerbMessage::SameInputAndOutput));
+    case CryptCode::Unexpected:
+        return FailVerb(FailureLine(files.out, VerbMessage::FileUnwritable));
+    default:
+        return FailVerb(FailureLine(files.in, cipherFailure));
+    }
 }
 
 } // namespace
@@ -66,49 +65,47 @@ QString cryptFailureText(const QString &text)
 int RunConvertCommand(const QStringList &arguments)
 {
     const QString verb = QStringLiteral("convert");
-    QString problem;
-    const std::optional<FileVerbArguments> files = parseArguments(verb, arguments, problem);
+    const std::optional<FileVerbArguments> files = parsePaths(verb, arguments);
     if (!files)
-        return usageError(verb, problem);
+        return ExitStatus::Usage;
     if (!IsDataKind(KindOfPath(files->in)))
-        return usageError(verb, QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3."));
+        return VerbUsageError(verb, QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3."));
+    if (const std::optional<int> failed = failUnreadable(files->in))
+        return *failed;
 
     QString kind;
     const DataFileOutcome opened = OpenDataSet(files->in, kind);
     if (!opened.ok)
-        return fail(OutcomeText(opened));
+        return failOutcome(files->in, opened);
     // The manual window keeps room for 100 rows; its CSV export lists them all.
     if (kind == DataKind::Manual) {
         ManualDataSet &manual = App().Data.Manual;
         manual.Rows.resize(std::max(kManualRowCapacity, manual.Header.DataCount));
     }
     const DataFileOutcome saved = SaveDataSet(kind, files->out, ExistingTarget::Replace);
-    return saved.ok ? ExitStatus::Success : fail(OutcomeText(saved));
+    return saved.ok ? ExitStatus::Success : failOutcome(files->out, saved);
 }
 
 int RunEncryptCommand(const QStringList &arguments)
 {
-    const QString verb = QStringLiteral("encrypt");
-    QString problem;
-    const std::optional<FileVerbArguments> files = parseArguments(verb, arguments, problem);
+    const std::optional<FileVerbArguments> files = parsePaths(QStringLiteral("encrypt"), arguments);
     if (!files)
-        return usageError(verb, problem);
+        return ExitStatus::Usage;
+    if (const std::optional<int> failed = failUnreadable(files->in))
+        return *failed;
     if (!EncryptFile(DataFilePassphrase(), files->in, files->out, false))
-        return fail(cryptFailureText(DataFileText::EncipherFailed));
+        return failCrypt(*files, DataFileMessage::EncipherFailed);
     return ExitStatus::Success;
 }
 
 int RunDecryptCommand(const QStringList &arguments)
 {
-    const QString verb = QStringLiteral("decrypt");
-    QString problem;
-    const std::optional<FileVerbArguments> files = parseArguments(verb, arguments, problem);
+    const std::optional<FileVerbArguments> files = parsePaths(QStringLiteral("decrypt"), arguments);
     if (!files)
-        return usageError(verb, problem);
-    if (!DecryptFile(DataFilePassphrase(), files->in, files->out, false)) {
-        const bool wrongPassphrase = CryptResult() == CryptCode::WrongPassphrase;
-        return fail(
-            cryptFailureText(wrongPassphrase ? DataFileText::WrongPassphrase : DataFileText::DecipherFailed));
-    }
+        return ExitStatus::Usage;
+    if (const std::optional<int> failed = failUnreadable(files->in))
+        return *failed;
+    if (!DecryptFile(DataFilePassphrase(), files->in, files->out, false))
+        return failCrypt(*files, DataFileMessage::DecipherFailed);
     return ExitStatus::Success;
 }

@@ -1,12 +1,12 @@
 #include "app/verbs/status_verb.h"
 
-#include "services/app_state.h"
-#include "app/verbs/verbs.h"
 #include "app/command_line.h"
-#include "services/message_catalog.h"
+#include "app/verbs/verb_support.h"
+#include "app/verbs/verbs.h"
+#include "core/temperature.h"
 #include "link/frames.h"
-#include "app/instrument_choice.h"
 #include "link/transact.h"
+#include "services/app_state.h"
 
 #include <QTextStream>
 
@@ -28,7 +28,7 @@ public:
 
     void text(const char *field, const QString &value) { add(field, value); }
     void number(const char *field, qint64 value) { add(field, QString::number(value)); }
-    void reading(const char *field, double value) { add(field, QString::number(value, 'f', 1)); }
+    void reading(const char *field, double value) { add(field, OneDecimalText(value)); }
     void flag(const char *field, bool value)
     {
         add(field, value ? QStringLiteral("true") : QStringLiteral("false"));
@@ -148,27 +148,14 @@ QStringList StatusReportLines(const InstrumentStatus &status)
 
 int RunStatusCommand(const QStringList &arguments)
 {
-    QTextStream out(stdout), err(stderr);
-    QStringList rest = arguments;
-    QString problem;
-    const std::optional<InstrumentChoice> choice = TakeInstrumentChoice(rest, &problem);
-    if (choice && !rest.isEmpty())
-        problem = QStringLiteral("unexpected argument \"%1\".").arg(rest.first());
-    if (!problem.isEmpty()) {
-        err << kVerb << ": " << problem << Qt::endl;
+    if (!PositionalArguments(kVerb, arguments, 0, QStringLiteral("no arguments")))
         return ExitStatus::Usage;
-    }
-    if (!InstallInstrument(*choice, &problem)) {
-        err << kVerb << ": " << problem << Qt::endl;
-        return ExitStatus::Failure;
-    }
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
-        if (result != LinkError::None) {
-            err << MessageTextWithNumber(result) << Qt::endl;
-            return ExitStatus::Failure;
-        }
+        if (result != LinkError::None)
+            return FailVerb(InstrumentFailureLine(result));
     }
+    QTextStream out(stdout);
     for (const QString &line : StatusReportLines(App().Status))
         out << line << '\n';
     out.flush();

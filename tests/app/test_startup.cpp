@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -154,7 +155,7 @@ TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
     EXPECT_TRUE(SingleInstance(path).acquire());
 }
 
-TEST(StartOptionsParsing, WindowOptionsAndVerbs)
+TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
 {
     using Action = StartOptions::Action;
     using Kind = InstrumentChoice::Kind;
@@ -169,31 +170,65 @@ TEST(StartOptionsParsing, WindowOptionsAndVerbs)
         { { "--app-dir", "/x", "--port", "3" }, Action::Window, Kind::Port, {} },
         { { "--device", "/dev/pts/4" }, Action::Window, Kind::Device, {} },
         { { "--demo" }, Action::Window, Kind::Demo, {} },
-        { { "--port", "17" }, Action::UsageError, Kind::Configured, {} },
-        { { "--port", "x" }, Action::UsageError, Kind::Configured, {} },
-        { { "--demo", "--port", "2" }, Action::UsageError, Kind::Configured, {} },
-        { { "--bogus" }, Action::UsageError, Kind::Configured, {} },
-        { { "frobnicate" }, Action::UsageError, Kind::Configured, {} },
         { { "--version" }, Action::Version, Kind::Configured, {} },
         { { "--help" }, Action::Help, Kind::Configured, {} },
-        { { "convert", "a.LX1", "b.csv", "--passphrase", "p" }, Action::Verb, Kind::Configured,
-            { "a.LX1", "b.csv", "--passphrase", "p" } },
-        { { "--demo", "status", "--help" }, Action::Verb, Kind::Demo, { "--demo", "--help" } },
+        { { "status", "--app-dir", "/x", "--demo" }, Action::Verb, Kind::Demo, {} },
+        { { "--demo", "status", "--help" }, Action::Help, Kind::Configured, {} },
+        { { "convert", "a.LX1", "--passphrase", "p", "b.csv" }, Action::Verb, Kind::Configured,
+            { "a.LX1", "b.csv" } },
+        { { "--passphrase=p", "convert", "a.LX1", "b.csv" }, Action::Verb, Kind::Configured,
+            { "a.LX1", "b.csv" } },
+        { { "download", "--manual", "m.LX2", "--port=3" }, Action::Verb, Kind::Port,
+            { "--manual", "m.LX2" } },
+        { { "convert", "--", "--demo.LX1", "out" }, Action::Verb, Kind::Configured,
+            { "--", "--demo.LX1", "out" } },
+        { { "--port", "17" }, Action::UsageError, Kind::Configured, {} },
+        { { "--port", "x" }, Action::UsageError, Kind::Configured, {} },
+        { { "status", "--demo", "--port", "2" }, Action::UsageError, Kind::Configured, {} },
+        { { "--device" }, Action::UsageError, Kind::Configured, {} },
+        { { "--demo=yes" }, Action::UsageError, Kind::Configured, {} },
+        { { "--bogus" }, Action::UsageError, Kind::Configured, {} },
+        { { "frobnicate" }, Action::UsageError, Kind::Configured, {} },
+        { { "frobnicate", "--help" }, Action::UsageError, Kind::Configured, {} },
+        { { "status", "--passphrase", "p" }, Action::UsageError, Kind::Configured, {} },
+        { { "convert", "a.LX1", "b.csv", "--demo" }, Action::UsageError, Kind::Configured, {} },
+        { { "--passphrase", "p" }, Action::UsageError, Kind::Configured, {} },
+        { { "decrypt", "a", "b", "--passphrase", "\U0001F642" }, Action::UsageError, Kind::Configured, {} },
     };
     for (const Case &c : cases) {
         const StartOptions options = ParseStartOptions(QStringList { "tdl6810app" } + c.arguments);
-        const QString line = c.arguments.join(' ');
-        EXPECT_EQ(options.action, c.action) << line.toStdString();
-        EXPECT_EQ(options.verbArguments, c.verbArguments) << line.toStdString();
-        if (c.action != Action::UsageError) {
-            EXPECT_EQ(options.instrument.kind, c.kind) << line.toStdString();
-        } else {
-            EXPECT_FALSE(options.text.isEmpty()) << line.toStdString();
-        }
+        const std::string line = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(options.action, c.action) << line;
+        EXPECT_EQ(options.verbArguments, c.verbArguments) << line;
+        if (c.action == Action::UsageError)
+            EXPECT_FALSE(options.text.isEmpty()) << line;
+        else if (c.action != Action::Help)
+            EXPECT_EQ(options.instrument.kind, c.kind) << line;
     }
+    const StartOptions status = ParseStartOptions({ "tdl6810app", "status", "--app-dir", "/x" });
+    EXPECT_EQ(status.appDir, "/x");
+    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "convert", "a", "b", "--passphrase", "p" }).passphrase, "p");
     EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--version" }).text, "tdl6810app 1.0.1");
     EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--app-dir", "/x", "--port", "3" }).instrument.portNumber, 3);
 }
+
+TEST(StartOptionsParsing, EachVerbHasItsOwnHelp)
+{
+    for (const char *verb : { "status", "download", "convert", "encrypt", "decrypt" }) {
+        const StartOptions help = ParseStartOptions({ "tdl6810app", verb, "--help" });
+        EXPECT_EQ(help.action, StartOptions::Action::Help) << verb;
+        EXPECT_TRUE(help.text.startsWith(QStringLiteral("Usage: tdl6810app %1 ").arg(verb)))
+            << help.text.toStdString();
+        EXPECT_TRUE(
+            ParseStartOptions({ "tdl6810app", "--help" }).text.contains(QStringLiteral("\n  %1 ").arg(verb)));
+    }
+    const QString status = ParseStartOptions({ "tdl6810app", "status", "-h" }).text;
+    EXPECT_TRUE(status.contains("--demo | --port N | --device PATH")) << status.toStdString();
+    EXPECT_FALSE(status.contains("--passphrase"));
+    EXPECT_TRUE(ParseStartOptions({ "tdl6810app", "decrypt", "--help" }).text.contains("--passphrase P"));
+}
+
+const QString kResources = QStringLiteral(TDL_SOURCE_DIR "/resources");
 
 // The program itself, run without a display.
 class ProgramRun : public ::testing::Test
@@ -236,6 +271,60 @@ TEST_F(ProgramRun, VersionHelpAndUsageNeedNoDisplay)
     const Outcome usage = run({ "--port", "0" });
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_FALSE(usage.err.isEmpty());
+}
+
+TEST_F(ProgramRun, VerbsTakeTheGlobalOptionsAfterTheVerbAndHaveTheirOwnHelp)
+{
+    const Outcome help = run({ "status", "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: tdl6810app status")) << help.out.constData();
+
+    QTemporaryDir files;
+    const QString plain = files.filePath("plain.bin");
+    ASSERT_TRUE(writeAll(plain, "any bytes"));
+    const Outcome encrypted
+        = run({ "encrypt", plain, files.filePath("c.bin"), "--app-dir", kResources, "--passphrase", "x" });
+    EXPECT_EQ(encrypted.exitCode, 0) << encrypted.err.constData();
+    const Outcome decrypted = run({ "--passphrase=x", "decrypt", files.filePath("c.bin"), "--app-dir",
+        kResources, files.filePath("back.bin") });
+    EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err.constData();
+    EXPECT_EQ(readAll(files.filePath("back.bin")), "any bytes");
+}
+
+TEST_F(ProgramRun, VerbFailureLinesNameTheFileAndCarryTheNumber)
+{
+    QTemporaryDir files;
+    const auto file = [&](const char *name) { return files.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(writeAll(file("plain.bin"), "any bytes"));
+    ASSERT_TRUE(writeAll(file("empty.bin"), QByteArray()));
+    ASSERT_TRUE(QDir(files.path()).mkdir("folder.LX1"));
+    ASSERT_EQ(run({ "encrypt", file("plain.bin"), file("other.bin"), "--passphrase", "other" }).exitCode, 0);
+    const QString damaged = TDL_SOURCE_DIR "/tests/data/documents/truncated.container";
+    struct Case {
+        QStringList arguments;
+        QString failed;
+        int number;
+    };
+    const Case cases[] = {
+        { { "convert", file("missing.LX1"), file("out.csv") }, file("missing.LX1"), 1106 },
+        { { "convert", file("folder.LX1"), file("out.csv") }, file("folder.LX1"), 8100 },
+        { { "decrypt", file("missing.bin"), file("out.bin") }, file("missing.bin"), 1106 },
+        { { "decrypt", file("other.bin"), file("out.bin") }, file("other.bin"), 8102 },
+        { { "decrypt", damaged, file("out.bin") }, damaged, 8103 },
+        { { "encrypt", file("empty.bin"), file("out.bin") }, file("empty.bin"), 8106 },
+        { { "encrypt", file("plain.bin"), file("no/such/folder/out.bin") }, file("no/such/folder/out.bin"),
+            8105 },
+    };
+    for (const Case &c : cases) {
+        const Outcome failed = run(c.arguments + QStringList { "--app-dir", kResources });
+        const QString err = QString::fromUtf8(failed.err).trimmed();
+        const QString ending = QStringLiteral("(%1)").arg(c.number);
+        EXPECT_EQ(failed.exitCode, 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(c.failed + QStringLiteral(": "))) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(ending)) << err.toStdString();
+        EXPECT_GT(err.size(), c.failed.size() + 2 + ending.size()) << "the catalog text is missing";
+        EXPECT_FALSE(QFileInfo::exists(file("out.csv")) || QFileInfo::exists(file("out.bin")));
+    }
 }
 
 TEST_F(ProgramRun, SecondWindowedStartEndsSilently)

@@ -1,11 +1,11 @@
-#include "services/app_state.h"
-#include "support/program_reset.h"
-#include "app/verbs/verbs.h"
 #include "documents/csv_export.h"
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
 #include "documents/file_crypt.h"
 #include "documents/text_field_rules.h"
+#include "services/app_state.h"
+#include "support/command_line_run.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
@@ -233,39 +233,45 @@ TEST_F(DataFiles, CommandLineVerbs)
     ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("some.LX2"))));
     ResetProgramForTesting();
 
-    EXPECT_EQ(
-        RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("Log_05011000.csv")) }), 0);
+    EXPECT_EQ(RunCommandLine(
+                  { "convert", path(QStringLiteral("some.LX1")), path(QStringLiteral("Log_05011000.csv")) }),
+        0);
     EXPECT_EQ(ReadBytes(path(QStringLiteral("Log_05011000.csv"))),
         ReadBytes(TestDataPath(QStringLiteral("logged_3_rows.csv"))));
-    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX2")), path(QStringLiteral("mess1.CSV")) }), 0);
+    EXPECT_EQ(
+        RunCommandLine({ "convert", path(QStringLiteral("some.LX2")), path(QStringLiteral("mess1.CSV")) }),
+        0);
     EXPECT_EQ(ReadBytes(path(QStringLiteral("mess1.CSV"))),
         ReadBytes(TestDataPath(QStringLiteral("manual_3_rows.csv"))));
-    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")),
+    EXPECT_EQ(RunCommandLine({ "convert", path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")),
                   QStringLiteral("--passphrase"), QStringLiteral("x") }),
         1); // the passphrase reads IN too
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("copy.LX1"))));
     SetDataFilePassphraseOverride(std::nullopt);
-    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")) }), 0);
+    EXPECT_EQ(
+        RunCommandLine({ "convert", path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")) }), 0);
     QString kind;
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("copy.LX1")), kind));
     EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("copy"));
 
     const QString plain = path(QStringLiteral("plain.bin"));
     WriteBytes(plain, QByteArray("\x00\x01 any bytes \xff", 15));
-    EXPECT_EQ(RunEncryptCommand({ plain, path(QStringLiteral("c.bin")), QStringLiteral("--passphrase"),
-                  QStringLiteral("秘密") }),
+    EXPECT_EQ(RunCommandLine({ "encrypt", plain, path(QStringLiteral("c.bin")),
+                  QStringLiteral("--passphrase"), QStringLiteral("秘密") }),
         0);
-    EXPECT_EQ(RunDecryptCommand({ path(QStringLiteral("c.bin")), path(QStringLiteral("back.bin")),
+    EXPECT_EQ(RunCommandLine({ "decrypt", path(QStringLiteral("c.bin")), path(QStringLiteral("back.bin")),
                   QStringLiteral("--passphrase"), QStringLiteral("秘密") }),
         0);
     EXPECT_EQ(ReadBytes(path(QStringLiteral("back.bin"))), ReadBytes(plain));
     SetDataFilePassphraseOverride(std::nullopt);
-    EXPECT_EQ(RunDecryptCommand({ path(QStringLiteral("c.bin")), path(QStringLiteral("wrong.bin")) }), 1);
+    EXPECT_EQ(
+        RunCommandLine({ "decrypt", path(QStringLiteral("c.bin")), path(QStringLiteral("wrong.bin")) }), 1);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("wrong.bin"))));
 
-    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")) }), 2);
-    EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.txt")), path(QStringLiteral("o.csv")) }), 2);
-    EXPECT_EQ(RunEncryptCommand({ plain, path(QStringLiteral("o")), QStringLiteral("--bogus") }), 2);
+    EXPECT_EQ(RunCommandLine({ "convert", path(QStringLiteral("some.LX1")) }), 2);
+    EXPECT_EQ(
+        RunCommandLine({ "convert", path(QStringLiteral("some.txt")), path(QStringLiteral("o.csv")) }), 2);
+    EXPECT_EQ(RunCommandLine({ "encrypt", plain, path(QStringLiteral("o")), QStringLiteral("--bogus") }), 2);
 }
 
 TEST(TextFieldRules, StorableTexts)

@@ -1,10 +1,6 @@
 // The download jobs and the download verb, end to end over a pseudo-terminal
 // against the substitute instrument.
 
-#include "services/app_state.h"
-#include "support/program_reset.h"
-#include "app/verbs/verbs.h"
-#include "services/ui_hooks.h"
 #include "core/temperature.h"
 #include "documents/data_file.h"
 #include "instrument/demo_instrument.h"
@@ -12,6 +8,10 @@
 #include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "services/app_state.h"
+#include "services/ui_hooks.h"
+#include "support/command_line_run.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QFile>
@@ -282,8 +282,9 @@ TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
     const QString manualPath = path("wrapped.LX2");
     const QString loggedPath = path("logged.csv");
 
-    EXPECT_EQ(RunDownloadCommand({"--device", instrument.devicePath(), "--manual", manualPath, "--logged", loggedPath}),
-              0);
+    EXPECT_EQ(RunCommandLine({ "download", "--manual", manualPath, "--device", instrument.devicePath(),
+                  "--logged", loggedPath }),
+        0);
 
     App().Data.Manual.reset();
     QString kind;
@@ -319,7 +320,8 @@ TEST_F(DownloadTest, DownloadVerbExitStatuses)
         {{"--manual", path("m.LX2"), "extra"}, 2},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RunDownloadCommand(c.arguments), c.status) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(RunCommandLine(QStringList { "download" } + c.arguments), c.status)
+            << c.arguments.join(u' ').toStdString();
     EXPECT_FALSE(QFile::exists(path("m.LX2")));
     EXPECT_FALSE(QFile::exists(path("l.LX1")));
 }

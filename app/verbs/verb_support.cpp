@@ -1,0 +1,69 @@
+#include "app/verbs/verb_support.h"
+
+#include "app/command_line.h"
+#include "link/link_state.h"
+#include "link/serial_transport.h"
+#include "link/transact.h"
+#include "services/message_catalog.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+int FailVerb(const QString &line)
+{
+    QTextStream(stderr) << line << Qt::endl;
+    return ExitStatus::Failure;
+}
+
+QString FailureLine(const QString &subject, int number)
+{
+    return subject + QStringLiteral(": ") + MessageTextWithNumber(number);
+}
+
+int VerbUsageError(const QString &verb, const QString &problem)
+{
+    QTextStream(stderr) << verb << ": " << problem << "\nSee: tdl6810app " << verb << " --help" << Qt::endl;
+    return ExitStatus::Usage;
+}
+
+QString InstrumentFailureLine(int number)
+{
+    const Transport *port = Link().port();
+    const auto *serial = qobject_cast<const SerialTransport *>(port);
+    const QString device = serial ? serial->devicePath() : QStringLiteral("instrument");
+    QString line = FailureLine(device, number);
+    if (number == LinkError::PortOpenFailed && port && !port->errorText().isEmpty())
+        line += QLatin1Char('\n') + port->errorText();
+    return line;
+}
+
+std::optional<int> InputFileProblem(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return VerbMessage::FileNotFound;
+    if (!file.isFile())
+        return VerbMessage::NotAFile;
+    if (!file.isReadable())
+        return VerbMessage::FileUnreadable;
+    return std::nullopt;
+}
+
+std::optional<QStringList> PositionalArguments(
+    const QString &verb, const QStringList &arguments, int count, const QString &names)
+{
+    QCommandLineParser parser;
+    if (!parser.parse(QStringList { verb } + arguments)) {
+        VerbUsageError(verb, parser.errorText());
+        return std::nullopt;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != count || std::any_of(positional.begin(), positional.end(), [](const QString &a) {
+            return a.trimmed().isEmpty();
+        })) {
+        VerbUsageError(verb, QStringLiteral("%1 expects %2.").arg(verb, names));
+        return std::nullopt;
+    }
+    return positional;
+}

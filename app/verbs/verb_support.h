@@ -1,0 +1,41 @@
+#pragma once
+
+// What the headless verbs share: their failure lines, their usage errors and
+// the checks of the files they read. A failure line names what failed (a file
+// or the instrument) and ends with the message number, as "PATH: text(number)".
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Message numbers of the verbs (texts in the catalog).
+namespace VerbMessage {
+inline constexpr int FileNotFound = 1106;
+inline constexpr int NotAFile = 8100;
+inline constexpr int FileUnreadable = 8101;
+inline constexpr int FileUnwritable = 8105;
+inline constexpr int FileEmpty = 8106;
+inline constexpr int SameInputAndOutput = 8107;
+inline constexpr int DemoInstrumentFailed = 8108;
+} // namespace VerbMessage
+
+// Prints line on stderr; returns the failure exit status.
+int FailVerb(const QString &line);
+// "subject: catalog text(number)".
+QString FailureLine(const QString &subject, int number);
+// Prints "verb: problem" and where the usage is explained; returns the usage exit status.
+int VerbUsageError(const QString &verb, const QString &problem);
+
+// The failure line of an exchange with the instrument: the device, the
+// message and, when the port would not open, the reason the system gave.
+QString InstrumentFailureLine(int number);
+
+// Nothing when path names a regular file this user may read; otherwise the
+// number of what is wrong with it (missing, not a file, unreadable).
+std::optional<int> InputFileProblem(const QString &path);
+
+// The verb's own arguments when they are exactly count positional ones
+// ("--" ends the options); nothing after printing the usage error.
+std::optional<QStringList> PositionalArguments(
+    const QString &verb, const QStringList &arguments, int count, const QString &names);
