@@ -9,6 +9,7 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/transact.h"
@@ -44,7 +45,6 @@ constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
 constexpr int FileNotFound = 1106;
-constexpr int PortUnavailable = 8021;
 } // namespace Message
 
 namespace Mode {
@@ -338,9 +338,7 @@ void frmMDIMain::downloadLoggedData()
 
 void frmMDIMain::checkInstrumentReachable()
 {
-    if (!SetPortOpen(Link(), true))
-        throw AppError(Message::PortUnavailable);
-    (void)SetPortOpen(Link(), false);
+    RequirePortOpens();
     if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
         throw AppError(error);
 }
