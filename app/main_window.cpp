@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/help_manual.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "app/wait_dialog.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,7 +24,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +31,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
-const QString kHelpFile = QStringLiteral("TDL6810Help.chm");
 constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
@@ -488,8 +486,7 @@ void frmMDIMain::mnuAppClose_Click()
 
 void frmMDIMain::mnuOphelp_Click()
 {
-    // Whether a viewer for the help file exists is the desktop's business.
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(App().appDir + QLatin1Char('/') + kHelpFile));
+    ShowManual(ManualPath(QCoreApplication::applicationDirPath()));
 }
 
 void frmMDIMain::mnuVar_Click()

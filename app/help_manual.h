@@ -1,0 +1,26 @@
+#pragma once
+
+// The program's own HTML manual, which the Help command opens in the desktop's
+// browser.
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace HelpMessage {
+inline constexpr int BrowserUnavailable = 8030;
+inline constexpr int ManualMissing = 8031;
+} // namespace HelpMessage
+
+// Where the manual is: manual/index.html in the data folder found from the
+// program's folder (the installed manual, or the build tree's copy).
+QString ManualPath(const QString &executableDir);
+
+using UrlOpener = std::function<bool(const QUrl &)>;
+
+// Opens the manual at path with openUrl (the desktop's browser unless a test
+// passes its own). A missing manual (8031) and a browser that cannot be
+// started (8030) are shown with the manual's location.
+void ShowManual(const QString &path, const UrlOpener &openUrl = &QDesktopServices::openUrl);
