@@ -7,12 +7,13 @@ set(CPACK_PACKAGE_VENDOR "The TDL6810app developers")
 set(CPACK_PACKAGE_CONTACT "The TDL6810app developers <tdl6810app@example.org>"
     CACHE STRING "Maintainer of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Thermometer data logger application for the TDL6810")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Downloads the manual and logged readings of a TDL6810 two-channel thermometer and data logger "
-    "over a serial line, shows them with statistics, monitors both channels live, analyses logged "
-    "data in a graph window, reads and changes the instrument's settings, prints lists and graphs, "
-    "and saves data files and CSV. The user interface is Japanese. Every job also runs as a "
-    "command-line verb without a display, and --demo runs against a built-in simulated instrument.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Downloads the manual and logged readings of a TDL6810 two-channel thermometer\n"
+    "and data logger over a serial line, shows them with statistics, monitors both\n"
+    "channels live, analyses logged data in a graph window, reads and changes the\n"
+    "instrument's settings, prints lists and graphs, and saves data files and CSV.\n"
+    "The user interface is Japanese. Every job also runs as a command-line verb\n"
+    "without a display, and --demo runs against a built-in simulated instrument.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TDL_HOMEPAGE_URL}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

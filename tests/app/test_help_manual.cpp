@@ -2,12 +2,14 @@
 // here), opened in the browser, and a message naming it when it cannot be.
 
 #include "app/help_manual.h"
+#include "core/wait.h"
 #include "services/app_state.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,63 @@ TEST_F(HelpManualTest, WhatCannotBeOpenedIsShownWithTheManualsPlace)
     ShowManual(absent, recordingOpener(true));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(prompts.shownTexts().last(), QStringLiteral("message 8031(8031)\n") + absent);
+}
+
+// xdg-open reports a desktop without a browser only by its exit status, some
+// time after it started.
+class DesktopBrowserTest : public HelpManualTest
+{
+protected:
+    void SetUp() override
+    {
+        HelpManualTest::SetUp();
+        ASSERT_TRUE(bin.isValid());
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + savedPath);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath);
+        HelpManualTest::TearDown();
+    }
+
+    // An xdg-open that notes its argument and ends with exitStatus.
+    void installXdgOpen(int exitStatus)
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        QTextStream(&script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << bin.filePath(QStringLiteral("opened"))
+                             << "'\nexit " << exitStatus << "\n";
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QByteArray openedArgument()
+    {
+        QFile opened(bin.filePath(QStringLiteral("opened")));
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    }
+
+    QTemporaryDir bin;
+    QByteArray savedPath;
+};
+
+TEST_F(DesktopBrowserTest, XdgOpenGivingUpIsReportedWithTheManualsPlace)
+{
+    installXdgOpen(3);
+    const QString manual = ManualPath(QStringLiteral(TDL_BUILD_BIN_DIR));
+    ShowManual(manual);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.shown.isEmpty(); }, 30000));
+    EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("message 8030(8030)\n") + manual });
+    EXPECT_EQ(openedArgument(), QUrl::fromLocalFile(manual).toEncoded());
+}
+
+TEST_F(DesktopBrowserTest, XdgOpenThatOpensTheManualSaysNothing)
+{
+    installXdgOpen(0);
+    ASSERT_TRUE(OpenInDesktopBrowser(QUrl::fromLocalFile(ManualPath(QStringLiteral(TDL_BUILD_BIN_DIR)))));
+    ASSERT_TRUE(WaitUntil([&] { return !openedArgument().isEmpty(); }, 30000));
+    WaitMilliseconds(200); // the exit status arrives after the script's last write
+    EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 } // namespace
