@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/help_manual.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "app/wait_dialog.h"
@@ -9,13 +10,13 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/transact.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
-const QString kHelpFile = QStringLiteral("TDL6810Help.chm");
 constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
@@ -44,7 +43,6 @@ constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
 constexpr int FileNotFound = 1106;
-constexpr int PortUnavailable = 8021;
 } // namespace Message
 
 namespace Mode {
@@ -84,18 +82,18 @@ struct ToolButton {
 
 // Positions in the button collection; the gaps are separators.
 const std::array<ToolButton, 12> kToolButtons = { {
-    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &frmMDIMain::mnuDataSub01_Click },
-    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &frmMDIMain::mnuDataSub02_Click },
-    { 4, "全データ呼び出し", "document-import", "all_download", &frmMDIMain::mnuDataSub03_Click },
-    { 6, "設定", "preferences-system", "settings", &frmMDIMain::mnuSetting_Click },
-    { 8, "モニタ", "utilities-system-monitor", "monitor", &frmMDIMain::mnuMonitor_Click },
-    { 10, "グラフ", "office-chart-line", "graph", &frmMDIMain::mnuGraph_Click },
-    { 12, "開く", "document-open", "open", &frmMDIMain::mnuFileOpen_Click },
-    { 13, "閉じる", "window-close", "close", &frmMDIMain::mnuFileClose_Click },
-    { 14, "全て閉じる", "", "close_all", &frmMDIMain::mnuallclose_Click },
-    { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::mnuFileSave_Click },
-    { 16, "印刷", "document-print", "print", &frmMDIMain::mnuFilePrint_Click },
-    { 18, "ポート選択", "network-wired", "port", &frmMDIMain::mnuPortSet_Click },
+    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &frmMDIMain::onDownloadManual },
+    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &frmMDIMain::onDownloadLogged },
+    { 4, "全データ呼び出し", "document-import", "all_download", &frmMDIMain::onDownloadAll },
+    { 6, "設定", "preferences-system", "settings", &frmMDIMain::onSettings },
+    { 8, "モニタ", "utilities-system-monitor", "monitor", &frmMDIMain::onMonitor },
+    { 10, "グラフ", "office-chart-line", "graph", &frmMDIMain::onGraph },
+    { 12, "開く", "document-open", "open", &frmMDIMain::onOpenFile },
+    { 13, "閉じる", "window-close", "close", &frmMDIMain::onCloseWindow },
+    { 14, "全て閉じる", "", "close_all", &frmMDIMain::onCloseAll },
+    { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::onSaveAs },
+    { 16, "印刷", "document-print", "print", &frmMDIMain::onPrint },
+    { 18, "ポート選択", "network-wired", "port", &frmMDIMain::onPortSettings },
 } };
 
 QIcon toolIcon(const ToolButton &button)
@@ -130,8 +128,9 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     resize(1024, 720);
 
     SetUiHooks(this);
+    m_watch.setObjectName(QStringLiteral("tmrWatch"));
     m_watch.setInterval(kWatchMs);
-    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::tmrWatch_Timer);
+    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::onMenuWatch);
     m_watch.start();
     fnc_MenuEnable(Mode::NoChild);
 }
@@ -172,42 +171,42 @@ void frmMDIMain::buildMenus()
 
     QMenu *data = addMenu(QStringLiteral("mnuData"), QStringLiteral("データ(&D)"));
     addCommand(data, QStringLiteral("mnuDataSub01"), QStringLiteral("手動収録データ呼び出し(&M)"),
-        &frmMDIMain::mnuDataSub01_Click);
+        &frmMDIMain::onDownloadManual);
     addCommand(data, QStringLiteral("mnuDataSub02"), QStringLiteral("自動収録データ呼び出し(&L)"),
-        &frmMDIMain::mnuDataSub02_Click);
+        &frmMDIMain::onDownloadLogged);
     addCommand(data, QStringLiteral("mnuDataSub03"), QStringLiteral("全データ呼び出し(&A)"),
-        &frmMDIMain::mnuDataSub03_Click);
-    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::mnuSetting_Click);
+        &frmMDIMain::onDownloadAll);
+    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::onSettings);
     addCommand(
-        bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::mnuMonitor_Click);
-    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::mnuGraph_Click);
+        bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::onMonitor);
+    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::onGraph);
 
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("ファイル(&F)"));
     addCommand(
-        file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::mnuFileOpen_Click);
+        file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::onOpenFile);
     addCommand(
-        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::mnuFileClose_Click);
+        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::onCloseWindow);
     addCommand(file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"),
-        &frmMDIMain::mnuallclose_Click);
+        &frmMDIMain::onCloseAll);
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"),
-        &frmMDIMain::mnuFileSave_Click);
+        &frmMDIMain::onSaveAs);
     file->addSeparator();
     addCommand(
-        file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::mnuFilePrint_Click);
+        file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::onPrint);
     file->addSeparator();
     addCommand(
-        file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::mnuAppClose_Click);
+        file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::onExit);
     connect(file, &QMenu::aboutToShow, this, [this] {
         if (!activeChild())
             fnc_MenuEnable(Mode::NoChild);
     });
 
     addCommand(
-        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::mnuPortSet_Click);
+        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::onPortSettings);
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
-    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::mnuOphelp_Click);
-    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::mnuVar_Click);
+    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::onHelp);
+    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::onAbout);
 }
 
 void frmMDIMain::buildToolBar()
@@ -261,7 +260,7 @@ ChildWindow *frmMDIMain::activeChild() const
     return dynamic_cast<ChildWindow *>(frame->widget());
 }
 
-void frmMDIMain::tmrWatch_Timer()
+void frmMDIMain::onMenuWatch()
 {
     const ChildWindow *child = activeChild();
     if (!child) {
@@ -297,23 +296,23 @@ void frmMDIMain::checkWindowCount() const
         throw AppError(Message::TooManyWindows);
 }
 
-void frmMDIMain::mnuDataSub01_Click()
+void frmMDIMain::onDownloadManual()
 {
     runCommand([this] { downloadManualData(); });
 }
 
-void frmMDIMain::mnuDataSub02_Click()
+void frmMDIMain::onDownloadLogged()
 {
     runCommand([this] { downloadLoggedData(); });
     App().Flags.JobAborted = false;
 }
 
-void frmMDIMain::mnuDataSub03_Click()
+void frmMDIMain::onDownloadAll()
 {
     runCommand([this] {
         checkWindowCount();
-        mnuDataSub01_Click();
-        mnuDataSub02_Click();
+        onDownloadManual();
+        onDownloadLogged();
     });
     App().Flags.JobAborted = false;
 }
@@ -338,14 +337,12 @@ void frmMDIMain::downloadLoggedData()
 
 void frmMDIMain::checkInstrumentReachable()
 {
-    if (!SetPortOpen(Link(), true))
-        throw AppError(Message::PortUnavailable);
-    (void)SetPortOpen(Link(), false);
+    RequirePortOpens();
     if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
         throw AppError(error);
 }
 
-void frmMDIMain::mnuSetting_Click()
+void frmMDIMain::onSettings()
 {
     runCommand([this] {
         checkWindowCount();
@@ -364,7 +361,7 @@ void frmMDIMain::mnuSetting_Click()
     });
 }
 
-void frmMDIMain::mnuMonitor_Click()
+void frmMDIMain::onMonitor()
 {
     runCommand([this] {
         checkWindowCount();
@@ -377,7 +374,7 @@ void frmMDIMain::mnuMonitor_Click()
     });
 }
 
-void frmMDIMain::mnuGraph_Click()
+void frmMDIMain::onGraph()
 {
     runCommand([this] {
         ChildWindow *child = activeChild();
@@ -388,7 +385,7 @@ void frmMDIMain::mnuGraph_Click()
     });
 }
 
-void frmMDIMain::mnuFileOpen_Click()
+void frmMDIMain::onOpenFile()
 {
     runCommand([this] { openDataFile(); });
 }
@@ -427,13 +424,13 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
     m_mdiArea->setActiveSubWindow(frame);
 }
 
-void frmMDIMain::mnuFileClose_Click()
+void frmMDIMain::onCloseWindow()
 {
     if (QMdiSubWindow *frame = m_mdiArea->currentSubWindow())
         frame->close();
 }
 
-void frmMDIMain::mnuallclose_Click()
+void frmMDIMain::onCloseAll()
 {
     (void)closeAllChildren();
 }
@@ -461,20 +458,20 @@ bool frmMDIMain::closeAllChildren()
     return true;
 }
 
-void frmMDIMain::mnuFileSave_Click()
+void frmMDIMain::onSaveAs()
 {
     ChildWindow *child = activeChild();
     if (child && child->hasSaveButton() && child->saveEnabled())
-        runCommand([child] { child->cmdSave_Click(); });
+        runCommand([child] { child->onSaveClicked(); });
 }
 
-void frmMDIMain::mnuFilePrint_Click()
+void frmMDIMain::onPrint()
 {
     if (ChildWindow *child = activeChild())
         runCommand([child] { child->sub_PrintData(); });
 }
 
-void frmMDIMain::mnuPortSet_Click()
+void frmMDIMain::onPortSettings()
 {
     runCommand([this] {
         checkWindowCount();
@@ -483,18 +480,17 @@ void frmMDIMain::mnuPortSet_Click()
     });
 }
 
-void frmMDIMain::mnuAppClose_Click()
+void frmMDIMain::onExit()
 {
     close();
 }
 
-void frmMDIMain::mnuOphelp_Click()
+void frmMDIMain::onHelp()
 {
-    // Whether a viewer for the help file exists is the desktop's business.
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(App().appDir + QLatin1Char('/') + kHelpFile));
+    ShowManual(ManualPath(QCoreApplication::applicationDirPath()));
 }
 
-void frmMDIMain::mnuVar_Click()
+void frmMDIMain::onAbout()
 {
     Ver_Dialog dialog(this);
     dialog.exec();

@@ -4,6 +4,7 @@
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
 #include "core/temperature.h"
+#include "link/downloads.h"
 #include "link/frames.h"
 #include "link/transact.h"
 #include "services/app_state.h"
@@ -152,8 +153,11 @@ int RunStatusCommand(const QStringList &arguments)
         return ExitStatus::Usage;
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
-        if (result != LinkError::None)
+        if (result != LinkError::None) {
+            if (result == LinkError::PortOpenFailed)
+                ExplainOpenFailure();
             return FailVerb(InstrumentFailureLine(result));
+        }
     }
     QTextStream out(stdout);
     for (const QString &line : StatusReportLines(App().Status))

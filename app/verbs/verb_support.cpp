@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
-#include "link/transact.h"
 #include "services/message_catalog.h"
 
 #include <QCommandLineParser>
@@ -29,13 +28,9 @@ int VerbUsageError(const QString &verb, const QString &problem)
 
 QString InstrumentFailureLine(int number)
 {
-    const Transport *port = Link().port();
-    const auto *serial = qobject_cast<const SerialTransport *>(port);
+    const auto *serial = qobject_cast<const SerialTransport *>(Link().port());
     const QString device = serial ? serial->devicePath() : QStringLiteral("instrument");
-    QString line = FailureLine(device, number);
-    if (number == LinkError::PortOpenFailed && port && !port->errorText().isEmpty())
-        line += QLatin1Char('\n') + port->errorText();
-    return line;
+    return FailureLine(device, number);
 }
 
 std::optional<int> InputFileProblem(const QString &path)

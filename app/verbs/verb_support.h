@@ -27,8 +27,7 @@ QString FailureLine(const QString &subject, int number);
 // Prints "verb: problem" and where the usage is explained; returns the usage exit status.
 int VerbUsageError(const QString &verb, const QString &problem);
 
-// The failure line of an exchange with the instrument: the device, the
-// message and, when the port would not open, the reason the system gave.
+// The failure line of an exchange with the instrument, naming its device.
 QString InstrumentFailureLine(int number);
 
 // Nothing when path names a regular file this user may read; otherwise the
