@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -51,6 +52,12 @@ void runCommand(const std::function<void()> &command)
     }
 }
 
+// The desktop's icon, else the program's own.
+QIcon commandIcon(const QString &themeName, const QString &ownName)
+{
+    return QIcon::fromTheme(themeName, QIcon(QStringLiteral(":/icons/%1.png").arg(ownName)));
+}
+
 bool hasPrinter()
 {
     return !QPrinterInfo::availablePrinterNames().isEmpty();
@@ -78,6 +85,7 @@ PreviewWindow::PreviewWindow(const PagedDocument &document, const QString &sugge
     m_scrollArea->setWidget(m_pageImage);
     m_scrollArea->setAlignment(Qt::AlignCenter);
     m_scrollArea->setBackgroundRole(QPalette::Dark);
+    m_scrollArea->viewport()->installEventFilter(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
 
     auto *layout = new QVBoxLayout(this);
@@ -86,7 +94,7 @@ PreviewWindow::PreviewWindow(const PagedDocument &document, const QString &sugge
     layout->addWidget(m_scrollArea, 1);
     layout->addWidget(m_status);
 
-    // A portrait page fits the window's height at about two thirds of the screen.
+    // Nearly the screen's height, for a portrait page.
     const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
     resize(std::min(available.width(), 900), available.height() * 9 / 10);
     showPage(0);
@@ -99,19 +107,25 @@ void PreviewWindow::buildToolBar()
     layout()->addWidget(toolBar);
     const auto add = [&](QAction *action) { toolBar->addAction(action); };
 
-    add(addCommand(QStringLiteral("cmdPrint"), QStringLiteral("印刷..."), QStringLiteral("document-print"),
-        QKeySequence::Print, [this] { onPrintClicked(); }));
+    add(addCommand(QStringLiteral("cmdPrint"), QStringLiteral("印刷..."),
+        commandIcon(QStringLiteral("document-print"), QStringLiteral("print")), QKeySequence::Print,
+        [this] { onPrintClicked(); }));
     add(addCommand(QStringLiteral("cmdSavePdf"), QStringLiteral("PDFに保存..."),
-        QStringLiteral("document-save-as"), QKeySequence::Save, [this] { onSavePdfClicked(); }));
+        commandIcon(QStringLiteral("document-save-as"), QStringLiteral("save")), QKeySequence::Save,
+        [this] { onSavePdfClicked(); }));
     toolBar->addSeparator();
-    m_first = addCommand(QStringLiteral("cmdFirstPage"), QStringLiteral("先頭"), QStringLiteral("go-first"),
-        QKeySequence::MoveToStartOfDocument, [this] { showPage(0); });
+    m_first = addCommand(QStringLiteral("cmdFirstPage"), QStringLiteral("先頭"),
+        QIcon::fromTheme(QStringLiteral("go-first")), QKeySequence::MoveToStartOfDocument,
+        [this] { showPage(0); });
     m_previous = addCommand(QStringLiteral("cmdPreviousPage"), QStringLiteral("前"),
-        QStringLiteral("go-previous"), QKeySequence::MoveToPreviousPage, [this] { showPage(m_page - 1); });
-    m_next = addCommand(QStringLiteral("cmdNextPage"), QStringLiteral("次"), QStringLiteral("go-next"),
-        QKeySequence::MoveToNextPage, [this] { showPage(m_page + 1); });
-    m_last = addCommand(QStringLiteral("cmdLastPage"), QStringLiteral("最後"), QStringLiteral("go-last"),
-        QKeySequence::MoveToEndOfDocument, [this] { showPage(m_document.pageCount() - 1); });
+        QIcon::fromTheme(QStringLiteral("go-previous")), QKeySequence::MoveToPreviousPage,
+        [this] { showPage(m_page - 1); });
+    m_next = addCommand(QStringLiteral("cmdNextPage"), QStringLiteral("次"),
+        QIcon::fromTheme(QStringLiteral("go-next")), QKeySequence::MoveToNextPage,
+        [this] { showPage(m_page + 1); });
+    m_last = addCommand(QStringLiteral("cmdLastPage"), QStringLiteral("最後"),
+        QIcon::fromTheme(QStringLiteral("go-last")), QKeySequence::MoveToEndOfDocument,
+        [this] { showPage(m_document.pageCount() - 1); });
     for (QAction *action : { m_first, m_previous })
         add(action);
     m_pageNumber->setObjectName(QStringLiteral("spnPage"));
@@ -132,14 +146,14 @@ void PreviewWindow::buildToolBar()
     connect(m_zoom, &QComboBox::currentIndexChanged, this, &PreviewWindow::onZoomChanged);
     toolBar->addWidget(m_zoom);
     toolBar->addSeparator();
-    add(addCommand(QStringLiteral("cmdClose"), QStringLiteral("閉じる"), QStringLiteral("window-close"),
-        QKeySequence(), [this] { accept(); }));
+    add(addCommand(QStringLiteral("cmdClose"), QStringLiteral("閉じる"),
+        QIcon::fromTheme(QStringLiteral("window-close")), QKeySequence(), [this] { accept(); }));
 }
 
-QAction *PreviewWindow::addCommand(const QString &name, const QString &caption, const QString &icon,
+QAction *PreviewWindow::addCommand(const QString &name, const QString &caption, const QIcon &icon,
     const QKeySequence &shortcut, const std::function<void()> &command)
 {
-    auto *action = new QAction(QIcon::fromTheme(icon), caption, this);
+    auto *action = new QAction(icon, caption, this);
     action->setObjectName(name);
     action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, command);
@@ -174,11 +188,13 @@ void PreviewWindow::onZoomChanged()
     renderPage();
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent *event)
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoom->currentData().toInt() < 0)
+    // A fit to the window follows the room the page has, once it is known.
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize
+        && m_zoom->currentData().toInt() < 0)
         renderPage();
+    return QDialog::eventFilter(watched, event);
 }
 
 double PreviewWindow::dotsPerInch() const

@@ -28,7 +28,7 @@ public:
     void showPage(int index);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void onPrintClicked();
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void onZoomChanged();
 
 private:
-    QAction *addCommand(const QString &name, const QString &caption, const QString &icon,
+    QAction *addCommand(const QString &name, const QString &caption, const QIcon &icon,
         const QKeySequence &shortcut, const std::function<void()> &command);
     void buildToolBar();
     void printOnPrinter();

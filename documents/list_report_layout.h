@@ -14,6 +14,23 @@
 // A4 portrait; 1.5 cm on the binding side (left), 1.0 cm on the other three.
 QPageLayout ListPageLayout();
 
+// What the three lists share: the page and the title.
+class ListReportDefinition : public ReportDefinition
+{
+public:
+    QPageLayout pageLayout() const override { return ListPageLayout(); }
+    QString title() const override { return m_title; }
+
+protected:
+    explicit ListReportDefinition(const QString &title)
+        : m_title(title)
+    {
+    }
+
+private:
+    QString m_title;
+};
+
 // The general text of a number: as short as it can be, no grouping.
 QString GeneralNumberText(double value);
 // A number with thousands separators and decimals digits ("#,##0", "#,##0.0").

@@ -1,6 +1,5 @@
 #include "documents/rpt_logging_list.h"
 
-#include "documents/list_report_layout.h"
 #include "documents/logged_data_logic.h"
 
 namespace {
@@ -21,21 +20,17 @@ void addPlanRow(
 
 } // namespace
 
-QPageLayout rptLoggingList::pageLayout() const
+rptLoggingList::rptLoggingList(const LoggedDataSet &data)
+    : ListReportDefinition(kTitle)
+    , m_data(data)
 {
-    return ListPageLayout();
-}
-
-QString rptLoggingList::title() const
-{
-    return kTitle;
 }
 
 ReportSection rptLoggingList::reportHeader()
 {
     const LoggedDataHeader &h = m_data.Header;
     ReportSection header;
-    AddTitleRow(header, kTitle, CurrentDateTime());
+    AddTitleRow(header, title(), CurrentDateTime());
     AddRecordFields(header, h.LogName, h.ReadTime, h.Worker, h.Comment, 708);
     addSettings(header);
     addResults(header);

@@ -3,19 +3,14 @@
 // The list of a logged data set: the header with the settings, the
 // statistics and the battery-alarm line, then one row per sample.
 
-#include "canvas/report_document.h"
 #include "core/records.h"
+#include "documents/list_report_layout.h"
 
-class rptLoggingList : public ReportDefinition
+class rptLoggingList : public ListReportDefinition
 {
 public:
-    explicit rptLoggingList(const LoggedDataSet &data)
-        : m_data(data)
-    {
-    }
+    explicit rptLoggingList(const LoggedDataSet &data);
 
-    QPageLayout pageLayout() const override;
-    QString title() const override;
     ReportSection reportHeader() override;
     QList<ReportColumn> columns() const override;
     // Rows 1..DataCount.

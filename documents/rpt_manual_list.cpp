@@ -1,21 +1,15 @@
 #include "documents/rpt_manual_list.h"
 
-#include "documents/list_report_layout.h"
-
 namespace {
 
 const QString kTitle = QStringLiteral("TDL6810 手動収録データ");
 
 } // namespace
 
-QPageLayout rptManualList::pageLayout() const
+rptManualList::rptManualList(const ManualDataSet &data)
+    : ListReportDefinition(kTitle)
+    , m_data(data)
 {
-    return ListPageLayout();
-}
-
-QString rptManualList::title() const
-{
-    return kTitle;
 }
 
 ReportSection rptManualList::reportHeader()
@@ -23,7 +17,7 @@ ReportSection rptManualList::reportHeader()
     const ManualDataHeader &h = m_data.Header;
     const auto number = [](double value) { return GeneralNumberText(value); };
     ReportSection header;
-    AddTitleRow(header, kTitle, CurrentDateTime());
+    AddTitleRow(header, title(), CurrentDateTime());
     AddRecordFields(header, h.FileName, h.ReadTime, h.Worker, h.Comment, 425);
     AddExtremesTable(header, 2835, kExtremeColumns,
         { number(h.Ch1MaxNo), number(h.Ch1Max), number(h.Ch2MaxNo), number(h.Ch2Max) },

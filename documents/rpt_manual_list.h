@@ -3,19 +3,14 @@
 // The list of a manual data set: the header with the extremes, then one row
 // per entry with both readings and their sensors.
 
-#include "canvas/report_document.h"
 #include "core/records.h"
+#include "documents/list_report_layout.h"
 
-class rptManualList : public ReportDefinition
+class rptManualList : public ListReportDefinition
 {
 public:
-    explicit rptManualList(const ManualDataSet &data)
-        : m_data(data)
-    {
-    }
+    explicit rptManualList(const ManualDataSet &data);
 
-    QPageLayout pageLayout() const override;
-    QString title() const override;
     ReportSection reportHeader() override;
     QList<ReportColumn> columns() const override;
     // Rows 1..DataCount.

@@ -1,7 +1,6 @@
 #include "documents/rpt_monitor_list.h"
 
 #include "core/temperature.h"
-#include "documents/list_report_layout.h"
 #include "documents/reading_text.h"
 
 #include <algorithm>
@@ -18,21 +17,17 @@ constexpr TableColumn kRunField { 6945, 2835 };
 
 } // namespace
 
-QPageLayout rptMonitorList::pageLayout() const
+rptMonitorList::rptMonitorList(const MonitorDataSet &data)
+    : ListReportDefinition(kTitle)
+    , m_data(data)
 {
-    return ListPageLayout();
-}
-
-QString rptMonitorList::title() const
-{
-    return kTitle;
 }
 
 ReportSection rptMonitorList::reportHeader()
 {
     const MonitorDataHeader &h = m_data.Header;
     ReportSection header;
-    AddTitleRow(header, kTitle, CurrentDateTime());
+    AddTitleRow(header, title(), CurrentDateTime());
     // The labels are as tall as their fields, so their texts stand at the fields' middle.
     AddLabelledField(header, 709, kLabelColumn, kTallField, QStringLiteral("ファイル名"),
         QStringLiteral("fldFileName"), h.FileName, kTallHeight);

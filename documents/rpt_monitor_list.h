@@ -4,19 +4,14 @@
 // extremes, then one row per kept sample, the sensors on the first sample
 // of each run.
 
-#include "canvas/report_document.h"
 #include "core/records.h"
+#include "documents/list_report_layout.h"
 
-class rptMonitorList : public ReportDefinition
+class rptMonitorList : public ListReportDefinition
 {
 public:
-    explicit rptMonitorList(const MonitorDataSet &data)
-        : m_data(data)
-    {
-    }
+    explicit rptMonitorList(const MonitorDataSet &data);
 
-    QPageLayout pageLayout() const override;
-    QString title() const override;
     ReportSection reportHeader() override;
     QList<ReportColumn> columns() const override;
     // The KeptCount samples from row FirstNo on.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageSize>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -123,6 +124,27 @@ private Q_SLOTS:
         trigger(preview, "cmdPrint");
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(QFileInfo::exists(path));
+    }
+
+    // The printer gets the same full-sheet pages as the PDF writer.
+    void paintsEveryPageOnAPrinter()
+    {
+        if (!HavePdfTools())
+            QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("printer.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setFullPage(true);
+        const NumberedPages document;
+        SetPaperOf(document, printer);
+        PaintDocument(document, printer, 1, 2);
+        QCOMPARE(PdfInfoField(path, QStringLiteral("Pages")), QStringLiteral("2"));
+        QCOMPARE(PdfInfoField(path, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+        const QString text = PdfText(path).value_or(QString());
+        QVERIFY(!text.contains(QStringLiteral("ページ 1")));
+        QVERIFY(text.contains(QStringLiteral("ページ 2")) && text.contains(QStringLiteral("ページ 3")));
     }
 
     void cancellingOrFailingLeavesNoFile()
