@@ -17,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -85,6 +86,13 @@ void prepareOpenedSet(const QString &kind)
         PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
 }
 
+// What the verb prints of the opened data set. Throws AppError when the set
+// cannot be printed (1100 for an empty set).
+std::unique_ptr<PagedDocument> printedDocument(const QString &kind)
+{
+    return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
+}
+
 } // namespace
 
 int RunPrintCommand(const QStringList &arguments)
@@ -101,14 +109,14 @@ int RunPrintCommand(const QStringList &arguments)
     if (!opened.ok)
         return fail(request->in, OutcomeText(opened));
     prepareOpenedSet(kind);
-    std::optional<ReportDocument> report;
+    std::unique_ptr<PagedDocument> document;
     try {
-        report.emplace(ListReport(kind, App().Data));
+        document = printedDocument(kind);
     } catch (const AppError &error) {
         return fail(request->in, MessageTextWithNumber(error.number()));
     }
     try {
-        WritePdf(*report, request->out);
+        WritePdf(*document, request->out);
     } catch (const AppError &error) {
         return fail(request->out, MessageTextWithNumber(error.number()));
     }
