@@ -11,12 +11,13 @@
 
 namespace {
 
-// The global options a verb takes besides its own arguments.
-enum Takes { TakesNothing = 0, TakesInstrument = 1, TakesPassphrase = 2 };
+// The global options a verb takes besides its own arguments, and whether it
+// draws (a verb that prints needs fonts, so a GUI application without a display).
+enum Takes { TakesNothing = 0, TakesInstrument = 1, TakesPassphrase = 2, Draws = 4 };
 
 // A headless verb: its name, its own arguments as its usage shows them, what it
 // does, the function that runs it (its own arguments in, exit status out) and
-// the global options it takes. A new verb is one more line here.
+// the global options it takes (with Draws). A new verb is one more line here.
 struct Verb {
     const char *name;
     const char *arguments;
@@ -38,6 +39,9 @@ const Verb kVerbs[] = {
     { "encrypt", "IN OUT", "Enciphers any file into the data-file container.", RunEncryptCommand,
         TakesPassphrase },
     { "decrypt", "IN OUT", "Deciphers a data-file container.", RunDecryptCommand, TakesPassphrase },
+    { "print", "IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph]",
+        "Writes the list report of a data file (with --graph the graph print) as PDF.", RunPrintCommand,
+        TakesPassphrase | Draws },
 };
 
 enum class Option { AppDir, Demo, Port, Device, Passphrase, Help, Version };
@@ -289,6 +293,18 @@ StartOptions ParseStartOptions(const QStringList &arguments)
         options.verbArguments = line.rest.mid(1);
     }
     return options;
+}
+
+QString VerbUsage(const QString &name)
+{
+    const Verb *verb = findVerb(name);
+    return verb ? verbUsage(*verb) : QString();
+}
+
+bool VerbDraws(const QString &name)
+{
+    const Verb *verb = findVerb(name);
+    return verb && (verb->takes & Draws);
 }
 
 int RunVerb(const StartOptions &options)

@@ -27,6 +27,13 @@ struct StartOptions {
 // Parses arguments (the program name first).
 StartOptions ParseStartOptions(const QStringList &arguments);
 
+// True for a verb that draws (prints): it runs under a GUI application on the
+// offscreen platform, which gives it fonts without a display.
+bool VerbDraws(const QString &verb);
+
+// The usage line of a verb ("tdl6810app VERB arguments options"); empty for no verb.
+QString VerbUsage(const QString &verb);
+
 // Runs the headless verb of options (Action::Verb) with the instrument and the
 // passphrase it takes, and returns its exit status.
 int RunVerb(const StartOptions &options);

@@ -22,7 +22,7 @@ QString FailureLine(const QString &subject, int number)
 
 int VerbUsageError(const QString &verb, const QString &problem)
 {
-    QTextStream(stderr) << verb << ": " << problem << "\nSee: tdl6810app " << verb << " --help" << Qt::endl;
+    QTextStream(stderr) << verb << ": " << problem << "\nusage: " << VerbUsage(verb) << Qt::endl;
     return ExitStatus::Usage;
 }
 

@@ -24,7 +24,7 @@ inline constexpr int DemoInstrumentFailed = 8108;
 int FailVerb(const QString &line);
 // "subject: catalog text(number)".
 QString FailureLine(const QString &subject, int number);
-// Prints "verb: problem" and where the usage is explained; returns the usage exit status.
+// Prints "verb: problem" and the verb's usage line; returns the usage exit status.
 int VerbUsageError(const QString &verb, const QString &problem);
 
 // The failure line of an exchange with the instrument, naming its device.

@@ -1,0 +1,106 @@
+// The print verb: the list report of a data file written as PDF, the same
+// report the data window's print command shows in its preview.
+
+#include "app/command_line.h"
+#include "app/verbs/verb_support.h"
+#include "app/verbs/verbs.h"
+#include "canvas/document_output.h"
+#include "core/error.h"
+#include "documents/data_file.h"
+#include "documents/list_reports.h"
+#include "documents/logged_data_logic.h"
+#include "documents/manual_data_logic.h"
+#include "services/app_state.h"
+
+#include <QCommandLineParser>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kVerb = QStringLiteral("print");
+
+struct PrintRequest {
+    QString in;
+    QString out;
+    bool graph = false;
+};
+
+// The request, or nothing after the usage error.
+std::optional<PrintRequest> parseRequest(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption graph(QStringLiteral("graph"), QStringLiteral("Print the graph."));
+    parser.addOption(graph);
+    if (!parser.parse(QStringList { kVerb } + arguments)) {
+        VerbUsageError(kVerb, parser.errorText());
+        return std::nullopt;
+    }
+    const QStringList paths = parser.positionalArguments();
+    QString problem;
+    if (paths.size() != 2 || paths[0].trimmed().isEmpty() || paths[1].trimmed().isEmpty())
+        problem = QStringLiteral("print expects a data file and a PDF file.");
+    else if (!IsDataKind(KindOfPath(paths[0])))
+        problem = QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3.");
+    else if (parser.isSet(graph) && KindOfPath(paths[0]) == DataKind::Manual)
+        problem = QStringLiteral("manual data (LX2) have no graph print.");
+    if (!problem.isEmpty()) {
+        VerbUsageError(kVerb, problem);
+        return std::nullopt;
+    }
+    return PrintRequest { paths[0], paths[1], parser.isSet(graph) };
+}
+
+int fail(const QString &path, const QString &message)
+{
+    return FailVerb(path + QStringLiteral(": ") + message);
+}
+
+// What the data window does to a data set it opens from a file, so the list
+// shows the same statistics as the window's print.
+void prepareOpenedSet(const QString &kind)
+{
+    if (kind == DataKind::Manual)
+        PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
+    else if (kind == DataKind::Logged)
+        PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
+}
+
+// What the verb prints of the opened data set. Throws AppError when the set
+// cannot be printed (1100 for an empty set).
+std::unique_ptr<PagedDocument> printedDocument(const QString &kind)
+{
+    return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
+}
+
+} // namespace
+
+int RunPrintCommand(const QStringList &arguments)
+{
+    const std::optional<PrintRequest> request = parseRequest(arguments);
+    if (!request)
+        return ExitStatus::Usage;
+    if (request->graph)
+        return fail(request->in, QStringLiteral("the graph print is not built yet."));
+    if (const std::optional<int> problem = InputFileProblem(request->in))
+        return FailVerb(FailureLine(request->in, *problem));
+
+    QString kind;
+    const DataFileOutcome opened = OpenDataSet(request->in, kind);
+    if (!opened.ok)
+        return fail(request->in, OutcomeText(opened));
+    prepareOpenedSet(kind);
+    std::unique_ptr<PagedDocument> document;
+    try {
+        document = printedDocument(kind);
+    } catch (const AppError &error) {
+        return FailVerb(FailureLine(request->in, error.number()));
+    }
+    try {
+        WritePdf(*document, request->out);
+    } catch (const AppError &error) {
+        return FailVerb(FailureLine(request->out, error.number()));
+    }
+    return ExitStatus::Success;
+}
