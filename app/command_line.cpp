@@ -5,6 +5,8 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -18,7 +20,11 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("encrypt"), RunEncryptCommand },
     { QStringLiteral("decrypt"), RunDecryptCommand },
     { QStringLiteral("download"), RunDownloadCommand },
+    { QStringLiteral("graph"), RunGraphCommand },
 };
+
+// Verbs that draw text and so need a graphical application.
+const QString kDrawingVerbs[] = { QStringLiteral("graph") };
 
 VerbFunction verbFunction(const QString &verb)
 {
@@ -61,7 +67,8 @@ struct Parser {
             "  download [--port N | --device PATH | --demo] [--manual OUT.LX2] [--logged OUT.LX1]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
-            "  decrypt IN OUT [--passphrase P]"));
+            "  decrypt IN OUT [--passphrase P]\n"
+            "  graph IN.LX1 OUT.png|OUT.svg [--size WxH] [--passphrase P]"));
         parser.addOptions({ appDir, demo, port, device, help, version });
         parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("A headless verb (see above)."),
             QStringLiteral("[verb [arguments]]"));
@@ -144,6 +151,11 @@ StartOptions ParseStartOptions(const QStringList &arguments)
     options.verb = positional.first();
     options.verbArguments = instrumentArguments(options.instrument) + positional.mid(1);
     return options;
+}
+
+bool VerbDraws(const QString &verb)
+{
+    return std::find(std::begin(kDrawingVerbs), std::end(kDrawingVerbs), verb) != std::end(kDrawingVerbs);
 }
 
 int RunVerb(const QString &verb, const QStringList &arguments)

@@ -22,6 +22,10 @@ struct StartOptions {
 // Parses arguments (the program name first). Needs a QCoreApplication for the help text.
 StartOptions ParseStartOptions(const QStringList &arguments);
 
+// True for a verb that draws text: it runs under a graphical application on
+// the offscreen platform instead of a core application.
+bool VerbDraws(const QString &verb);
+
 // Runs a headless verb and returns its exit status.
 int RunVerb(const QString &verb, const QStringList &arguments);
 

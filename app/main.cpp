@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <optional>
@@ -21,8 +22,30 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TDL_VERSION));
 }
 
+int runVerb(const StartOptions &options)
+{
+    PrepareHeadlessRun(options.appDir);
+    const int status = RunVerb(options.verb, options.verbArguments);
+    ReleaseLink();
+    return status;
+}
+
+// A verb that draws text needs fonts, which come with a graphical application;
+// the offscreen platform gives it one without a display. The line is already
+// parsed, so the application sees none of it.
+int runDrawingVerb(char *programName, const StartOptions &options)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char *argv[] = { programName, nullptr };
+    QGuiApplication application(argc, argv);
+    nameApplication();
+    return runVerb(options);
+}
+
 // Help, version, usage errors and the verbs need no display: they run under a
-// core application. Nothing when the windows are to start.
+// core application (a verb that draws under an offscreen one). Nothing when
+// the windows or a drawing verb are to start.
 std::optional<int> runWithoutDisplay(const StartOptions &options)
 {
     switch (options.action) {
@@ -33,12 +56,10 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
     case StartOptions::Action::UsageError:
         QTextStream(stderr) << options.text << Qt::endl;
         return ExitStatus::Usage;
-    case StartOptions::Action::Verb: {
-        PrepareHeadlessRun(options.appDir);
-        const int status = RunVerb(options.verb, options.verbArguments);
-        ReleaseLink();
-        return status;
-    }
+    case StartOptions::Action::Verb:
+        if (VerbDraws(options.verb))
+            break;
+        return runVerb(options);
     case StartOptions::Action::Window:
         break;
     }
@@ -85,8 +106,10 @@ int main(int argc, char **argv)
         if (const std::optional<int> status = runWithoutDisplay(options))
             return *status;
         // A second windowed run ends at once, without a word.
-        if (!instance.emplace().acquire())
+        if (options.action == StartOptions::Action::Window && !instance.emplace().acquire())
             return ExitStatus::Success;
     }
+    if (options.action == StartOptions::Action::Verb)
+        return runDrawingVerb(argv[0], options);
     return runWindows(argc, argv, options);
 }

@@ -9,6 +9,7 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "graph/graph_window.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/transact.h"
@@ -379,13 +380,21 @@ void frmMDIMain::mnuMonitor_Click()
 
 void frmMDIMain::mnuGraph_Click()
 {
-    runCommand([this] {
-        ChildWindow *child = activeChild();
-        if (!child)
-            throw AppError(Message::NoGraphWindow);
-        // The graph window is not part of the program yet; the data stay in the window.
-        NotifyNotBuilt(QStringLiteral("グラフ"));
-    });
+    runCommand([this] { showGraphWindow(); });
+}
+
+void frmMDIMain::showGraphWindow()
+{
+    ChildWindow *child = activeChild();
+    if (!child)
+        throw AppError(Message::NoGraphWindow);
+    // Only logged data have a graph.
+    if (child->windowKind() != ChildWindow::Kind::Logged)
+        return;
+    child->sub_LocalToGlobalType();
+    GraphWindow graph(this);
+    graph.exec();
+    child->sub_GraphParamSet();
 }
 
 void frmMDIMain::mnuFileOpen_Click()
@@ -519,8 +528,7 @@ void frmMDIMain::applyMenuMode(int mode)
 
 void frmMDIMain::notifyNotBuilt(const QString &function)
 {
-    statusBar()->showMessage(
-        QStringLiteral("「%1」はまだ組み込まれていません。").arg(function), kNotBuiltShownMs);
+    statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
 void frmMDIMain::setMenuWatchEnabled(bool enabled)
