@@ -44,7 +44,7 @@ namespace Message {
 constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
-constexpr int FileNotFound = 1106;
+constexpr int FileNotFound = kDataFileNotFound;
 constexpr int PortUnavailable = 8021;
 } // namespace Message
 

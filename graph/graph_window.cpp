@@ -121,6 +121,7 @@ GraphWindow::GraphWindow(QWidget *parent)
     layout->addWidget(m_grid);
     layout->addWidget(m_statusBar);
     m_picture->setPopupMenu(m_popup);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
 
     fillHeader();
     setControlsFromSettings();
@@ -258,11 +259,12 @@ QTableWidget *GraphWindow::buildGrid()
 void GraphWindow::createRowControls(int channel)
 {
     const QString index = QString::number(channel);
-    const auto holder = [](QWidget *control, Qt::Alignment alignment) {
+    // No alignment: the control fills the cell.
+    const auto holder = [](QWidget *control, Qt::Alignment alignment = {}) {
         auto *cell = new QWidget;
         auto *layout = new QHBoxLayout(cell);
         layout->setContentsMargins(3, 2, 3, 2);
-        layout->addWidget(control, alignment == Qt::AlignJustify ? 1 : 0, alignment);
+        layout->addWidget(control, 0, alignment);
         return cell;
     };
     ChannelRow &row = m_rows[size_t(channel)];
@@ -275,7 +277,7 @@ void GraphWindow::createRowControls(int channel)
     row.note->setObjectName(QStringLiteral("imtNote") + index);
     holder(row.shown, Qt::AlignCenter);
     holder(row.color, Qt::AlignRight);
-    holder(row.note, Qt::AlignJustify);
+    holder(row.note);
 }
 
 void GraphWindow::fillHeader()

@@ -15,6 +15,7 @@
 #include "services/message_catalog.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -109,6 +110,8 @@ int RunGraphCommand(const QStringList &arguments)
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return fail(QStringLiteral("graph: drawing needs a graphical application."));
 
+    if (!QFileInfo(request.in).isFile())
+        return fail(QStringLiteral("%1: %2").arg(request.in, MessageTextWithNumber(kDataFileNotFound)));
     QString kind;
     const DataFileOutcome opened = OpenDataSet(request.in, kind);
     if (!opened.ok)
