@@ -24,10 +24,10 @@ struct ChannelAlarms {
 };
 
 // Maximum and minimum (the earliest of equal extremes wins), sum, count and
-// the degree-hour integral above a base.
+// the degree-hour integral above a base (none for an interval of 0 hours).
 struct ChannelStatistics {
     double base;
-    const QString &intervalText;
+    double intervalHours;
     bool any = false;
     int32_t maxNo = 0, minNo = 0;
     double max = 0, min = 0;
@@ -44,7 +44,10 @@ struct ChannelStatistics {
         any = true;
         sum += value;
         ++count;
-        const double step = IntegralStep(value, base, intervalText);
+        // A value at or under the base adds nothing, rounded or not.
+        if ((value - base) * intervalHours <= 0)
+            return;
+        const double step = IntegralStepHours(value, base, intervalHours);
         if (step > 0)
             integral += step;
     }

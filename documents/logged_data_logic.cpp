@@ -62,8 +62,9 @@ void CountAlarms(LoggedDataHeader &header, const RowStore<LoggedDataRow> &rows)
 
 void ComputeLoggedStatistics(LoggedDataHeader &header, const RowStore<LoggedDataRow> &rows)
 {
-    ChannelStatistics ch1 { header.Ch1IntegralBase, header.IntervalText };
-    ChannelStatistics ch2 { header.Ch2IntegralBase, header.IntervalText };
+    const double hours = IntervalHours(header.IntervalText);
+    ChannelStatistics ch1 { header.Ch1IntegralBase, hours };
+    ChannelStatistics ch2 { header.Ch2IntegralBase, hours };
     const int count = UsableCount(header, rows);
     for (int i = 1; i <= count; ++i) {
         const LoggedDataRow &row = rows[i];

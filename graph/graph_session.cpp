@@ -18,8 +18,8 @@ int32_t Tenths(double degrees)
     return Nearest(degrees * kTenthsPerDegree);
 }
 
-// The difference has no integral: an interval without a unit adds nothing.
-const QString kNoInterval;
+// The difference has no integral.
+constexpr double kNoIntegral = 0;
 
 struct ExtremeFields {
     double &max, &min, &average;
@@ -139,9 +139,10 @@ void GraphSession::ComputeRangeStatistics(int32_t first, int32_t last)
 {
     const LoggedDataHeader &header = m_data.Header;
     GraphSettings &graph = m_data.Graph;
-    ChannelStatistics ch1 { header.Ch1IntegralBase, header.IntervalText };
-    ChannelStatistics ch2 { header.Ch2IntegralBase, header.IntervalText };
-    ChannelStatistics diff { 0, kNoInterval };
+    const double hours = IntervalHours(header.IntervalText);
+    ChannelStatistics ch1 { header.Ch1IntegralBase, hours };
+    ChannelStatistics ch2 { header.Ch2IntegralBase, hours };
+    ChannelStatistics diff { 0, kNoIntegral };
     ChannelAlarms ch1Alarms { header.Ch1UpperLimit, header.Ch1LowerLimit };
     ChannelAlarms ch2Alarms { header.Ch2UpperLimit, header.Ch2LowerLimit };
     const bool diffReversed = graph.DiffDirection == 1;
