@@ -78,7 +78,8 @@ Spent Measure(const std::function<void()> &work)
     const double cpuStart = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double wall
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return { wall, ThreadCpuMs() - cpuStart };
 }
 
@@ -92,7 +93,8 @@ QList<QPolygonF> CurvePixels(const GraphSession &session, const GraphLayout &lay
         QPolygonF points;
         for (int k = s.FirstShown; k <= s.LastShown; ++k) {
             const double x = plot.left() + (k - s.FirstShown) * s.TwipsPerSample;
-            const double y = s.AxisScale[channel] * (s.AxisTop[channel] - session.GetSampleTenths(k, channel)) + plot.top();
+            const double y = s.AxisScale[channel] * (s.AxisTop[channel] - session.GetSampleTenths(k, channel))
+                + plot.top();
             points.append(QPointF(x, y) / kTwipsPerPixel);
         }
         curves.append(points);

@@ -28,7 +28,8 @@ const Pen kBlackDotted { Qt::black, 0, LineStyle::Dotted };
 // Where a sample lies against its axis.
 enum class SampleState { Inside = 0, Above = 1, Below = 2, Undrawable = 3 };
 
-PlacedTimeLabel LabelAt(double tickX, const GraphGeometry &geometry, DateTime time, bool parenthesized = false)
+PlacedTimeLabel LabelAt(
+    double tickX, const GraphGeometry &geometry, DateTime time, bool parenthesized = false)
 {
     const double lead = parenthesized ? kParenthesizedLabelLead : kLabelLead;
     return { tickX - lead * geometry.digitWidth, TimeLabel(time, parenthesized) };
@@ -205,7 +206,8 @@ void DrawCurve(Canvas &canvas, const GraphSession &session, int channel, const Q
         return;
     const int32_t top = s.AxisTop[channel];
     const int32_t bottom = s.AxisBottom[channel];
-    CurveTracer tracer(canvas, style, ColorFromBgr(s.PlotColor[channel]), s.LastShown - s.FirstShown <= kMarkedSpan);
+    CurveTracer tracer(
+        canvas, style, ColorFromBgr(s.PlotColor[channel]), s.LastShown - s.FirstShown <= kMarkedSpan);
     for (int32_t k = s.FirstShown; k <= s.LastShown; ++k) {
         const double x = plot.left() + (k - s.FirstShown) * scale.samplePitch;
         const int32_t v = session.GetSampleTenths(k, channel);
@@ -220,7 +222,8 @@ void DrawCurve(Canvas &canvas, const GraphSession &session, int channel, const Q
     }
 }
 
-void DrawGraph(Canvas &canvas, const GraphSession &session, const GraphGeometry &geometry, const CurveStyle &style)
+void DrawGraph(
+    Canvas &canvas, const GraphSession &session, const GraphGeometry &geometry, const CurveStyle &style)
 {
     const GraphState &s = session.state();
     canvas.setFont(GraphFont());

@@ -23,7 +23,7 @@ struct CurveStyle {
     double markerRadius = 0;
     // An invalid colour fills a marker with the channel's colour.
     QColor markerFill;
-    double lineWidth = 0;  // 0: the thinnest line of the device
+    double lineWidth = 0; // 0: the thinnest line of the device
 };
 // On screen: one-pixel points, black markers, one-pixel lines.
 CurveStyle ScreenCurveStyle();
@@ -32,7 +32,8 @@ CurveStyle ScreenCurveStyle();
 // preparation: plot area, value axes of the channels shown now and at
 // opening, time axis, curves of the channels shown now. Does not clear the
 // rest of the surface.
-void DrawGraph(Canvas &canvas, const GraphSession &session, const GraphGeometry &geometry, const CurveStyle &style);
+void DrawGraph(
+    Canvas &canvas, const GraphSession &session, const GraphGeometry &geometry, const CurveStyle &style);
 
 // The white plot area and its black border.
 void DrawPlotArea(Canvas &canvas, const QRectF &plot);

@@ -35,7 +35,8 @@ void DrawHeader(Canvas &canvas, const GraphSession &session, const GraphTextMetr
     const LoggedDataHeader &header = session.data().Header;
     const HeaderCell left[kHeaderRows] = {
         { GraphCaption::FileName, header.LogName },
-        { GraphCaption::DateTimeField, IsSetDateTime(header.ReadTime) ? header.ReadTime.toDisplayText() : QString() },
+        { GraphCaption::DateTimeField,
+            IsSetDateTime(header.ReadTime) ? header.ReadTime.toDisplayText() : QString() },
         { GraphCaption::Worker, header.Worker },
         { GraphCaption::Comment, header.Comment },
     };
@@ -103,8 +104,8 @@ void DrawGraphImage(Canvas &canvas, GraphSession &session)
     const QSizeF size = canvas.size();
     const double headerHeight = GraphImageHeaderHeight() * kTwipsPerPixel;
     canvas.clear(Qt::white);
-    const GraphLayout layout
-        = RedrawGraph(session, canvas, QPointF(0, headerHeight), QSizeF(size.width(), size.height() - headerHeight));
+    const GraphLayout layout = RedrawGraph(
+        session, canvas, QPointF(0, headerHeight), QSizeF(size.width(), size.height() - headerHeight));
     DrawHeader(canvas, session, layout.metrics, size.width());
 }
 

@@ -56,8 +56,8 @@ DateTime TooltipTime(const GraphState &state, int32_t k)
 
 QPointF MoveIntoPlot(QPointF point, const QRectF &plot, bool *clamped)
 {
-    const QPointF inside(std::clamp(point.x(), plot.left(), plot.right()),
-        std::clamp(point.y(), plot.top(), plot.bottom()));
+    const QPointF inside(
+        std::clamp(point.x(), plot.left(), plot.right()), std::clamp(point.y(), plot.top(), plot.bottom()));
     if (clamped)
         *clamped = inside != point;
     return inside;

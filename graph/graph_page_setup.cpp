@@ -84,8 +84,8 @@ GraphPageSetup FromPageLayout(const QPageLayout &layout)
 {
     GraphPageSetup page;
     page.paperSize = CodeOf(layout.pageSize().id());
-    page.orientation
-        = layout.orientation() == QPageLayout::Portrait ? PageOrientation::Portrait : PageOrientation::Landscape;
+    page.orientation = layout.orientation() == QPageLayout::Portrait ? PageOrientation::Portrait
+                                                                     : PageOrientation::Landscape;
     const QMarginsF margins = layout.margins(QPageLayout::Point);
     page.marginTop = margins.top() * kTwipsPerPoint;
     page.marginBottom = margins.bottom() * kTwipsPerPoint;

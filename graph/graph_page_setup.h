@@ -15,8 +15,8 @@ inline constexpr int32_t Legal = 5;
 inline constexpr int32_t A3 = 8;
 inline constexpr int32_t A4 = 9;
 inline constexpr int32_t A5 = 11;
-inline constexpr int32_t B4 = 12;  // JIS
-inline constexpr int32_t B5 = 13;  // JIS
+inline constexpr int32_t B4 = 12; // JIS
+inline constexpr int32_t B5 = 13; // JIS
 } // namespace PaperSizeCode
 
 namespace PageOrientation {

@@ -19,7 +19,7 @@ int32_t TimeStepForSpan(int32_t span);
 struct AxisRange {
     int32_t top = 0;
     int32_t bottom = 0;
-    int32_t step = 0;  // value per horizontal grid division
+    int32_t step = 0; // value per horizontal grid division
 
     bool operator==(const AxisRange &) const = default;
 };

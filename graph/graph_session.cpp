@@ -129,8 +129,8 @@ int32_t GraphSession::GetSampleTenths(int32_t n, int channel) const
     case GraphChannel::Diff:
         if (row.Ch1NoValue || row.Ch2NoValue)
             return kNoSampleValue;
-        return Tenths(m_data.Graph.DiffDirection == 1 ? row.Ch2Value - row.Ch1Value
-                                                      : row.Ch1Value - row.Ch2Value);
+        return Tenths(
+            m_data.Graph.DiffDirection == 1 ? row.Ch2Value - row.Ch1Value : row.Ch1Value - row.Ch2Value);
     }
     return kNoSampleValue;
 }
@@ -168,10 +168,12 @@ void GraphSession::ComputeRangeStatistics(int32_t first, int32_t last)
     graph.Ch1UpperCount = ch1Alarms.upper, graph.Ch1LowerCount = ch1Alarms.lower;
     graph.Ch2UpperCount = ch2Alarms.upper, graph.Ch2LowerCount = ch2Alarms.lower;
     const double resolution = header.Resolution;
-    StoreExtremes(ch1, resolution, { graph.Ch1Max, graph.Ch1Min, graph.Ch1Average, graph.Ch1MaxNo, graph.Ch1MinNo });
-    StoreExtremes(ch2, resolution, { graph.Ch2Max, graph.Ch2Min, graph.Ch2Average, graph.Ch2MaxNo, graph.Ch2MinNo });
     StoreExtremes(
-        diff, resolution, { graph.DiffMax, graph.DiffMin, graph.DiffAverage, graph.DiffMaxNo, graph.DiffMinNo });
+        ch1, resolution, { graph.Ch1Max, graph.Ch1Min, graph.Ch1Average, graph.Ch1MaxNo, graph.Ch1MinNo });
+    StoreExtremes(
+        ch2, resolution, { graph.Ch2Max, graph.Ch2Min, graph.Ch2Average, graph.Ch2MaxNo, graph.Ch2MinNo });
+    StoreExtremes(diff, resolution,
+        { graph.DiffMax, graph.DiffMin, graph.DiffAverage, graph.DiffMaxNo, graph.DiffMinNo });
 }
 
 void GraphSession::prepareFrame()

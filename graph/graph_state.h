@@ -29,14 +29,13 @@ inline bool IsDrawable(int32_t tenths)
     return tenths >= kLowestDrawable && tenths < kDrawableLimit;
 }
 
-template <typename T>
-using PerChannel = std::array<T, GraphChannel::Count + 1>;
+template <typename T> using PerChannel = std::array<T, GraphChannel::Count + 1>;
 
 struct GraphState {
     int32_t TotalSamples = 0;
     DateTime StartTime;
     DateTime EndTimeValue;
-    qint64 IntervalSpan = 0;  // seconds
+    qint64 IntervalSpan = 0; // seconds
 
     int32_t FirstShown = 1;
     int32_t LastShown = 2;
@@ -45,16 +44,16 @@ struct GraphState {
 
     PerChannel<bool> ShownNow {};
     PerChannel<bool> ShownAtOpen {};
-    PerChannel<int32_t> PlotColor {};  // 0x00BBGGRR
+    PerChannel<int32_t> PlotColor {}; // 0x00BBGGRR
 
     PerChannel<int32_t> ChannelMax {};
     PerChannel<int32_t> ChannelMin {};
     PerChannel<int32_t> AxisTop {};
     PerChannel<int32_t> AxisBottom {};
     PerChannel<int32_t> AxisStep {};
-    PerChannel<double> AxisScale {};  // twips per tenth of a degree
+    PerChannel<double> AxisScale {}; // twips per tenth of a degree
 
-    int32_t TimeStep = 1;  // samples per vertical grid division
+    int32_t TimeStep = 1; // samples per vertical grid division
     double TwipsPerSample = 0;
     bool PagingEnabled = false;
     // A selection chose the difference axis's values; outside the range mode

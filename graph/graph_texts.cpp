@@ -67,14 +67,14 @@ TimeLabelText TimeLabel(DateTime time, bool parenthesized)
 
 QString SampleTooltipText(DateTime time, int32_t tenths)
 {
-    const QString when
-        = time.time().msecsSinceStartOfDay() == 0 ? time.toDateText() : time.toDisplayText();
+    const QString when = time.time().msecsSinceStartOfDay() == 0 ? time.toDateText() : time.toDisplayText();
     return when + QLatin1Char(' ') + QString::number(tenths / 10.0, 'f', 1) + QStringLiteral("ﾟC ");
 }
 
 StatisticsRowText StatisticsRow(const GraphSettings &graph, const LoggedDataHeader &header, int channel)
 {
-    const auto fmt = [&header](double value) { return FormatTemperature(value, header.Resolution, QString()); };
+    const auto fmt
+        = [&header](double value) { return FormatTemperature(value, header.Resolution, QString()); };
     const auto alarms = [](double upper, int32_t upperCount, double lower, int32_t lowerCount) {
         return QStringLiteral("上限:") + PlainNumber(upper) + QStringLiteral("／") + PlainNumber(upperCount)
             + QLatin1Char('\n') + QStringLiteral("下限:") + PlainNumber(lower) + QStringLiteral("／")

@@ -47,8 +47,18 @@ constexpr qsizetype kNoteMaxBytes = std::numeric_limits<qsizetype>::max();
 constexpr int kImageSaveFailed = 1500;
 
 enum GridColumn {
-    ColName, ColShown, ColRange, ColRangeSpare, ColAlarms, ColMax, ColMin, ColAverage, ColIntegral,
-    ColColor, ColNote, GridColumns
+    ColName,
+    ColShown,
+    ColRange,
+    ColRangeSpare,
+    ColAlarms,
+    ColMax,
+    ColMin,
+    ColAverage,
+    ColIntegral,
+    ColColor,
+    ColNote,
+    GridColumns
 };
 
 const QStringList kGridHeadings { QStringLiteral("CH"), QStringLiteral("表示"), QStringLiteral("レンジ"),
@@ -156,10 +166,13 @@ void GraphWindow::buildMenus()
     connect(end, &QAction::triggered, this, &QDialog::accept);
 
     m_popup->setObjectName(QStringLiteral("popR"));
-    m_popup->addAction(QStringLiteral("自動範囲に戻す"), this, [this] {
-        m_session.showWholeData();
-        redraw();
-    })->setObjectName(QStringLiteral("popRange"));
+    m_popup
+        ->addAction(QStringLiteral("自動範囲に戻す"), this,
+            [this] {
+                m_session.showWholeData();
+                redraw();
+            })
+        ->setObjectName(QStringLiteral("popRange"));
 
     m_toolBar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolBar->setIconSize(QSize(20, 20));
@@ -194,13 +207,14 @@ QWidget *GraphWindow::buildHeader()
     form->setColumnStretch(1, 3);
     form->setColumnStretch(3, 2);
 
-    const std::pair<QWidget *, const char *> names[] = { { m_fileName, "imtFileName" },
-        { m_dateTime, "immDateTime" }, { m_worker, "imtWorker" }, { m_comment, "imtComment" },
-        { m_startDate, "lblStartDate" }, { m_endDate, "lblEndDate" }, { m_interval, "lblInterval" },
-        { m_dataNum, "lblDataNum" } };
+    const std::pair<QWidget *, const char *> names[]
+        = { { m_fileName, "imtFileName" }, { m_dateTime, "immDateTime" }, { m_worker, "imtWorker" },
+              { m_comment, "imtComment" }, { m_startDate, "lblStartDate" }, { m_endDate, "lblEndDate" },
+              { m_interval, "lblInterval" }, { m_dataNum, "lblDataNum" } };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
-    m_dateTime->setMaximumWidth(m_dateTime->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00__")));
+    m_dateTime->setMaximumWidth(
+        m_dateTime->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00__")));
     return header;
 }
 
@@ -224,9 +238,9 @@ QTableWidget *GraphWindow::buildGrid()
 
     QHeaderView *columns = grid->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    const std::pair<int, int> widths[] = { { ColName, 44 }, { ColShown, 40 }, { ColRange, 90 },
-        { ColRangeSpare, 90 }, { ColAlarms, 110 }, { ColMax, 64 }, { ColMin, 64 }, { ColAverage, 64 },
-        { ColIntegral, 72 }, { ColColor, 48 } };
+    const std::pair<int, int> widths[]
+        = { { ColName, 44 }, { ColShown, 40 }, { ColRange, 90 }, { ColRangeSpare, 90 }, { ColAlarms, 110 },
+              { ColMax, 64 }, { ColMin, 64 }, { ColAverage, 64 }, { ColIntegral, 72 }, { ColColor, 48 } };
     for (const auto &[column, width] : widths)
         grid->setColumnWidth(column, width);
     columns->setSectionResizeMode(ColNote, QHeaderView::Stretch);
@@ -237,8 +251,8 @@ QTableWidget *GraphWindow::buildGrid()
         OptionPair(QStringLiteral("fraRange"), m_rangeOptions, QStringLiteral("全体"),
             QStringLiteral("チャンネル毎"), "optRange"));
     grid->setCellWidget(GridRow(GraphChannel::Diff), ColRange,
-        OptionPair(QStringLiteral("fraDiff"), m_diffOptions, DiffDirectionName(0), DiffDirectionName(1),
-            "optDiff"));
+        OptionPair(
+            QStringLiteral("fraDiff"), m_diffOptions, DiffDirectionName(0), DiffDirectionName(1), "optDiff"));
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         const int row = GridRow(channel);
         grid->item(row, ColName)->setText(ChannelName(channel));
@@ -250,7 +264,8 @@ QTableWidget *GraphWindow::buildGrid()
         grid->setCellWidget(row, ColColor, m_rows[size_t(channel)].color->parentWidget());
         grid->setCellWidget(row, ColNote, m_rows[size_t(channel)].note->parentWidget());
     }
-    grid->setFixedHeight(columns->sizeHint().height() + GraphChannel::Count * rowHeight + 2 * grid->frameWidth());
+    grid->setFixedHeight(
+        columns->sizeHint().height() + GraphChannel::Count * rowHeight + 2 * grid->frameWidth());
     return grid;
 }
 
@@ -338,9 +353,12 @@ void GraphWindow::bindControls()
         m_session.setRangeMode(mode);
         redraw();
     });
-    connect(m_fileName, &QLineEdit::textChanged, this, [this](const QString &text) { m_session.setLogName(text); });
-    connect(m_worker, &QLineEdit::textChanged, this, [this](const QString &text) { m_session.setWorker(text); });
-    connect(m_comment, &QLineEdit::textChanged, this, [this](const QString &text) { m_session.setComment(text); });
+    connect(m_fileName, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_session.setLogName(text); });
+    connect(
+        m_worker, &QLineEdit::textChanged, this, [this](const QString &text) { m_session.setWorker(text); });
+    connect(m_comment, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_session.setComment(text); });
     connect(m_dateTime, &QLineEdit::textChanged, this, [this] {
         if (const std::optional<DateTime> value = m_dateTime->dateTime())
             m_session.setReadTime(*value);

@@ -125,6 +125,7 @@ int RunGraphCommand(const QStringList &arguments)
     session.open();
     QString reason;
     if (!SaveGraphImage(session, request.out, request.size, &reason))
-        return fail(QStringLiteral("%1: %2 %3").arg(request.out, MessageTextWithNumber(kImageSaveFailed), reason));
+        return fail(
+            QStringLiteral("%1: %2 %3").arg(request.out, MessageTextWithNumber(kImageSaveFailed), reason));
     return ExitStatus::Success;
 }

@@ -81,10 +81,10 @@ TEST(GraphDrawing, LayoutFromThePictureAndTheFont)
     EXPECT_EQ(layout.plot(), kPlot);
     const GraphGeometry g = ScreenGeometry(layout, QPointF(0, 100));
     EXPECT_EQ(g.plot, kPlot.translated(0, 100));
-    EXPECT_EQ(g.labelColumn[1], 0);  // seven digits left of the plot area
-    EXPECT_EQ(g.labelColumn[2], 1256);  // 200 twips right of it
-    EXPECT_EQ(g.labelColumn[3], 1312);  // one column further
-    EXPECT_EQ(g.titleY, 118);  // 3.5 × H_MOJI1X above
+    EXPECT_EQ(g.labelColumn[1], 0); // seven digits left of the plot area
+    EXPECT_EQ(g.labelColumn[2], 1256); // 200 twips right of it
+    EXPECT_EQ(g.labelColumn[3], 1312); // one column further
+    EXPECT_EQ(g.titleY, 118); // 3.5 × H_MOJI1X above
     EXPECT_EQ(g.unitY, 136);
     EXPECT_EQ(g.topValueY, 154);
     EXPECT_EQ(g.bottomValueY, 648);
@@ -96,9 +96,8 @@ TEST(GraphDrawing, ValueAxisLabelsAndGridLines)
 {
     Graph graph(GraphSamples({ 21.3, 27.8, 24.0 }, { 25.0, 25.0, 25.0 }));
     graph.redraw();
-    const QList<std::pair<QString, double>> expected = { { "  CH1 ", 18 }, { " [ﾟC ]", 36 },
-        { "  30.0", 54 }, { "  20.0", 548 }, { "  28.0", 154 }, { "  26.0", 254 }, { "  24.0", 354 },
-        { "  22.0", 454 } };
+    const QList<std::pair<QString, double>> expected = { { "  CH1 ", 18 }, { " [ﾟC ]", 36 }, { "  30.0", 54 },
+        { "  20.0", 548 }, { "  28.0", 154 }, { "  26.0", 254 }, { "  24.0", 354 }, { "  22.0", 454 } };
     EXPECT_EQ(graph.textsAt(0), expected);
     EXPECT_EQ(graph.textsAt(1256).front().first, "  CH2 ");
     EXPECT_EQ(graph.textsAt(1312).front().first, "    差分");
@@ -135,7 +134,7 @@ TEST(GraphDrawing, MarkersUpTo101ShownSamples)
 TEST(GraphDrawing, CurvesClipAtTheEdgesAndBreakAtGaps)
 {
     struct Case {
-        std::optional<double> tenthSample;  // in degrees
+        std::optional<double> tenthSample; // in degrees
         std::vector<std::pair<QPointF, QPointF>> lastLines;
         std::vector<QPointF> lastDots;
     };
@@ -209,19 +208,21 @@ TEST(GraphDrawing, TimeAxisTicksAndLabels)
     EXPECT_EQ(times,
         QStringList({ "10:00:00", "10:21:00", "10:02:00", "10:04:00", "10:06:00", "10:08:00", "10:10:00",
             "10:12:00", "10:14:00", "10:16:00", "10:18:00" }));
-    EXPECT_EQ(graph.textsAt(56 - 32).front().first, "10-05-01");  // four digits left of the edge
+    EXPECT_EQ(graph.textsAt(56 - 32).front().first, "10-05-01"); // four digits left of the edge
 }
 
 TEST(GraphDrawing, TimeLabelsOfAStartOffTheMinuteAndAStoredEnd)
 {
-    LoggedDataSet data = GraphSamples(Samples(5, 20.0), Samples(5, 21.0), QStringLiteral("1分"), GraphStart(10, 0, 30));
+    LoggedDataSet data
+        = GraphSamples(Samples(5, 20.0), Samples(5, 21.0), QStringLiteral("1分"), GraphStart(10, 0, 30));
     data.Header.EndTimeText = QStringLiteral("2010/05/01 10:09:00");
     data.Graph.SavedFirst = 3;
     Graph graph(data);
     graph.redraw();
     // The screen counts whole intervals from the start; the stored end that
     // the samples do not reach stands in parentheses, one digit further left.
-    EXPECT_EQ(graph.textsAt(56 - 32), (QList<std::pair<QString, double>> { { "10-05-01", 566 }, { "10:02:30", 584 } }));
+    EXPECT_EQ(graph.textsAt(56 - 32),
+        (QList<std::pair<QString, double>> { { "10-05-01", 566 }, { "10:02:30", 584 } }));
     EXPECT_EQ(graph.textsAt(1056 - 40),
         (QList<std::pair<QString, double>> { { "(10-05-01)", 566 }, { "(10:09:00)", 584 } }));
 }

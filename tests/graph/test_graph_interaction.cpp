@@ -22,8 +22,8 @@ GraphState Shown(int32_t first, int32_t last, int32_t total)
 TEST(GraphPages, PagesKeepTheirSizeAndStayInsideTheData)
 {
     GraphState state = Shown(1, 100, 250);
-    const std::pair<bool, std::pair<int, int>> steps[] = { { true, { 101, 200 } }, { true, { 151, 250 } },
-        { false, { 51, 150 } }, { false, { 1, 100 } } };
+    const std::pair<bool, std::pair<int, int>> steps[]
+        = { { true, { 101, 200 } }, { true, { 151, 250 } }, { false, { 51, 150 } }, { false, { 1, 100 } } };
     for (const auto &[next, range] : steps) {
         if (next)
             ShowNextPage(state);
@@ -36,17 +36,15 @@ TEST(GraphPages, PagesKeepTheirSizeAndStayInsideTheData)
 TEST(GraphSelection, RectangleBecomesTheShownRange)
 {
     struct Case {
-        int32_t first, last;  // shown before
+        int32_t first, last; // shown before
         double xStart, xEnd;
         int32_t newFirst, newLast;
     };
     const Case cases[] = {
-        { 1, 101, 100, 300, 11, 31 },
-        { 1, 101, 300, 100, 11, 31 },  // dragged leftwards
-        { 1, 101, 105, 106, 11, 12 },  // narrower than a sample: two samples
-        { 1, 101, 100, 100.5, 11, 12 },
-        { 51, 151, 0, 1000, 51, 151 },
-        { 7, 8, 100, 900, 7, 8 },  // two samples shown: the range stays
+        { 1, 101, 100, 300, 11, 31 }, { 1, 101, 300, 100, 11, 31 }, // dragged leftwards
+        { 1, 101, 105, 106, 11, 12 }, // narrower than a sample: two samples
+        { 1, 101, 100, 100.5, 11, 12 }, { 51, 151, 0, 1000, 51, 151 },
+        { 7, 8, 100, 900, 7, 8 }, // two samples shown: the range stays
     };
     for (const Case &c : cases) {
         GraphState state = Shown(c.first, c.last, 250);
@@ -64,7 +62,7 @@ TEST(GraphSelection, EndsOutsideThePlotArea)
     EXPECT_EQ(press, QPointF(0, 500));
     EXPECT_TRUE(pressClamped);
     const QPointF release = MoveIntoPlot({ 1000, 0 }, kPlot, &releaseClamped);
-    EXPECT_FALSE(releaseClamped);  // on the edge
+    EXPECT_FALSE(releaseClamped); // on the edge
     EXPECT_TRUE(DragSelects(press, release, pressClamped, releaseClamped));
 
     const QPointF outside = MoveIntoPlot({ 1200, -10 }, kPlot, &releaseClamped);
@@ -91,7 +89,7 @@ TEST(GraphSelection, ValuesOfTheSelectedSamplesNotOfTheRectangle)
     session.prepareFrame();
     EXPECT_EQ(s.FirstShown, 1);
     EXPECT_EQ(s.LastShown, 31);
-    EXPECT_EQ(s.AxisTop[1], 300);  // 10.0 .. 23.0 shown, rounded
+    EXPECT_EQ(s.AxisTop[1], 300); // 10.0 .. 23.0 shown, rounded
     EXPECT_EQ(s.AxisBottom[1], 100);
     // The difference axis keeps the rectangle's values in the common range mode.
     EXPECT_TRUE(s.DiffAxisFromSelection);
@@ -126,16 +124,16 @@ TEST(GraphTooltip, NearestSampleWithin150Twips)
         std::optional<QString> text;
     };
     const Case cases[] = {
-        { { 800, 250 }, ch1Sample3 },  // sample 3, aligned on the minute
-        { { 650, 250 }, ch1Sample3 },  // 150 twips left of it
-        { { 950, 250 }, ch1Sample3 },  // 150 twips right of it
-        { { 649, 250 }, QString() },  // too far from every sample
+        { { 800, 250 }, ch1Sample3 }, // sample 3, aligned on the minute
+        { { 650, 250 }, ch1Sample3 }, // 150 twips left of it
+        { { 950, 250 }, ch1Sample3 }, // 150 twips right of it
+        { { 649, 250 }, QString() }, // too far from every sample
         { { 800, 101 }, ch1Sample3 },
-        { { 800, 100 }, QString() },  // 150 twips above CH1, far from CH2
+        { { 800, 100 }, QString() }, // 150 twips above CH1, far from CH2
         { { 800, 440 }, QStringLiteral("2010/05/01 10:02:00 21.0ﾟC ") },
-        { { 10, 250 }, QStringLiteral("2010/05/01 10:00:30 25.0ﾟC ") },  // the start
-        { { 1190, 250 }, QStringLiteral("2010/05/01 10:03:30 25.0ﾟC ") },  // the stored end
-        { { 0, 250 }, std::nullopt },  // on the edge: not inside, nothing changes
+        { { 10, 250 }, QStringLiteral("2010/05/01 10:00:30 25.0ﾟC ") }, // the start
+        { { 1190, 250 }, QStringLiteral("2010/05/01 10:03:30 25.0ﾟC ") }, // the stored end
+        { { 0, 250 }, std::nullopt }, // on the edge: not inside, nothing changes
         { { 1200, 250 }, std::nullopt },
     };
     for (const Case &c : cases)

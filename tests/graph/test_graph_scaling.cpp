@@ -39,16 +39,17 @@ TEST(GraphScaling, AxesRoundOutwardsIntoFiveDivisions)
         AxisRange axis;
     };
     const Case cases[] = {
-        { 278, 213, 1, { 300, 200, 20 } },  // 21.3 .. 27.8 → 20.0 .. 30.0 step 2.0
-        { 250, 250, 1, { 260, 250, 2 } },  // constant 25.0 → 25.0 .. 26.0
-        { 251, 250, 0, { 260, 250, 2 } },  // the common range of a constant channel
+        { 278, 213, 1, { 300, 200, 20 } }, // 21.3 .. 27.8 → 20.0 .. 30.0 step 2.0
+        { 250, 250, 1, { 260, 250, 2 } }, // constant 25.0 → 25.0 .. 26.0
+        { 251, 250, 0, { 260, 250, 2 } }, // the common range of a constant channel
         { -35, -123, 0, { 0, -200, 40 } },
-        { -2500, 15000, 0, { 15000, -2500, 3500 } },  // turned the right way up first
-        { 278, 213, 2, { 278, 213, 13 } },  // taken as it is
+        { -2500, 15000, 0, { 15000, -2500, 3500 } }, // turned the right way up first
+        { 278, 213, 2, { 278, 213, 13 } }, // taken as it is
         { 15010, 900, 2, { 15000, -2500, 3500 } },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ScaledAxis(c.top, c.bottom, c.mode), c.axis) << c.top << ".." << c.bottom << " mode " << c.mode;
+        EXPECT_EQ(ScaledAxis(c.top, c.bottom, c.mode), c.axis)
+            << c.top << ".." << c.bottom << " mode " << c.mode;
 }
 
 TEST(GraphScaling, IntervalSpans)
@@ -75,10 +76,10 @@ TEST(GraphScaling, SampleTimesAlignedOnWholeMinutesOrNot)
     for (const Case &c : oneMinute)
         EXPECT_EQ(SampleTime(state, c.k, c.aligned), c.time) << c.k << (c.aligned ? " aligned" : "");
 
-    state.IntervalSpan = 10;  // shorter than a minute: never aligned
+    state.IntervalSpan = 10; // shorter than a minute: never aligned
     EXPECT_EQ(SampleTime(state, 3, true), GraphStart(10, 0, 50));
     state.IntervalSpan = 300;
-    state.StartTime = GraphStart(10, 0, 0);  // already on a whole minute
+    state.StartTime = GraphStart(10, 0, 0); // already on a whole minute
     EXPECT_EQ(SampleTime(state, 3, true), GraphStart(10, 10, 0));
 }
 
@@ -99,41 +100,42 @@ TEST(GraphScaling, EndMismatchNeedsMoreThanTwoSamples)
 TEST(GraphSession, SampleValuesFollowTheFlagsAndTheDirection)
 {
     Opened graph(GraphSamples({ 21.25, std::nullopt, 30.0 }, { 20.0, 20.0, std::nullopt }));
-    graph.data.Rows[2].Ch1Value = 25.0;  // flagged missing although it holds a number
+    graph.data.Rows[2].Ch1Value = 25.0; // flagged missing although it holds a number
     const GraphSession &s = graph.session;
-    EXPECT_EQ(s.GetSampleTenths(1, GraphChannel::Ch1), 212);  // ties to even
+    EXPECT_EQ(s.GetSampleTenths(1, GraphChannel::Ch1), 212); // ties to even
     EXPECT_EQ(s.GetSampleTenths(2, GraphChannel::Ch1), kNoSampleValue);
-    EXPECT_EQ(s.GetSampleTenths(1, GraphChannel::Diff), 12);  // 12.5, ties to even
+    EXPECT_EQ(s.GetSampleTenths(1, GraphChannel::Diff), 12); // 12.5, ties to even
     EXPECT_EQ(s.GetSampleTenths(3, GraphChannel::Diff), kNoSampleValue);
-    EXPECT_EQ(s.GetSampleTenths(0, GraphChannel::Ch1), 212);  // clamped to 1
-    EXPECT_EQ(s.GetSampleTenths(9, GraphChannel::Ch1), 300);  // clamped to the count
+    EXPECT_EQ(s.GetSampleTenths(0, GraphChannel::Ch1), 212); // clamped to 1
+    EXPECT_EQ(s.GetSampleTenths(9, GraphChannel::Ch1), 300); // clamped to the count
     graph.data.Graph.DiffDirection = 1;
     EXPECT_EQ(s.GetSampleTenths(1, GraphChannel::Diff), -12);
 }
 
 TEST(GraphSession, RangeStatisticsOfTheShownSamples)
 {
-    Opened graph(GraphSamples({ 5.0, 35.0, 20.0, 35.0, std::nullopt, 8.0 }, { 10.0, 10.0, 10.0, 10.0, 12.0 }));
-    graph.data.Rows[5].Ch1Value = 99.0;  // flagged missing: never counted
+    Opened graph(
+        GraphSamples({ 5.0, 35.0, 20.0, 35.0, std::nullopt, 8.0 }, { 10.0, 10.0, 10.0, 10.0, 12.0 }));
+    graph.data.Rows[5].Ch1Value = 99.0; // flagged missing: never counted
     graph.data.Header.IntervalText = QStringLiteral("30分");
     graph.data.Header.Ch1IntegralBase = 20.0;
     graph.session.ComputeRangeStatistics(2, 6);
     const GraphSettings &g = graph.data.Graph;
 
-    EXPECT_EQ(g.Ch1MaxNo, 2);  // the first of equal maxima
+    EXPECT_EQ(g.Ch1MaxNo, 2); // the first of equal maxima
     EXPECT_DOUBLE_EQ(g.Ch1Max, 35.0);
     EXPECT_EQ(g.Ch1MinNo, 6);
     EXPECT_DOUBLE_EQ(g.Ch1Average, 24.5);
     EXPECT_EQ(g.Ch1UpperCount, 2);
     EXPECT_EQ(g.Ch1LowerCount, 1);
-    EXPECT_DOUBLE_EQ(g.Ch1Integral, 15.0);  // 7.5 + 0 + 7.5
+    EXPECT_DOUBLE_EQ(g.Ch1Integral, 15.0); // 7.5 + 0 + 7.5
     // Sample 6 has no CH2 value, sample 5 none on CH1: the difference skips both.
     EXPECT_EQ(g.DiffMaxNo, 2);
     EXPECT_DOUBLE_EQ(g.DiffMax, 25.0);
     EXPECT_DOUBLE_EQ(g.DiffMin, 10.0);
     EXPECT_EQ(g.Ch2UpperCount + g.Ch2LowerCount, 0);
 
-    graph.session.ComputeRangeStatistics(5, 5);  // CH1 has no usable sample there
+    graph.session.ComputeRangeStatistics(5, 5); // CH1 has no usable sample there
     EXPECT_EQ(g.Ch1MaxNo, 32767);
     EXPECT_EQ(g.Ch1MinNo, 32767);
     EXPECT_DOUBLE_EQ(g.Ch1Average, 0);
@@ -150,7 +152,7 @@ TEST(GraphSession, FrameStepScalesEachChannelOrTheCommonRange)
     graph.session.setRangeMode(0);
     graph.session.setShown(GraphChannel::Ch1, false);
     graph.session.prepareFrame();
-    EXPECT_EQ(s.ChannelMax[0], 251);  // CH2 alone, constant
+    EXPECT_EQ(s.ChannelMax[0], 251); // CH2 alone, constant
     EXPECT_EQ(s.ChannelMin[0], 250);
     EXPECT_EQ(s.AxisTop[2], 260);
 
@@ -201,7 +203,8 @@ TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
     EXPECT_TRUE(s.RangeFixed);
     EXPECT_TRUE(s.ShownAtOpen[1]);
     EXPECT_FALSE(s.ShownAtOpen[2]);
-    EXPECT_EQ(graph.session.pageSetup(), (GraphPageSetup { PaperSizeCode::A3, PageOrientation::Portrait, 1500, 900, 900, 900 }));
+    EXPECT_EQ(graph.session.pageSetup(),
+        (GraphPageSetup { PaperSizeCode::A3, PageOrientation::Portrait, 1500, 900, 900, 900 }));
 
     // A range that does not fit the data shows all of it.
     data.Graph.SavedLast = 400;

@@ -28,7 +28,8 @@ protected:
     {
         ResetProgramForTesting();
         ASSERT_TRUE(QDir(folder.path()).mkpath("INIT"));
-        ASSERT_TRUE(QFile::copy(TDL_SOURCE_DIR "/resources/INIT/errmessage.dat", path("INIT/errmessage.dat")));
+        ASSERT_TRUE(
+            QFile::copy(TDL_SOURCE_DIR "/resources/INIT/errmessage.dat", path("INIT/errmessage.dat")));
     }
     void TearDown() override { ResetProgramForTesting(); }
 
@@ -53,14 +54,15 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
-        env.insert("QT_QPA_PLATFORM", "xcb");  // would abort if the verb needed a display
+        env.insert("QT_QPA_PLATFORM", "xcb"); // would abort if the verb needed a display
         env.insert("XDG_RUNTIME_DIR", folder.path());
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(TDL_APP_BINARY, QStringList { "--app-dir", folder.path() } + arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         const bool normal = process.exitStatus() == QProcess::NormalExit;
-        return { normal ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError() };
+        return { normal ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError() };
     }
 
     QTemporaryDir folder;
@@ -91,8 +93,8 @@ TEST_F(GraphVerb, SvgKeepsTheLabelsAsTexts)
     // Qt writes a text that changes script (katakana to kanji) as adjacent
     // pieces, so the header is checked by pieces of one script.
     for (const char *label : { "  CH1 ", " [ﾟC ]", "  22.0", "  21.0", "  21.8", "    差分", "Log_05011000",
-             "収録開始日時　：2010/05/01 10:00:00", "収録終了日時　：2010/05/01 10:29:00", "10:10:00", "10:19:00",
-             "10-05-01" })
+             "収録開始日時　：2010/05/01 10:00:00", "収録終了日時　：2010/05/01 10:29:00", "10:10:00",
+             "10:19:00", "10-05-01" })
         EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << label;
     EXPECT_FALSE(texts.contains(QStringLiteral("  CH2 ")));
 }

@@ -46,8 +46,7 @@ void ShareSamples(int n)
     App().Data.Logged = GraphSamples(Ramp(n, 20.0), Ramp(n, 15.0));
 }
 
-template <typename T>
-T *Child(QWidget &window, const char *name)
+template <typename T> T *Child(QWidget &window, const char *name)
 {
     T *child = window.findChild<T *>(QLatin1String(name));
     if (!child)
@@ -146,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const GraphSettings &settings = App().Data.Logged.Graph;
 
-        Child<QPushButton>(window, "cmdColor1")->click();  // cancelled
+        Child<QPushButton>(window, "cmdColor1")->click(); // cancelled
         QVERIFY(!App().Flags.GraphEdited);
         QCOMPARE(settings.Ch1Color, kColorBlue);
         Child<QPushButton>(window, "cmdColor1")->click();
@@ -221,7 +220,7 @@ private Q_SLOTS:
 
         App().Flags.GraphEdited = false;
         auto *date = Child<QLineEdit>(window, "immDateTime");
-        date->setText(QStringLiteral("2010/13/01 10:00:00"));  // no date: nothing changes
+        date->setText(QStringLiteral("2010/13/01 10:00:00")); // no date: nothing changes
         QVERIFY(!App().Flags.GraphEdited);
         date->setText(QStringLiteral("2010/06/01 10:00:00"));
         QCOMPARE(App().Data.Logged.Header.ReadTime, *DateTime::fromParts(2010, 6, 1, 10, 0, 0));
@@ -239,9 +238,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         Child<QAction>(window, "btnprint")->trigger();
-        QVERIFY(Child<QStatusBar>(window, "statusBar")->currentMessage().contains(QStringLiteral("グラフ印刷")));
+        QVERIFY(
+            Child<QStatusBar>(window, "statusBar")->currentMessage().contains(QStringLiteral("グラフ印刷")));
 
-        Child<QAction>(window, "mnuSaveImage")->trigger();  // no extension: PNG
+        Child<QAction>(window, "mnuSaveImage")->trigger(); // no extension: PNG
         const QImage image(folder.filePath("graph.png"));
         QCOMPARE(image.size(), window.picture()->size() + QSize(0, GraphImageHeaderHeight()));
         Child<QAction>(window, "mnuSaveImage")->trigger();
@@ -265,11 +265,13 @@ private Q_SLOTS:
         main.mdiArea()->setActiveSubWindow(frame);
         QVERIFY(!logged->unsaved());
 
-        GraphWindowDriver unchanged([](GraphWindow &graph) { Drag(*graph.picture(), { 2000, 1000 }, { 4000, 2000 }); });
+        GraphWindowDriver unchanged([](GraphWindow &graph) {
+            Drag(*graph.picture(), { 2000, 1000 }, { 4000, 2000 });
+        });
         main.mnuGraph_Click();
         QVERIFY(unchanged.seen);
         QVERIFY(!logged->unsaved());
-        QCOMPARE(logged->dataSet().Graph.SavedFirst, 0);  // the zoom alone is not taken back
+        QCOMPARE(logged->dataSet().Graph.SavedFirst, 0); // the zoom alone is not taken back
 
         GraphWindowDriver commented([](GraphWindow &graph) {
             QTest::keyClicks(Child<QLineEdit>(graph, "imtComment"), QStringLiteral("abc"));
