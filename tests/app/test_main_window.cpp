@@ -77,7 +77,7 @@ private:
         if (!dialog)
             return;
         seen = true;
-        watchRanWhileOpen = watchRanWhileOpen || m_window.tmrWatch().isActive();
+        watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
         if (m_cancel)
             dialog->cmdCancel->click();
     }
@@ -179,7 +179,7 @@ private Q_SLOTS:
             if (QWidget *graph = QApplication::activeModalWidget())
                 graph->close();
         });
-        window.mnuGraph_Click();
+        window.onGraph();
         QCOMPARE(App().Data.Logged.Graph.PaperSize, 9); // stored as the graph closed
 
         logged->saveButtonEnabled = false;
@@ -224,7 +224,7 @@ private Q_SLOTS:
         window.mdiArea()->setActiveSubWindow(frames[2]);
         prompts.messageAnswers << 2; // Cancel
 
-        window.mnuallclose_Click();
+        window.onCloseAll();
         QTRY_VERIFY(frames[2].isNull());
         QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
         QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
@@ -233,7 +233,7 @@ private Q_SLOTS:
 
         // Without unsaved data the rest close.
         prompts.messageAnswers << 7; // No: close without saving
-        window.mnuallclose_Click();
+        window.onCloseAll();
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
@@ -248,11 +248,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, false);
 
-        window.mnuDataSub01_Click();
+        window.onDownloadManual();
 
         QVERIFY(watcher.seen);
         QVERIFY(!watcher.watchRanWhileOpen);
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
         const QStringList requests
             = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
         QCOMPARE(requests.filter(QStringLiteral("RS5")),
@@ -285,13 +285,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, true);
 
-        window.mnuDataSub01_Click();
+        window.onDownloadManual();
 
         QVERIFY(watcher.seen);
         QVERIFY(App().Flags.JobAborted);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
     }
 
     // Not a check: renders the main window with both downloads for the documentation.
@@ -309,7 +309,7 @@ private Q_SLOTS:
         window.resize(1280, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.mnuDataSub03_Click();
+        window.onDownloadAll();
         // The samples after the battery alarm are at the end of the list.
         auto *samples = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
         QVERIFY(samples);

@@ -268,7 +268,7 @@ private Q_SLOTS:
         GraphWindowDriver unchanged([](GraphWindow &graph) {
             Drag(*graph.picture(), { 2000, 1000 }, { 4000, 2000 });
         });
-        main.mnuGraph_Click();
+        main.onGraph();
         QVERIFY(unchanged.seen);
         QVERIFY(!logged->unsaved());
         QCOMPARE(logged->dataSet().Graph.SavedFirst, 0); // the zoom alone is not taken back
@@ -276,14 +276,14 @@ private Q_SLOTS:
         GraphWindowDriver commented([](GraphWindow &graph) {
             QTest::keyClicks(Child<QLineEdit>(graph, "imtComment"), QStringLiteral("abc"));
         });
-        main.mnuGraph_Click();
+        main.onGraph();
         QVERIFY(commented.seen);
         QVERIFY(logged->unsaved());
         QCOMPARE(logged->dataSet().Header.Comment, QStringLiteral("abc"));
         QCOMPARE(Child<QLineEdit>(*logged, "imtComment")->text(), QStringLiteral("abc"));
         // Closing stored the page the graph prints on.
         QCOMPARE(logged->dataSet().Graph.PaperSize, 9);
-        QVERIFY(main.tmrWatch().isActive());
+        QVERIFY(main.menuWatch().isActive());
     }
 };
 
