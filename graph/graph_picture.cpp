@@ -33,7 +33,6 @@ GraphPicture::GraphPicture(GraphSession &session, QWidget *parent)
     m_previousPage->setToolTip(QStringLiteral("前のページ"));
     m_nextPage->setToolTip(QStringLiteral("次のページ"));
     for (QToolButton *arrow : { m_previousPage, m_nextPage }) {
-        arrow->setAutoRaise(true);
         arrow->setFocusPolicy(Qt::NoFocus);
         arrow->hide();
     }
@@ -59,6 +58,8 @@ QRect GraphPicture::toPixels(const QRectF &twips) const
 
 void GraphPicture::redraw()
 {
+    if (size().isEmpty())
+        return;
     const qreal ratio = devicePixelRatioF();
     m_drawing = QPixmap(size() * ratio);
     m_drawing.setDevicePixelRatio(ratio);

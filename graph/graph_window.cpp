@@ -1,6 +1,5 @@
 #include "graph/graph_window.h"
 
-#include "core/error.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
 #include "documents/logged_data_logic.h"
@@ -17,7 +16,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,7 +42,6 @@ constexpr int kNotBuiltShownMs = 10000;
 constexpr int kImageSavedShownMs = 10000;
 // Notes have no length limit of their own; the data files still need their characters.
 constexpr qsizetype kNoteMaxBytes = std::numeric_limits<qsizetype>::max();
-constexpr int kImageSaveFailed = 1500;
 
 enum GridColumn {
     ColName,
@@ -464,7 +461,7 @@ void GraphWindow::saveImage()
         path += QStringLiteral(".png");
     const QSize size = m_picture->size() + QSize(0, GraphImageHeaderHeight());
     if (!SaveGraphImage(m_session, path, size, nullptr)) {
-        ShowMessage(kImageSaveFailed);
+        ShowMessage(kGraphImageSaveFailed);
         return;
     }
     m_statusBar->showMessage(QStringLiteral("%1 に保存しました。").arg(path), kImageSavedShownMs);

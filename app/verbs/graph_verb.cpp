@@ -29,7 +29,6 @@ const QString kVerb = QStringLiteral("graph");
 const QSize kDefaultSize(1600, 1000);
 const QSize kSmallestSize(320, 240);
 const QSize kLargestSize(10000, 10000);
-constexpr int kImageSaveFailed = 1500;
 
 struct GraphRequest {
     QString in;
@@ -126,6 +125,6 @@ int RunGraphCommand(const QStringList &arguments)
     QString reason;
     if (!SaveGraphImage(session, request.out, request.size, &reason))
         return fail(
-            QStringLiteral("%1: %2 %3").arg(request.out, MessageTextWithNumber(kImageSaveFailed), reason));
+            QStringLiteral("%1: %2 %3").arg(request.out, MessageTextWithNumber(kGraphImageSaveFailed), reason));
     return ExitStatus::Success;
 }

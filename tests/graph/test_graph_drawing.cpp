@@ -226,3 +226,14 @@ TEST(GraphDrawing, TimeLabelsOfAStartOffTheMinuteAndAStoredEnd)
     EXPECT_EQ(graph.textsAt(1056 - 40),
         (QList<std::pair<QString, double>> { { "(10-05-01)", 566 }, { "(10:09:00)", 584 } }));
 }
+
+TEST(GraphDrawing, EmptyDataSetDrawsTheFrameAlone)
+{
+    Graph graph(GraphSamples({}, {}));
+    graph.redraw();
+    EXPECT_EQ(graph.canvas.callsOf(Kind::OutlineRect).size(), 1);
+    EXPECT_TRUE(graph.canvas.callsOf(Kind::Dot).isEmpty());
+    for (const DrawCall &line : graph.canvas.callsOf(Kind::Line))
+        EXPECT_EQ(line.pen.color, QColor(Qt::black));
+    EXPECT_EQ(graph.session.state().FirstShown, 1);
+}
