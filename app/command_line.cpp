@@ -42,6 +42,9 @@ const Verb kVerbs[] = {
     { "print", "IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph]",
         "Writes the list report of a data file (with --graph the graph print) as PDF.", RunPrintCommand,
         TakesPassphrase | Draws },
+    { "graph", "IN.LX1 OUT.png|OUT.svg [--size WxH]",
+        "Draws the graph of a logged data file as the graph window opens it, as a PNG or SVG image.",
+        RunGraphCommand, TakesPassphrase | Draws },
 };
 
 enum class Option { AppDir, Demo, Port, Device, Passphrase, Help, Version };

@@ -4,6 +4,8 @@
 // the checks of the files they read. A failure line names what failed (a file
 // or the instrument) and ends with the message number, as "PATH: text(number)".
 
+#include "documents/data_file.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@
 
 // Message numbers of the verbs (texts in the catalog).
 namespace VerbMessage {
-inline constexpr int FileNotFound = 1106;
+inline constexpr int FileNotFound = kDataFileNotFound;
 inline constexpr int NotAFile = 8100;
 inline constexpr int FileUnreadable = 8101;
 inline constexpr int FileUnwritable = 8105;

@@ -214,7 +214,7 @@ TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
 
 TEST(StartOptionsParsing, EachVerbHasItsOwnHelp)
 {
-    for (const char *verb : { "status", "download", "convert", "encrypt", "decrypt", "print" }) {
+    for (const char *verb : { "status", "download", "convert", "encrypt", "decrypt", "print", "graph" }) {
         const StartOptions help = ParseStartOptions({ "tdl6810app", verb, "--help" });
         EXPECT_EQ(help.action, StartOptions::Action::Help) << verb;
         EXPECT_TRUE(help.text.startsWith(QStringLiteral("Usage: tdl6810app %1 ").arg(verb)))
