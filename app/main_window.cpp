@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,7 +34,7 @@ namespace {
 const QString kCaption = QStringLiteral("TEMPVISTA");
 const QString kHelpFile = QStringLiteral("TDL6810Help.chm");
 constexpr int kWatchMs = 100;
-// More loaded windows than this (the main window and hidden ones included) refuse a new one.
+// More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 constexpr int kNotBuiltShownMs = 10000;
 // The instrument accepts monitoring and setting changes only in this operating mode.
@@ -44,6 +45,7 @@ constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
 constexpr int FileNotFound = 1106;
+constexpr int NotADataFile = 1111;
 constexpr int PortUnavailable = 8021;
 } // namespace Message
 
@@ -104,10 +106,11 @@ QIcon toolIcon(const ToolButton &button)
     return QIcon::fromTheme(QString::fromLatin1(button.themeIcon), own);
 }
 
-bool isLoadedWindow(const QWidget *widget)
+// Qt keeps hidden top-level helpers of its own (for every MDI child among
+// others); only the dialogs the program shows count as its windows.
+bool isOpenDialog(const QWidget *widget)
 {
-    const Qt::WindowType type = widget->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    return qobject_cast<const QDialog *>(widget) && widget->isVisible();
 }
 
 } // namespace
@@ -282,10 +285,9 @@ void frmMDIMain::runCommand(const std::function<void()> &command)
 
 int frmMDIMain::loadedWindowCount() const
 {
-    // Menus, tool tips and other pop-ups are top-level widgets too, but no windows.
     const QWidgetList topLevel = QApplication::topLevelWidgets();
-    const auto windows = std::count_if(topLevel.begin(), topLevel.end(), isLoadedWindow);
-    return int(windows) + int(m_mdiArea->subWindowList().size());
+    const auto dialogs = std::count_if(topLevel.begin(), topLevel.end(), isOpenDialog);
+    return 1 + int(m_mdiArea->subWindowList().size()) + int(dialogs);
 }
 
 void frmMDIMain::checkWindowCount() const
@@ -398,6 +400,8 @@ void frmMDIMain::openDataFile()
         return;
     if (!QFileInfo(path).isFile())
         throw AppError(Message::FileNotFound);
+    if (!IsDataKind(KindOfPath(path)))
+        throw AppError(Message::NotADataFile);
     QString kind;
     if (!OpenDataFile(path, kind))
         return;
@@ -407,7 +411,7 @@ void frmMDIMain::openDataFile()
     } else if (kind == DataKind::Logged) {
         App().Flags.LoggedFromFile = true;
         openDataWindow(ChildWindow::Kind::Logged, path);
-    } else {
+    } else if (kind == DataKind::Monitor) {
         // The monitor data are read; the window to show them is not part of the program yet.
         NotifyNotBuilt(QStringLiteral("モニタデータの表示"));
     }
@@ -446,6 +450,8 @@ QMdiSubWindow *frmMDIMain::childToClose() const
 
 bool frmMDIMain::closeAllChildren()
 {
+    // A close of a single window cancelled earlier must not stop this one.
+    App().Flags.CloseAllCancelled = false;
     while (QMdiSubWindow *frame = childToClose()) {
         WaitMilliseconds(0); // let queued events run, as between two closes
         const bool closed = frame->close();

@@ -1,15 +1,16 @@
-#include "services/app_state.h"
-#include "support/program_reset.h"
-#include "services/bgr_color.h"
-#include "services/child_window.h"
 #include "app/main_window.h"
 #include "app/wait_dialog.h"
-#include "services/widget_prompts.h"
+#include "documents/data_file.h"
 #include "documents/manual_data_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "services/app_state.h"
+#include "services/bgr_color.h"
+#include "services/child_window.h"
+#include "services/widget_prompts.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +36,8 @@ namespace {
 constexpr int kCancelledMessage = 1199;
 constexpr int kManualUnsavedMessage = 1310;
 constexpr int kLoggedUnsavedMessage = 1410;
+constexpr int kTooManyWindowsMessage = 1104;
+constexpr int kNotADataFileMessage = 1111;
 
 // A child window of a chosen kind whose save button the test switches.
 class StubChild : public QWidget, public ChildWindow
@@ -230,6 +234,71 @@ private Q_SLOTS:
         prompts.messageAnswers << 7; // No: close without saving
         window.onCloseAll();
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+    }
+
+    void closeAllAfterACancelledCloseClosesEveryWindow()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        App().Flags.ManualFromFile = true;
+        for (int i = 0; i < 3; ++i)
+            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        QMdiSubWindow *edited = window.mdiArea()->subWindowList().last();
+        window.mdiArea()->setActiveSubWindow(edited);
+        QTest::keyClicks(
+            edited->widget()->findChild<QLineEdit *>(QStringLiteral("imtWorker")), QStringLiteral("x"));
+
+        prompts.messageAnswers << MessageResult::Cancel;
+        window.onCloseWindow();
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 3);
+
+        prompts.messageAnswers << MessageResult::No;
+        window.onCloseAll();
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(prompts.shownTexts(), (QStringList { "unsaved", "unsaved" }));
+    }
+
+    // Qt's hidden helpers of the child windows are no windows of the program.
+    void theTwelfthChildWindowIsRefused()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kTooManyWindowsMessage, QStringLiteral("too many"), 48);
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        App().Flags.ManualFromFile = true;
+        for (int children = 0; children < 11; ++children) {
+            window.onOpenFile(); // the check, then the file dialog, cancelled
+            QVERIFY2(prompts.shown.isEmpty(), qPrintable(QStringLiteral("refused at %1").arg(children + 1)));
+            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        }
+        QCOMPARE(prompts.fileRequests.size(), 11);
+        window.onOpenFile();
+        QCOMPARE(prompts.shownTexts(), QStringList { "too many(1104)" });
+        QCOMPARE(prompts.fileRequests.size(), 11);
+    }
+
+    void aFileOfAnotherKindOpensNothing()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kNotADataFileMessage, QStringLiteral("not a data file"), 48);
+        QTemporaryDir folder;
+        const QString report = folder.filePath(QStringLiteral("report"));
+        App().Data.Manual.Header.DataCount = 0;
+        QVERIFY(SaveDataFile(DataKind::Manual, report));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        prompts.fileAnswers << report;
+        window.onOpenFile();
+
+        QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QCOMPARE(prompts.shownTexts(), QStringList { "not a data file(1111)" });
     }
 
     void manualDownloadOpensAWindowNewestFirst()
