@@ -148,6 +148,7 @@ frmMDIMain::~frmMDIMain()
 
 void frmMDIMain::showDemoMode()
 {
+    m_runInstrumentName = QStringLiteral("デモ用模擬機器");
     auto *label = new QLabel(QStringLiteral("デモモード（内蔵の模擬機器に接続）"), this);
     label->setObjectName(QStringLiteral("lblDemoMode"));
     statusBar()->addPermanentWidget(label);
@@ -481,7 +482,7 @@ void frmMDIMain::onPortSettings()
 {
     runCommand([this] {
         checkWindowCount();
-        frmPortSelect dialog(this);
+        frmPortSelect dialog(this, m_runInstrumentName);
         dialog.exec();
     });
 }

@@ -88,4 +88,6 @@ private:
     QTimer m_watch;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
+    // How the port dialog names the instrument this run alone uses; empty for the default.
+    QString m_runInstrumentName;
 };

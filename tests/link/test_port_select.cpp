@@ -210,6 +210,32 @@ private Q_SLOTS:
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
     }
 
+    // --demo and --device run on a device of their own, which no COM port names.
+    void theInstrumentOfThisRunIsAChoiceThatSearchAndOkUse()
+    {
+        SetDeviceForPort(App().Settings, kInstrumentPort, missingDevice(kInstrumentPort));
+        Link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
+        ScriptedPrompts prompts;
+        frmPortSelect dialog(nullptr, QStringLiteral("デモ用模擬機器"));
+        QCOMPARE(dialog.commList->count(), 17);
+        QCOMPARE(dialog.commList->currentText(), QStringLiteral("デモ用模擬機器"));
+        QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
+        QVERIFY(!dialog.assignDeviceButton->isEnabled());
+
+        dialog.commList->setCurrentIndex(0);
+        dialog.onAutoSearchClicked();
+        QCOMPARE(prompts.shownTexts(), QStringList { QStringLiteral("デモ用模擬機器に設定しました") });
+        QCOMPARE(dialog.commList->currentIndex(), 16);
+        QCOMPARE(RunningDevice(), m_instrument->devicePath());
+
+        dialog.onOkClicked();
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(RunningDevice(), m_instrument->devicePath());
+        QCOMPARE(Link().portNumber(), kStoredPort);
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+    }
+
     void assigningADeviceStoresItForTheListedPort()
     {
         ScriptedPrompts prompts;
