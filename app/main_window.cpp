@@ -534,3 +534,11 @@ void frmMDIMain::setMenuWatchEnabled(bool enabled)
     else
         m_watch.stop();
 }
+
+void frmMDIMain::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

@@ -83,6 +83,7 @@ private:
     void applyMenuMode(int mode) override;
     void notifyNotBuilt(const QString &function) override;
     void setMenuWatchEnabled(bool enabled) override;
+    void setWaitCursor(bool on) override;
 
     QMdiArea *m_mdiArea;
     QTimer m_watch;

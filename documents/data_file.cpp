@@ -1,13 +1,14 @@
 #include "documents/data_file.h"
 
+#include "core/error.h"
+#include "documents/csv_export.h"
+#include "documents/file_crypt.h"
 #include "services/app_folder.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "services/special_folder.h"
-#include "core/error.h"
-#include "documents/csv_export.h"
-#include "documents/file_crypt.h"
+#include "services/ui_hooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,6 +136,7 @@ DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget ex
     SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
     if (QFileInfo::exists(path) && existing == ExistingTarget::Ask && !confirmOverwrite())
         return DataFileOutcome::silentFailure();
+    const WaitCursorScope busy;
     if (IsCsvPath(path))
         return writeDataTextFile(path, kind, TargetAccess::Default)
             ? DataFileOutcome::success()
@@ -144,6 +146,7 @@ DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget ex
 
 DataFileOutcome openDataSet(const QString &path, QString &kind)
 {
+    const WaitCursorScope busy;
     const TemporaryPlainText plain(kReadingTempSuffix);
     if (!DecryptFile(DataFilePassphrase(), path, plain.path(), false, TargetAccess::OwnerOnly))
         return DataFileOutcome::failure(CryptResult() == CryptCode::WrongPassphrase

@@ -35,3 +35,15 @@ void SetMenuWatchEnabled(bool enabled)
     if (g_hooks)
         g_hooks->setMenuWatchEnabled(enabled);
 }
+
+WaitCursorScope::WaitCursorScope()
+{
+    if (g_hooks)
+        g_hooks->setWaitCursor(true);
+}
+
+WaitCursorScope::~WaitCursorScope()
+{
+    if (g_hooks)
+        g_hooks->setWaitCursor(false);
+}

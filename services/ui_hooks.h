@@ -17,6 +17,7 @@ public:
     virtual void applyMenuMode(int) {}
     virtual void notifyNotBuilt(const QString &) {}
     virtual void setMenuWatchEnabled(bool) {}
+    virtual void setWaitCursor(bool) { }
 };
 
 // Installs hooks (not owned); nullptr removes them.
@@ -34,3 +35,14 @@ void NotifyNotBuilt(const QString &function);
 // Stops (false) or restarts (true) the main window's menu watch while a modal
 // job or window sets the menus itself.
 void SetMenuWatchEnabled(bool enabled);
+
+// Shows the wait cursor while it lives: around work the operator waits for,
+// never around a question.
+class WaitCursorScope
+{
+public:
+    WaitCursorScope();
+    ~WaitCursorScope();
+    WaitCursorScope(const WaitCursorScope &) = delete;
+    WaitCursorScope &operator=(const WaitCursorScope &) = delete;
+};

@@ -1,11 +1,12 @@
-#include "services/app_state.h"
-#include "support/program_reset.h"
 #include "app/verbs/verbs.h"
 #include "documents/csv_export.h"
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
 #include "documents/file_crypt.h"
 #include "documents/text_field_rules.h"
+#include "services/app_state.h"
+#include "services/ui_hooks.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
@@ -209,6 +210,48 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
         EXPECT_EQ(App().Data.Logged.Header.DataCount, 3) << c.file;
     }
     EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+// Notes the wait cursor, and whether it was on when a prompt was shown.
+class WaitCursorRecorder : public UiHooks, public ScriptedPrompts
+{
+public:
+    WaitCursorRecorder() { SetUiHooks(this); }
+    ~WaitCursorRecorder() override { SetUiHooks(nullptr); }
+    void setWaitCursor(bool on) override
+    {
+        cursorOn = on;
+        changes.append(on);
+    }
+    int message(const QString &prompt, int style, const QString &title) override
+    {
+        promptedUnderWaitCursor = promptedUnderWaitCursor || cursorOn;
+        return ScriptedPrompts::message(prompt, style, title);
+    }
+    bool cursorOn = false;
+    bool promptedUnderWaitCursor = false;
+    QList<bool> changes;
+};
+
+TEST_F(DataFiles, SavingAndOpeningShowTheWaitCursorButNotOverTheirQuestions)
+{
+    WaitCursorRecorder recorder;
+    App().Data.Manual = SampleManualSet();
+    const QString file = path(QStringLiteral("m.LX2"));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
+
+    recorder.changes.clear();
+    QString kind;
+    ASSERT_TRUE(OpenDataFile(file, kind));
+    EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
+
+    recorder.messageAnswers.enqueue(MessageResult::Yes); // overwrite
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("missing.LX2")), kind));
+    EXPECT_EQ(recorder.shown.size(), 2);
+    EXPECT_FALSE(recorder.promptedUnderWaitCursor);
+    EXPECT_FALSE(recorder.cursorOn);
 }
 
 TEST_F(DataFiles, PassphraseSetting)
