@@ -418,13 +418,14 @@ void frmMDIMain::openDataFile()
     }
 }
 
-void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
+void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFile)
 {
-    QWidget *window = kind == ChildWindow::Kind::Manual ? static_cast<QWidget *>(new ManualDataWindow)
-                                                        : static_cast<QWidget *>(new LoggedDataWindow);
+    DataWindowBase *window = kind == ChildWindow::Kind::Manual
+        ? static_cast<DataWindowBase *>(new ManualDataWindow)
+        : static_cast<DataWindowBase *>(new LoggedDataWindow);
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
-    if (!caption.isEmpty())
-        window->setWindowTitle(caption);
+    if (!sourceFile.isEmpty())
+        window->setSourceFile(sourceFile);
     frame->show();
     m_mdiArea->setActiveSubWindow(frame);
 }

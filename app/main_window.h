@@ -75,7 +75,8 @@ private:
     void downloadLoggedData();
     void checkInstrumentReachable();
     void openDataFile();
-    void openDataWindow(ChildWindow::Kind kind, const QString &caption);
+    // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
+    void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
     bool closeAllChildren();

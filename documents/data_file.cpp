@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringList>
 #include <QTemporaryFile>
 
 namespace {
@@ -65,27 +64,6 @@ void showText(const QString &text)
     CurrentPrompts().message(text, MessageStyle::Ok, kApplicationTitle);
 }
 
-QString filterOf(const QString &label, const QString &kind)
-{
-    return QStringLiteral("%1 (*.%2 *.%3)").arg(label, kind, kind.toLower());
-}
-
-QString dialogFilter(const QString &kind, bool save)
-{
-    QStringList filters;
-    if (IsDataKind(kind)) {
-        filters << filterOf(QStringLiteral("Binary files"), kind);
-    } else {
-        filters << QStringLiteral("TDL6810データ (*.LX* *.lx*)")
-                << filterOf(QStringLiteral("モニタデータ"), DataKind::Monitor)
-                << filterOf(QStringLiteral("自動収録データ"), DataKind::Logged)
-                << filterOf(QStringLiteral("手動収録データ"), DataKind::Manual);
-    }
-    if (save)
-        filters << filterOf(QStringLiteral("CSV files"), kCsvKind);
-    return filters.join(QStringLiteral(";;"));
-}
-
 // Writes bytes beside path and replaces path only once they are complete.
 bool writeFile(const QString &path, const QByteArray &bytes, TargetAccess access)
 {
@@ -125,15 +103,8 @@ bool confirmOverwrite()
         == MessageResult::Yes;
 }
 
-DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget existing)
+DataFileOutcome writeTarget(const QString &kind, const QString &path, ExistingTarget existing)
 {
-    if (!IsDataKind(kind))
-        return DataFileOutcome::success();
-    if (path.isEmpty())
-        path = ChooseDataFile(kind, true, DataSetName(kind, App().Data));
-    if (path.isEmpty())
-        return DataFileOutcome::silentFailure();
-    SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
     if (QFileInfo::exists(path) && existing == ExistingTarget::Ask && !confirmOverwrite())
         return DataFileOutcome::silentFailure();
     const WaitCursorScope busy;
@@ -142,6 +113,30 @@ DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget ex
             ? DataFileOutcome::success()
             : DataFileOutcome::failure(kDataTextMessage);
     return writeEnciphered(kind, path);
+}
+
+bool hasForeignDataExtension(const QString &kind, const QString &path)
+{
+    return IsDataKind(KindOfPath(path)) && KindOfPath(path) != kind;
+}
+
+DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget existing)
+{
+    if (!IsDataKind(kind))
+        return DataFileOutcome::success();
+    if (path.isEmpty())
+        path = ChooseDataFile(kind, true, DataSetName(kind, App().Data));
+    if (path.isEmpty())
+        return DataFileOutcome::silentFailure();
+    if (hasForeignDataExtension(kind, path))
+        return DataFileOutcome::failure(kForeignExtensionMessage);
+    // The file carries the name of the set; a failed save leaves the old one.
+    const QString previousName = DataSetName(kind, App().Data);
+    SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
+    const DataFileOutcome outcome = writeTarget(kind, path, existing);
+    if (!outcome.ok)
+        SetDataSetName(kind, previousName, App().Data);
+    return outcome;
 }
 
 DataFileOutcome openDataSet(const QString &path, QString &kind)
@@ -225,19 +220,6 @@ QString WorkFolder()
     return folder;
 }
 
-QString ChooseDataFile(const QString &kind, bool save, const QString &proposedName)
-{
-    FileDialogRequest request;
-    request.title = save ? DataFileText::SaveTitle : DataFileText::OpenTitle;
-    request.fileName = save ? proposedName : QString();
-    request.filter = dialogFilter(kind, save);
-    // The save asks its own overwrite question.
-    request.confirmOverwrite = false;
-    const std::optional<QString> chosen
-        = save ? CurrentPrompts().saveFileName(request) : CurrentPrompts().openFileName(request);
-    return chosen.value_or(QString());
-}
-
 bool ShowOutcome(const DataFileOutcome &outcome)
 {
     if (!outcome.text.isEmpty())
@@ -266,6 +248,14 @@ DataFileOutcome OpenDataSet(const QString &path, QString &kind)
 bool SaveDataFile(const QString &kind, const QString &path, ExistingTarget existing)
 {
     return ShowOutcome(SaveDataSet(kind, path, existing));
+}
+
+QString SaveDataFileAs(const QString &kind, const QString &proposal)
+{
+    if (!IsDataKind(kind))
+        return QString();
+    const QString path = ChooseDataFile(kind, true, proposal);
+    return !path.isEmpty() && SaveDataFile(kind, path) ? path : QString();
 }
 
 bool OpenDataFile(const QString &path, QString &kind)

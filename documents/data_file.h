@@ -7,6 +7,7 @@
 
 #include "core/graph_settings.h"
 #include "core/records.h"
+#include "documents/data_file_dialog.h"
 #include "documents/data_text.h"
 
 #include <QString>
@@ -22,8 +23,6 @@ inline const QString DecipherFailed = QStringLiteral("復号化に失敗しま�
 inline const QString EncipherFailed = QStringLiteral("データの暗号化に失敗しました。");
 inline const QString OverwriteQuestion
     = QStringLiteral("指定されたファイルは存在しますが上書きしてもよろしいですか？");
-inline const QString SaveTitle = QStringLiteral("ファイルを閉じる");
-inline const QString OpenTitle = QStringLiteral("ファイルを開く");
 } // namespace DataFileText
 
 // True for "LX1", "LX2" and "LX3".
@@ -41,9 +40,6 @@ void SetDataSetName(const QString &kind, const QString &name, SharedDataSets &da
 
 // The user's application-data folder + the program's name, created when missing.
 QString WorkFolder();
-
-// The operator's choice of a data file; empty when cancelled.
-QString ChooseDataFile(const QString &kind, bool save, const QString &proposedName);
 
 // What a save does when the target exists: ask the operator, or replace it
 // (the headless verbs). Either way the old file is replaced only once the new
@@ -74,10 +70,16 @@ DataFileOutcome SaveDataSet(const QString &kind, const QString &path, ExistingTa
 DataFileOutcome OpenDataSet(const QString &path, QString &kind);
 
 // Saves the shared data set of kind to path; with an empty path the operator
-// chooses. Stores the target's base name in the header's name field. Shows its
-// own messages. Any other kind succeeds without doing anything.
+// chooses, offered the set's name. On success stores the target's base name in
+// the header's name field. Shows its own messages. Any other kind succeeds
+// without doing anything. A path ending in the extension of another data kind
+// is refused (message 1110): the file would not open as its kind.
 [[nodiscard]] bool SaveDataFile(
     const QString &kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
+// Saves the shared data set of kind to a file the operator chooses, offered
+// proposal (a path, or a bare name). Returns the path written; empty when
+// nothing was saved.
+QString SaveDataFileAs(const QString &kind, const QString &proposal);
 // Deciphers path into the shared data set of its kind (returned in kind) and
 // stores the file's base name in the header's name field. On failure shows
 // the message and leaves the shared data sets as they were.

@@ -162,11 +162,24 @@ void DataWindowBase::closeWindow()
         close();
 }
 
+void DataWindowBase::setSourceFile(const QString &path)
+{
+    m_sourceFile = path;
+    setWindowTitle(path);
+}
+
 void DataWindowBase::saveAs(const QString &kind)
 {
     copyToShared();
-    setUnsaved(!SaveDataFile(kind, QString()));
+    const QString saved
+        = SaveDataFileAs(kind, m_sourceFile.isEmpty() ? DataSetName(kind, App().Data) : m_sourceFile);
+    setUnsaved(saved.isEmpty());
+    if (saved.isEmpty())
+        return;
     m_fileName->setText(takeSavedName());
+    // A CSV export leaves the window on the data file it had.
+    if (!IsCsvPath(saved))
+        setSourceFile(saved);
 }
 
 void DataWindowBase::printList(int dataCount)

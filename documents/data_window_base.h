@@ -29,6 +29,10 @@ public:
     bool hasSaveButton() const override { return true; }
     bool saveEnabled() const override;
 
+    // The data file the window's data come from: its caption, and what a save proposes.
+    void setSourceFile(const QString &path);
+    const QString &sourceFile() const { return m_sourceFile; }
+
 protected:
     // closeQuestion: the catalog message asking whether to save before closing.
     DataWindowBase(int closeQuestion, QSize designSize, QWidget *parent);
@@ -39,7 +43,8 @@ protected:
     // After a save: takes the shared header back (the writer named the set after
     // the chosen file) and returns that name.
     virtual QString takeSavedName() = 0;
-    // Saves the shared set as a data file of kind ("LX1", "LX2").
+    // Saves the set as a data file of kind ("LX1", "LX2") or as CSV, proposing
+    // the file the data came from, else the set's name.
     void saveAs(const QString &kind);
     // Prints the list of the set; AppError 1100 when it holds no rows.
     void printList(int dataCount);
@@ -74,6 +79,7 @@ private:
     bool mayClose();
     void closeWindow();
 
+    QString m_sourceFile;
     int m_closeQuestion;
     QSize m_designSize;
     bool m_unsaved = false;

@@ -24,7 +24,7 @@ class SilentPrompts : public Prompts
 public:
     int message(const QString &, int, const QString &) override { return MessageResult::Ok; }
     std::optional<QString> openFileName(const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<int32_t> chooseColor(int32_t) override { return std::nullopt; }
 };
 

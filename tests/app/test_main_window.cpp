@@ -301,6 +301,27 @@ private Q_SLOTS:
         QCOMPARE(prompts.shownTexts(), QStringList { "not a data file(1111)" });
     }
 
+    void anOpenedFileIsProposedWhenSavedAgain()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("mess1.LX2"));
+        App().Data.Manual.Header.DataCount = 0;
+        QVERIFY(SaveDataFile(DataKind::Manual, file));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(window.mdiArea()->subWindowList().first()->widget()->windowTitle(), file);
+
+        window.onSaveAs(); // cancelled
+        QCOMPARE(prompts.fileRequests.last().folder, folder.path());
+        QCOMPARE(prompts.fileRequests.last().fileName, QStringLiteral("mess1.LX2"));
+    }
+
     void manualDownloadOpensAWindowNewestFirst()
     {
         ScriptedPrompts prompts;

@@ -129,10 +129,11 @@ TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
     WriteBytes(file, "previous");
     App().Data.Manual = SampleManualSet();
 
+    const QString name = App().Data.Manual.Header.FileName;
     prompts.messageAnswers.enqueue(MessageResult::No);
     EXPECT_FALSE(SaveDataFile(DataKind::Manual, file));
     EXPECT_EQ(ReadBytes(file), "previous");
-    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("old"));
+    EXPECT_EQ(App().Data.Manual.Header.FileName, name) << "a failed save keeps the name";
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].prompt, DataFileText::OverwriteQuestion);
     EXPECT_EQ(prompts.shown[0].style, MessageStyle::YesNo | MessageStyle::Question);
@@ -159,10 +160,9 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     EXPECT_FALSE(SaveDataFile(DataKind::Logged));
     EXPECT_TRUE(prompts.shown.isEmpty());
     ASSERT_EQ(prompts.fileRequests.size(), 1);
-    EXPECT_EQ(prompts.fileRequests[0].title, DataFileText::SaveTitle);
-    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("Log_05011000"));
-    EXPECT_EQ(prompts.fileRequests[0].filter,
-        QStringLiteral("Binary files (*.LX1 *.lx1);;CSV files (*.CSV *.csv)"));
+    EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("自動収録データを保存"));
+    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("Log_05011000.LX1"));
+    EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("自動収録データ (*.LX1);;CSVファイル (*.csv)"));
 
     prompts.fileAnswers.enqueue(path(QStringLiteral("chosen.LX1")));
     EXPECT_TRUE(SaveDataFile(DataKind::Logged));
@@ -171,11 +171,84 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
 
     EXPECT_EQ(ChooseDataFile(QString(), false, QStringLiteral("ignored")), QString());
     const FileDialogRequest &open = prompts.fileRequests.last();
-    EXPECT_EQ(open.title, DataFileText::OpenTitle);
+    EXPECT_EQ(open.title, QStringLiteral("ファイルを開く"));
     EXPECT_EQ(open.fileName, QString());
     EXPECT_EQ(open.filter,
         QStringLiteral("TDL6810データ (*.LX* *.lx*);;モニタデータ (*.LX3 *.lx3);;"
                        "自動収録データ (*.LX1 *.lx1);;手動収録データ (*.LX2 *.lx2)"));
+}
+
+TEST_F(DataFiles, TheChosenFilterDecidesTheFormAndTheExtension)
+{
+    App().Catalog.set(kForeignExtensionMessage, QStringLiteral("another kind"), MessageStyle::Exclamation);
+    constexpr int DataFilter = 0;
+    constexpr int CsvFilter = 1;
+    struct Case {
+        const char *typed;
+        int filter;
+        const char *written; // nothing when refused
+    };
+    for (const Case &c : { Case { "a", DataFilter, "a.LX1" }, Case { "b", CsvFilter, "b.csv" },
+             Case { "c.lx1", DataFilter, "c.lx1" }, Case { "d.CSV", CsvFilter, "d.CSV" },
+             Case { "run.2010", DataFilter, "run.2010.LX1" }, Case { "e.LX2", DataFilter, nullptr },
+             Case { "f.csv", DataFilter, nullptr }, Case { "g.LX1", CsvFilter, nullptr } }) {
+        SCOPED_TRACE(c.typed);
+        App().Data.Logged = SampleLoggedSet();
+        prompts.shown.clear();
+        prompts.fileRequests.clear();
+        prompts.fileAnswers.clear();
+        prompts.fileAnswers << path(QString::fromLatin1(c.typed)) << QString();
+        prompts.filterAnswers.clear();
+        prompts.filterAnswers << c.filter;
+        const bool saved = SaveDataFile(DataKind::Logged);
+        EXPECT_EQ(saved, c.written != nullptr);
+        if (!c.written) {
+            EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("another kind(1110)") });
+            ASSERT_EQ(prompts.fileRequests.size(), 2) << "asked again";
+            EXPECT_EQ(prompts.fileRequests[1].fileName, QString::fromLatin1(c.typed));
+            EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("Log_05011000"));
+            continue;
+        }
+        const QString written = path(QString::fromLatin1(c.written));
+        ASSERT_TRUE(QFileInfo::exists(written));
+        const bool csv = c.filter == CsvFilter;
+        EXPECT_EQ(ReadBytes(written).startsWith(",TDL6810"), csv) << "CSV plain, data files enciphered";
+        EXPECT_EQ(App().Data.Logged.Header.LogName, QFileInfo(written).completeBaseName());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+
+    // A path given outright may not carry another kind's extension either.
+    prompts.shown.clear();
+    EXPECT_FALSE(SaveDataFile(DataKind::Logged, path(QStringLiteral("h.LX3"))));
+    EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("another kind(1110)") });
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("h.LX3"))));
+}
+
+TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
+{
+    const QString ini = path(QStringLiteral("LX7000.ini"));
+    WriteBytes(ini, "[MAIN]\r\nCOMM_PORT=4\r\n");
+    App().Settings.pIniPathName = ini;
+    App().Settings.pIniSectionName = QStringLiteral("PORTS");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runs")));
+    App().Data.Manual = SampleManualSet();
+
+    prompts.fileAnswers << path(QStringLiteral("runs/m1"));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual));
+    EXPECT_EQ(prompts.fileRequests.last().folder, QString()) << "nothing remembered yet";
+    EXPECT_EQ(App().Settings.pIniSectionName, QStringLiteral("PORTS")) << "the shared section is left alone";
+
+    prompts.fileAnswers << QString();
+    EXPECT_EQ(ChooseDataFile(QString(), false, QString()), QString());
+    EXPECT_EQ(prompts.fileRequests.last().folder, path(QStringLiteral("runs")));
+    // Proposing the file the data came from opens its folder.
+    EXPECT_TRUE(SaveDataFileAs(DataKind::Manual, path(QStringLiteral("m.LX2"))).isEmpty());
+    EXPECT_EQ(prompts.fileRequests.last().folder, dir.path());
+    EXPECT_EQ(prompts.fileRequests.last().fileName, QStringLiteral("m.LX2"));
+
+    ASSERT_TRUE(QDir(path(QStringLiteral("runs"))).removeRecursively());
+    EXPECT_FALSE(SaveDataFile(DataKind::Manual));
+    EXPECT_EQ(prompts.fileRequests.last().folder, QString()) << "a folder gone is forgotten";
 }
 
 TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)

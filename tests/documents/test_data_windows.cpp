@@ -11,6 +11,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -278,7 +279,57 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(target));
         QVERIFY(!window->unsaved());
         QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("kiln_run"));
-        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011030"));
+        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011030.LX1"));
+        QCOMPARE(window->windowTitle(), target); // the window now holds that file
+    }
+
+    // Yes and Enter save back to the file the data came from.
+    void closingAnEditedFileProposesTheFileItCameFrom()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("kiln.lx1"));
+        ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
+        App().Data.Logged.Header.LogName = QStringLiteral("kiln");
+        LoggedDataWindow window;
+        window.setSourceFile(source);
+        window.show();
+        TypeText(Field(window, "imtComment"), QStringLiteral("再確認"));
+        QVERIFY(window.unsaved());
+
+        QFile(source).open(QIODevice::WriteOnly);
+        prompts.messageAnswers << MessageResult::Yes << MessageResult::Yes; // save, overwrite
+        prompts.fileAnswers << source;
+        QVERIFY(window.close());
+
+        QCOMPARE(prompts.shown.size(), 2);
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests[0].folder, folder.path());
+        QCOMPARE(prompts.fileRequests[0].fileName, QStringLiteral("kiln.lx1"));
+        QVERIFY(QFileInfo(source).size() > 0);
+        QCOMPARE(window.windowTitle(), source);
+    }
+
+    void aFailedSaveKeepsTheNameAndACsvExportTheSourceFile()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        auto window = OpenDownloaded(Kind::Manual);
+        const QString existing = folder.filePath(QStringLiteral("other.LX2"));
+        QFile(existing).open(QIODevice::WriteOnly);
+
+        prompts.fileAnswers << existing;
+        prompts.messageAnswers << MessageResult::No; // keep the file that is there
+        window->onSaveClicked();
+        QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("M_05011030"));
+        QVERIFY(window->unsaved());
+
+        const QString csv = folder.filePath(QStringLiteral("export.csv"));
+        prompts.fileAnswers << csv;
+        window->onSaveClicked();
+        QVERIFY(QFileInfo::exists(csv));
+        QCOMPARE(window->windowTitle(), QStringLiteral("手動収録データ"));
+        QVERIFY(window->sourceFile().isEmpty());
     }
 
     void printRefusesAnEmptySet_data()
