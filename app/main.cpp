@@ -49,6 +49,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
 {
     QApplication application(argc, argv);
     nameApplication();
+    (void)InstallQtTranslations();
     WidgetPrompts prompts;
     SetPrompts(&prompts);
 

@@ -8,6 +8,7 @@
 #include "link/serial_transport.h"
 #include "support/scripted_prompts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,13 @@ TEST(AppFolder, FollowsOptionThenExecutableThenSeededUserFolder)
     const QString user = root.filePath("user/tdl6810app");
     EXPECT_EQ(ChooseAppFolder({ root.filePath("given"), root.filePath("portable"), user, defaults }),
         root.filePath("given"));
+    EXPECT_EQ(readAll(root.filePath("given/INIT/LX7000.ini")), "[MAIN]\nCOMM_PORT=4\n") << "seeded as well";
+    ASSERT_TRUE(writeAll(root.filePath("portable/INIT/errmessage.dat"), "513,x,48\n"));
+    EXPECT_EQ(
+        ChooseAppFolder({ root.filePath("other"), root.filePath("portable"), user, root.filePath("none") }),
+        root.filePath("other"));
+    EXPECT_EQ(readAll(root.filePath("other/INIT/errmessage.dat")), "513,x,48\n")
+        << "a portable copy seeds from its own";
     EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("portable"), user, defaults }), root.filePath("portable"));
     EXPECT_FALSE(QFileInfo::exists(user));
 
@@ -136,6 +144,13 @@ TEST(AppFolder, FollowsOptionThenExecutableThenSeededUserFolder)
     ASSERT_TRUE(writeAll(user + "/INIT/LX7000.ini", "[MAIN]\nCOMM_PORT=9\n"));
     EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("bin"), user, defaults }), user);
     EXPECT_EQ(readAll(user + "/INIT/LX7000.ini"), "[MAIN]\nCOMM_PORT=9\n");
+}
+
+TEST(QtTranslations, QtsOwnButtonsSpeakJapanese)
+{
+    ASSERT_TRUE(InstallQtTranslations()) << "Debian's qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("ファイル名(&N):"));
 }
 
 TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
