@@ -45,7 +45,7 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
     return std::nullopt;
 }
 
-int runWindows(int &argc, char **argv, const StartOptions &options)
+int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstance &instance)
 {
     QApplication application(argc, argv);
     nameApplication();
@@ -62,6 +62,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
         if (options.instrument.kind == InstrumentChoice::Kind::Demo)
             mainWindow.showDemoMode();
         mainWindow.show();
+        (void)instance.listen(&mainWindow, [&mainWindow] { mainWindow.bringToFront(); });
         status = application.exec();
     } else if (!instrumentError.isEmpty()) {
         CurrentPrompts().message(
@@ -85,9 +86,11 @@ int main(int argc, char **argv)
         options = ParseStartOptions(QCoreApplication::arguments());
         if (const std::optional<int> status = runWithoutDisplay(options))
             return *status;
-        // A second windowed run ends at once, without a word.
-        if (!instance.emplace().acquire())
+        // A second windowed run brings the running one forward and ends.
+        if (!instance.emplace().acquire()) {
+            (void)instance->activateRunning();
             return ExitStatus::Success;
+        }
     }
-    return runWindows(argc, argv, options);
+    return runWindows(argc, argv, options, *instance);
 }

@@ -154,6 +154,14 @@ void frmMDIMain::showDemoMode()
     statusBar()->addPermanentWidget(label);
 }
 
+void frmMDIMain::bringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 QAction *frmMDIMain::addCommand(QWidget *owner, const QString &name, const QString &caption, Command command)
 {
     auto *action = new QAction(caption, owner);

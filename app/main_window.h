@@ -29,6 +29,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     // Says in the status bar that the windows talk to the built-in instrument.
     void showDemoMode();
+    // Shows the window on top, restored if minimized (a second start asks for it).
+    void bringToFront();
 
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
     bool fnc_MenuEnable(int mode);

@@ -1,11 +1,12 @@
-#include "services/app_folder.h"
-#include "support/program_reset.h"
-#include "services/app_state.h"
 #include "app/command_line.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "core/wait.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "services/app_folder.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
@@ -237,6 +238,28 @@ protected:
 
     QTemporaryDir runtime;
 };
+
+TEST(SingleInstanceLock, ALaterStartBringsTheRunningOneForward)
+{
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("app.lock");
+    SingleInstance running(path);
+    ASSERT_TRUE(running.acquire());
+    EXPECT_FALSE(SingleInstance(path).activateRunning()) << "nobody listens yet";
+    // A socket left behind by a crashed run is replaced.
+    ASSERT_TRUE(writeAll(path + ".socket", "stale"));
+    auto window = std::make_unique<QObject>();
+    int knocks = 0;
+    ASSERT_TRUE(running.listen(window.get(), [&knocks] { ++knocks; }));
+
+    SingleInstance later(path);
+    EXPECT_FALSE(later.acquire());
+    EXPECT_TRUE(later.activateRunning());
+    EXPECT_TRUE(WaitUntil([&knocks] { return knocks == 1; }, 30000));
+
+    window.reset(); // the running program's window is gone
+    EXPECT_FALSE(later.activateRunning());
+}
 
 TEST_F(ProgramRun, VersionHelpAndUsageNeedNoDisplay)
 {
