@@ -18,11 +18,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -98,6 +100,20 @@ const std::array<ToolButton, 12> kToolButtons = { {
     { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::onSaveAs },
     { 16, "印刷", "document-print", "print", &frmMDIMain::onPrint },
     { 18, "ポート選択", "network-wired", "port", &frmMDIMain::onPortSettings },
+} };
+
+// The desktop's usual keys, beside the menus' access keys.
+struct Shortcut {
+    const char *name;
+    QList<QKeySequence> keys;
+};
+const std::array<Shortcut, 6> kShortcuts = { {
+    { "mnuFileOpen", { QKeySequence(Qt::CTRL | Qt::Key_O) } },
+    { "mnuFileClose", { QKeySequence(Qt::CTRL | Qt::Key_W) } },
+    { "mnuFileSave", { QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) } },
+    { "mnuFilePrint", { QKeySequence(Qt::CTRL | Qt::Key_P) } },
+    { "mnuAppClose", { QKeySequence(Qt::CTRL | Qt::Key_Q) } },
+    { "mnuOphelp", { QKeySequence(Qt::Key_F1) } },
 } };
 
 QIcon toolIcon(const ToolButton &button)
@@ -217,6 +233,9 @@ void frmMDIMain::buildMenus()
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
     addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::onHelp);
     addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::onAbout);
+
+    for (const Shortcut &shortcut : kShortcuts)
+        command(QString::fromLatin1(shortcut.name))->setShortcuts(shortcut.keys);
 }
 
 void frmMDIMain::buildToolBar()
@@ -434,8 +453,30 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFil
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
     if (!sourceFile.isEmpty())
         window->setSourceFile(sourceFile);
+    // Manual data open at the top left, logged data on the right half (placed when shown).
+    frame->move(0, 0);
     frame->show();
+    cascade(frame);
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+void frmMDIMain::cascade(QMdiSubWindow *frame)
+{
+    const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    const QList<QMdiSubWindow *> frames = m_mdiArea->subWindowList();
+    const auto taken = [&](QPoint position) {
+        return std::any_of(frames.begin(), frames.end(),
+            [&](const QMdiSubWindow *other) { return other != frame && other->pos() == position; });
+    };
+    // The first free step down and to the right, as long as the title bar stays in sight.
+    const QPoint home = frame->pos();
+    const int bottom = m_mdiArea->viewport()->height() - step;
+    for (QPoint position = home; position.y() <= bottom; position += QPoint(step, step)) {
+        if (!taken(position)) {
+            frame->move(position);
+            return;
+        }
+    }
 }
 
 void frmMDIMain::onCloseWindow()

@@ -79,6 +79,8 @@ private:
     void openDataFile();
     // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
     void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
+    // Moves a new child off the windows already open, so that none hides another.
+    void cascade(QMdiSubWindow *frame);
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
     bool closeAllChildren();

@@ -322,6 +322,81 @@ private Q_SLOTS:
         QCOMPARE(prompts.fileRequests.last().fileName, QStringLiteral("mess1.LX2"));
     }
 
+    void desktopKeysReachTheCommands()
+    {
+        ScriptedPrompts prompts;
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.command("mnuFileOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(window.command("mnuOphelp")->shortcut(), QKeySequence(QStringLiteral("F1")));
+        QCOMPARE(window.command("mnuAppClose")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("ファイルを開く"));
+
+        App().Flags.ManualFromFile = false;
+        window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        QTRY_VERIFY(window.command("mnuFileSave")->isEnabled());
+        QTest::keyClick(window.mdiArea()->subWindowList().first()->widget()->findChild<QLineEdit *>(
+                            QStringLiteral("imtWorker")),
+            Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts.fileRequests.size(), 2);
+        QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("手動収録データを保存"));
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        prompts.messageAnswers << MessageResult::No;
+    }
+
+    void newChildWindowsCascade()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("m.LX2"));
+        App().Data.Manual.Header.DataCount = 0;
+        QVERIFY(SaveDataFile(DataKind::Manual, file));
+        frmMDIMain window;
+        window.resize(1024, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i) {
+            prompts.fileAnswers << file;
+            window.onOpenFile();
+        }
+        const QList<QMdiSubWindow *> frames = window.mdiArea()->subWindowList();
+        QCOMPARE(frames.size(), 3);
+        const QPoint step = frames[1]->pos() - frames[0]->pos();
+        QVERIFY(step.x() > 0 && step.y() > 0);
+        QCOMPARE(frames[2]->pos() - frames[1]->pos(), step);
+
+        // A closed window's place is the next one's.
+        frames[1]->close();
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        QCOMPARE(window.mdiArea()->subWindowList().last()->pos(), frames[0]->pos() + step);
+    }
+
+    // A box shown while no window of the program has the focus still centres on the main window.
+    void messageBoxesBelongToTheMainWindow()
+    {
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(nullptr);
+        QWidget *parent = nullptr;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                clicker.stop();
+                parent = box->parentWidget();
+                box->buttons().first()->click();
+            }
+        });
+        clicker.start(10);
+        WidgetPrompts().message(QStringLiteral("text"), MessageStyle::Ok, QString());
+        QCOMPARE(parent, &window);
+    }
+
     void manualDownloadOpensAWindowNewestFirst()
     {
         ScriptedPrompts prompts;
