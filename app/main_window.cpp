@@ -107,9 +107,9 @@ struct Shortcut {
     const char *name;
     QList<QKeySequence> keys;
 };
-const std::array<Shortcut, 6> kShortcuts = { {
+// Ctrl+W and Ctrl+F4 close the active child already: its frame owns them.
+const std::array<Shortcut, 5> kShortcuts = { {
     { "mnuFileOpen", { QKeySequence(Qt::CTRL | Qt::Key_O) } },
-    { "mnuFileClose", { QKeySequence(Qt::CTRL | Qt::Key_W) } },
     { "mnuFileSave", { QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) } },
     { "mnuFilePrint", { QKeySequence(Qt::CTRL | Qt::Key_P) } },
     { "mnuAppClose", { QKeySequence(Qt::CTRL | Qt::Key_Q) } },
@@ -458,6 +458,9 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFil
     frame->show();
     cascade(frame);
     m_mdiArea->setActiveSubWindow(frame);
+    // The frame may be inactive still (a file dialog just closed): the focus
+    // it comes back to must be in the new window, or that window falls behind.
+    frame->setFocus();
 }
 
 void frmMDIMain::cascade(QMdiSubWindow *frame)
@@ -468,10 +471,14 @@ void frmMDIMain::cascade(QMdiSubWindow *frame)
         return std::any_of(frames.begin(), frames.end(),
             [&](const QMdiSubWindow *other) { return other != frame && other->pos() == position; });
     };
-    // The first free step down and to the right, as long as the title bar stays in sight.
+    // The first free step down, and to the right unless the frame would leave
+    // the area there (logged data open on its right half), as long as the
+    // title bar stays in sight.
     const QPoint home = frame->pos();
-    const int bottom = m_mdiArea->viewport()->height() - step;
-    for (QPoint position = home; position.y() <= bottom; position += QPoint(step, step)) {
+    const QSize area = m_mdiArea->viewport()->size();
+    const int across = home.x() + frame->width() + step <= area.width() ? step : -step;
+    for (QPoint position = home; position.y() <= area.height() - step && position.x() >= 0;
+         position += QPoint(across, step)) {
         if (!taken(position)) {
             frame->move(position);
             return;

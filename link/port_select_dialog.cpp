@@ -247,6 +247,7 @@ void frmPortSelect::showDeviceOfListedPort()
     deviceLabel->setText(device);
     deviceCombo->setEditText(device);
     // The device of this run is given on the command line, not assigned.
+    deviceCombo->setEnabled(!runEntryListed());
     assignDeviceButton->setEnabled(!runEntryListed() && !m_busy);
 }
 

@@ -376,6 +376,35 @@ private Q_SLOTS:
         QCOMPARE(window.mdiArea()->subWindowList().last()->pos(), frames[0]->pos() + step);
     }
 
+    // The file dialog has the focus while the window opens; when the main
+    // window gets it back, the new window must stay in front.
+    void aWindowOpenedWhileADialogHasTheFocusStaysInFront()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("m.LX2"));
+        App().Data.Manual.Header.DataCount = 0;
+        QVERIFY(SaveDataFile(DataKind::Manual, file));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        QMdiSubWindow *first = window.mdiArea()->activeSubWindow();
+        QVERIFY(first);
+
+        QWidget dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        dialog.close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(window.mdiArea()->activeSubWindow() != first);
+        QCOMPARE(window.mdiArea()->activeSubWindow(), window.mdiArea()->subWindowList().last());
+    }
+
     // A box shown while no window of the program has the focus still centres on the main window.
     void messageBoxesBelongToTheMainWindow()
     {
