@@ -102,6 +102,14 @@ protected:
     void closeEvent(QCloseEvent *event) override { refuse ? event->ignore() : event->accept(); }
 };
 
+// An empty manual data set saved in folder, for File > Open; empty when the save failed.
+QString SavedManualFile(const QTemporaryDir &folder, const QString &name)
+{
+    App().Data.Manual.Header.DataCount = 0;
+    const QString file = folder.filePath(name);
+    return SaveDataFile(DataKind::Manual, file) ? file : QString();
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -286,9 +294,8 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         App().Catalog.set(kNotADataFileMessage, QStringLiteral("not a data file"), 48);
         QTemporaryDir folder;
-        const QString report = folder.filePath(QStringLiteral("report"));
-        App().Data.Manual.Header.DataCount = 0;
-        QVERIFY(SaveDataFile(DataKind::Manual, report));
+        const QString report = SavedManualFile(folder, QStringLiteral("report"));
+        QVERIFY(!report.isEmpty());
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -305,9 +312,8 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("mess1.LX2"));
-        App().Data.Manual.Header.DataCount = 0;
-        QVERIFY(SaveDataFile(DataKind::Manual, file));
+        const QString file = SavedManualFile(folder, QStringLiteral("mess1.LX2"));
+        QVERIFY(!file.isEmpty());
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -352,9 +358,8 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("m.LX2"));
-        App().Data.Manual.Header.DataCount = 0;
-        QVERIFY(SaveDataFile(DataKind::Manual, file));
+        const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
+        QVERIFY(!file.isEmpty());
         frmMDIMain window;
         window.resize(1024, 720);
         window.show();
@@ -382,9 +387,8 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("m.LX2"));
-        App().Data.Manual.Header.DataCount = 0;
-        QVERIFY(SaveDataFile(DataKind::Manual, file));
+        const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
+        QVERIFY(!file.isEmpty());
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
