@@ -75,6 +75,8 @@ private:
     int loadedWindowCount() const;
     void downloadManualData();
     void downloadLoggedData();
+    // The graph of the active logged data window, modal; the window takes the changes back.
+    void showGraphWindow();
     void checkInstrumentReachable();
     void openDataFile();
     // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
