@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <optional>
 
@@ -61,6 +62,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
         if (options.instrument.kind == InstrumentChoice::Kind::Demo)
             mainWindow.showDemoMode();
         mainWindow.show();
+        QTimer::singleShot(0, &mainWindow, &frmMDIMain::offerRecoveredMonitorData);
         status = application.exec();
     } else if (!instrumentError.isEmpty()) {
         CurrentPrompts().message(

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class frmMonitor;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -56,6 +57,10 @@ public:
     void mnuOphelp_Click();
     void mnuVar_Click();
 
+    // Offers the data of monitor runs that ended without saving (crash, power
+    // loss, killed process) back to the operator, one at a time.
+    void offerRecoveredMonitorData();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -75,6 +80,13 @@ private:
     void checkInstrumentReachable();
     void openDataFile();
     void openDataWindow(ChildWindow::Kind kind, const QString &caption);
+    void openLiveMonitor();
+    // File view of the shared monitor data set.
+    frmMonitor *openMonitorFile(const QString &caption);
+    // Shows the monitor window; the main window keeps no Close while it is open.
+    frmMonitor *openMonitorWindow(const QString &caption);
+    void setCloseBoxEnabled(bool enabled);
+    QMdiSubWindow *monitorFrame() const;
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
     bool closeAllChildren();
