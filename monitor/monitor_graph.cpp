@@ -3,6 +3,7 @@
 #include "services/bgr_color.h"
 #include "monitor/monitor_session.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,11 +149,14 @@ QString TimeLabel(DateTime time)
     return time.time().toString(QStringLiteral("hh:mm:ss"));
 }
 
-// The two-line label of a time, its lines starting the given widths left of x.
-void DrawTimeLabel(Canvas &strip, double x, DateTime time, double dateOffset, double timeOffset)
+// The two-line label of a time, its lines starting the given widths left of
+// x; returns where the label ends.
+double DrawTimeLabel(Canvas &strip, double x, DateTime time, double dateOffset, double timeOffset)
 {
-    strip.text({ x - dateOffset, 0 }, DateLabel(time));
-    strip.text({ x - timeOffset, strip.textHeight() }, TimeLabel(time));
+    const QString date = DateLabel(time), clock = TimeLabel(time);
+    strip.text({ x - dateOffset, 0 }, date);
+    strip.text({ x - timeOffset, strip.textHeight() }, clock);
+    return std::max(x - dateOffset + strip.textWidth(date), x - timeOffset + strip.textWidth(clock));
 }
 
 // Vertical grid lines every `spacing` pixels; line k is labelled with the time
@@ -162,9 +166,10 @@ struct TimeGrid {
     int step;
     int firstLabelled;
     double lastTimeOffsetDigits;
+    double labelledUpTo; // where the label at the left edge ends
 };
 
-void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const TimeGrid &grid)
+void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, TimeGrid grid)
 {
     if (!(grid.spacing > 0))
         return;
@@ -177,12 +182,16 @@ void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorG
         const int sample = k * grid.step + grid.firstLabelled;
         if (!strips || sample < 1 || sample > in.data.Header.KeptCount)
             continue;
-        const DateTime time = KeptRow(in.data, sample).Time;
-        if (x + kLabelOffsetDigits * digit >= width) {
-            DrawTimeLabel(strips->time, x, time, kLastDateOffsetDigits * digit, grid.lastTimeOffsetDigits * digit);
+        const bool last = x + kLabelOffsetDigits * digit >= width;
+        const double dateOffset = (last ? kLastDateOffsetDigits : kLabelOffsetDigits) * digit;
+        const double timeOffset = (last ? grid.lastTimeOffsetDigits : kLabelOffsetDigits) * digit;
+        // Grid lines may lie closer than a label is wide: a label that would
+        // run into the one before it is left out.
+        if (x - std::max(dateOffset, timeOffset) >= grid.labelledUpTo + digit)
+            grid.labelledUpTo
+                = DrawTimeLabel(strips->time, x, KeptRow(in.data, sample).Time, dateOffset, timeOffset);
+        if (last)
             break;
-        }
-        DrawTimeLabel(strips->time, x, time, kLabelOffsetDigits * digit, kLabelOffsetDigits * digit);
     }
 }
 
@@ -342,9 +351,9 @@ void MonitorGraph::drawGridAndLabels(Canvas &plot, const MonitorLabelStrips *str
     for (int j = 1; spacing > 0 && j * spacing <= height; ++j)
         DrawLevelLine(plot, strips, Round(half + j * spacing), label(scales.y.CentreUnits - j * scales.y.LabelStep));
 
-    if (strips)
-        DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0);
-    DrawTimeGrid(plot, strips, in, { scales.x.LabelSpacing, scales.x.LabelStep, 1, kLastTimeOffsetDigits });
+    const double labelledUpTo = strips ? DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0) : 0;
+    DrawTimeGrid(
+        plot, strips, in, { scales.x.LabelSpacing, scales.x.LabelStep, 1, kLastTimeOffsetDigits, labelledUpTo });
     plot.setPen(kMarkPen);
 }
 
@@ -371,11 +380,12 @@ void MonitorGraph::drawGridAndLabelsFixed(
         DrawLevelLine(plot, strips, Round(k * spacing), label);
     }
 
+    double labelledUpTo = 0;
     if (strips && s.XStartNo >= 1 && s.XStartNo < n)
-        DrawTimeLabel(strips->time, 0, KeptRow(in.data, s.XStartNo).Time, 0, 0);
+        labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, s.XStartNo).Time, 0, 0);
     const int sampleStep = FixedSampleStep(range.sampleSpan);
     const double timeSpacing
         = range.sampleSpan < 3 ? plot.size().width() : sampleStep * range.map.pixelsPerSample;
-    DrawTimeGrid(plot, strips, in, { timeSpacing, sampleStep, s.XStartNo, kLastDateOffsetDigits });
+    DrawTimeGrid(plot, strips, in, { timeSpacing, sampleStep, s.XStartNo, kLastDateOffsetDigits, labelledUpTo });
     plot.setPen(kMarkPen);
 }

@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,7 +34,7 @@ const QString kCaption = QStringLiteral("PCモニタ");
 const QSize kDesignSize(1000, 600);
 constexpr int kListWidth = 360;
 constexpr int kButtonWidth = 92;
-constexpr int kValuePointSize = 26;
+constexpr int kValuePointSize = 24;
 constexpr int kColorBoxSize = 14;
 
 namespace MenuMode {
@@ -198,7 +197,13 @@ void frmMonitor::buildLayout()
 QWidget *frmMonitor::buildChannelFrame(int channel)
 {
     const int i = channel - 1;
-    auto *frame = new QGroupBox(QStringLiteral("CH%1").arg(channel), this);
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    m_colorBox[i] = new QFrame(frame);
+    m_colorBox[i]->setObjectName(QStringLiteral("pctColorCH%1").arg(channel));
+    m_colorBox[i]->setFixedSize(kColorBoxSize, kColorBoxSize);
+    m_colorBox[i]->setFrameShape(QFrame::Box);
+    m_colorBox[i]->setAutoFillBackground(true);
     m_value[i] = new QLabel(frame);
     m_value[i]->setObjectName(QStringLiteral("lblTempch%1").arg(channel));
     QFont large = m_value[i]->font();
@@ -206,22 +211,19 @@ QWidget *frmMonitor::buildChannelFrame(int channel)
     large.setBold(true);
     m_value[i]->setFont(large);
     m_value[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_value[i]->setMinimumWidth(QFontMetrics(large).horizontalAdvance(QStringLiteral("-0000.0")));
     m_sensor[i] = new QLabel(frame);
     m_sensor[i]->setObjectName(QStringLiteral("lblSensor%1").arg(channel));
-    m_colorBox[i] = new QFrame(frame);
-    m_colorBox[i]->setObjectName(QStringLiteral("pctColorCH%1").arg(channel));
-    m_colorBox[i]->setFixedSize(kColorBoxSize, kColorBoxSize);
-    m_colorBox[i]->setFrameShape(QFrame::Box);
-    m_colorBox[i]->setAutoFillBackground(true);
 
-    auto *unit = new QVBoxLayout;
-    unit->addWidget(m_colorBox[i], 0, Qt::AlignRight);
-    unit->addWidget(new QLabel(QStringLiteral("℃"), frame));
-    unit->addWidget(m_sensor[i]);
-    auto *layout = new QHBoxLayout(frame);
-    layout->addWidget(m_value[i], 1);
-    layout->addLayout(unit);
+    auto *title = new QHBoxLayout;
+    title->addWidget(m_colorBox[i]);
+    title->addWidget(new QLabel(QStringLiteral("CH%1").arg(channel), frame));
+    title->addStretch();
+    auto *layout = new QGridLayout(frame);
+    layout->addLayout(title, 0, 0, 1, 2);
+    layout->addWidget(m_value[i], 1, 0, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("℃"), frame), 1, 1, Qt::AlignBottom);
+    layout->addWidget(m_sensor[i], 2, 1, Qt::AlignTop);
+    layout->setColumnStretch(0, 1);
     return frame;
 }
 
