@@ -14,6 +14,8 @@ namespace {
 // Selected when the settings name no usable item.
 constexpr int kDefaultIndex = 6;
 const QString kDefaultRetryZeroInterval = QStringLiteral("30");
+// A new settings file starts on the first item.
+const QString kFirstIndex = QStringLiteral("0");
 
 struct Unit {
     const char16_t *text;
@@ -100,7 +102,7 @@ int ChooseIntervalIndex(const QString &stored, int itemCount)
     return index;
 }
 
-MonitorIntervalList LoadMonitorIntervalList(const QString &initDir, const clsINIFile &settings)
+MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINIFile &settings)
 {
     MonitorIntervalList list;
     list.items = DefaultMonitorIntervals();
@@ -113,15 +115,21 @@ MonitorIntervalList LoadMonitorIntervalList(const QString &initDir, const clsINI
             list.items = *items;
         list.fileUnreadable = !items;
     }
+    const clsINIFile monitor = MonitorSection(settings);
+    const QString stored = QFileInfo::exists(monitor.pIniPathName) ? monitor.getIniData(SettingsKey::IntervalIndex)
+                                                                    : kFirstIndex;
+    list.selected = ChooseIntervalIndex(stored, int(list.items.size()));
+    return list;
+}
 
+void SettleMonitorSettings(const clsINIFile &settings)
+{
     clsINIFile monitor = MonitorSection(settings);
     if (!QFileInfo::exists(monitor.pIniPathName))
-        monitor.writeIniData(SettingsKey::IntervalIndex, QStringLiteral("0"));
-    list.selected = ChooseIntervalIndex(monitor.getIniData(SettingsKey::IntervalIndex), int(list.items.size()));
+        monitor.writeIniData(SettingsKey::IntervalIndex, kFirstIndex);
     // Kept for the settings file's sake; no monitoring step depends on it.
     if (!PlainNumber(monitor.getIniData(SettingsKey::RetryZeroInterval)))
         monitor.writeIniData(SettingsKey::RetryZeroInterval, kDefaultRetryZeroInterval);
-    return list;
 }
 
 void StoreIntervalIndex(const clsINIFile &settings, int index)

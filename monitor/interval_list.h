@@ -37,10 +37,14 @@ struct MonitorIntervalList {
     bool fileUnreadable = false; // the file exists but could not be read: the built-in items are used
 };
 
-// Loads the list from INIT of the application folder and settles the MONITOR
-// section of the settings file: INTERVAL_INDEX "0" when the settings file does
-// not exist yet, RETRY_ZORO_INTERVAL "30" when it holds no number.
-MonitorIntervalList LoadMonitorIntervalList(const QString &initDir, const clsINIFile &settings);
+// The list from INIT of the application folder, with the item named by
+// INTERVAL_INDEX selected (the first item while there is no settings file).
+MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINIFile &settings);
+
+// What the monitor window writes to the MONITOR section when it opens:
+// INTERVAL_INDEX "0" when the settings file does not exist yet,
+// RETRY_ZORO_INTERVAL "30" when it holds no number.
+void SettleMonitorSettings(const clsINIFile &settings);
 
 // Remembers the selected item for the next opening.
 void StoreIntervalIndex(const clsINIFile &settings, int index);

@@ -67,7 +67,7 @@ QVariant MonitorGridModel::data(const QModelIndex &index, int role) const
     const MonitorDataRow &row = KeptRow(m_data, i);
     switch (role) {
     case Qt::DisplayRole:
-        return text(row, index.column());
+        return cellText(m_data, row, index.column());
     case Qt::BackgroundRole:
         return background(row, i, index.column());
     case Qt::TextAlignmentRole:
@@ -76,9 +76,9 @@ QVariant MonitorGridModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QString MonitorGridModel::text(const MonitorDataRow &row, int column) const
+QString MonitorGridModel::cellText(const MonitorDataSet &data, const MonitorDataRow &row, int column)
 {
-    const double resolution = m_data.Header.Resolution;
+    const double resolution = data.Header.Resolution;
     switch (column) {
     case No:
         return QString::number(row.No);

@@ -26,13 +26,15 @@ public:
     // the run ended there without a stop sample.
     void markRunEnd(int i);
 
+    // The text of a cell as the grid shows it.
+    static QString cellText(const MonitorDataSet &data, const MonitorDataRow &row, int column);
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QString text(const MonitorDataRow &row, int column) const;
     QVariant background(const MonitorDataRow &row, int i, int column) const;
 
     const MonitorDataSet &m_data;

@@ -229,7 +229,8 @@ QWidget *frmMonitor::buildChannelFrame(int channel)
 
 void frmMonitor::loadIntervals()
 {
-    const MonitorIntervalList list = LoadMonitorIntervalList(App().initDir(), App().Settings);
+    SettleMonitorSettings(App().Settings);
+    const MonitorIntervalList list = ReadMonitorIntervalList(App().initDir(), App().Settings);
     m_interval->addItems(list.items);
     m_interval->setCurrentIndex(list.selected);
     if (list.fileUnreadable)
