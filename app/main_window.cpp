@@ -563,7 +563,14 @@ void frmMDIMain::mnuPortSet_Click()
 
 void frmMDIMain::mnuAppClose_Click()
 {
+    closeFromMenu();
+}
+
+void frmMDIMain::closeFromMenu()
+{
+    m_closingFromMenu = true;
     close();
+    m_closingFromMenu = false;
 }
 
 void frmMDIMain::mnuOphelp_Click()
@@ -581,7 +588,7 @@ void frmMDIMain::mnuVar_Click()
 void frmMDIMain::closeEvent(QCloseEvent *event)
 {
     // While the monitor is open the window's own close box does nothing; File > Exit still works.
-    if (event->spontaneous() && monitorFrame()) {
+    if (monitorFrame() && !m_closingFromMenu) {
         event->ignore();
         return;
     }

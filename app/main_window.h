@@ -86,6 +86,8 @@ private:
     // Shows the monitor window; the main window keeps no Close while it is open.
     frmMonitor *openMonitorWindow(const QString &caption);
     void setCloseBoxEnabled(bool enabled);
+    // File > Exit: closes even while the monitor keeps the close box off.
+    void closeFromMenu();
     QMdiSubWindow *monitorFrame() const;
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
@@ -99,4 +101,5 @@ private:
     QTimer m_watch;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
+    bool m_closingFromMenu = false;
 };
