@@ -121,7 +121,7 @@ frmMonitor::frmMonitor(QWidget *parent)
     connect(m_start, &QPushButton::clicked, this, &frmMonitor::onStartClicked);
     connect(m_stop, &QPushButton::clicked, this, &frmMonitor::onStopClicked);
     connect(m_clear, &QPushButton::clicked, this, &frmMonitor::onClearClicked);
-    connect(m_save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { onSaveClicked(); });
     connect(m_print, &QPushButton::clicked, this, &frmMonitor::onPrintClicked);
     connect(m_drawSet, &QPushButton::clicked, this, &frmMonitor::onDrawSetClicked);
     connect(m_close, &QPushButton::clicked, this, &frmMonitor::onCloseClicked);
@@ -401,7 +401,7 @@ void frmMonitor::save()
     m_fileName->setText(App().Data.Monitor.Header.FileName);
 }
 
-void frmMonitor::cmdSave_Click()
+void frmMonitor::onSaveClicked()
 {
     save();
 }

@@ -40,7 +40,7 @@ public:
     Kind windowKind() const override { return Kind::Monitor; }
     void sub_LocalToGlobalType() override;
     void sub_PrintData() override;
-    void cmdSave_Click() override;
+    void onSaveClicked() override;
     bool hasSaveButton() const override { return true; }
     bool saveEnabled() const override;
 

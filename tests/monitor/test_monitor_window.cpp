@@ -215,7 +215,7 @@ private Q_SLOTS:
         const QString path = folder->filePath(QStringLiteral("炉.LX3"));
         prompts.fileAnswers.clear();
         prompts.fileAnswers << path;
-        window.cmdSave_Click();
+        window.onSaveClicked();
         QVERIFY(QFile::exists(path));
         QVERIFY(!window.session().unsaved());
         QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("炉"));
@@ -303,7 +303,7 @@ private Q_SLOTS:
         main.show();
         prompts.fileAnswers.clear();
         prompts.fileAnswers << path;
-        main.mnuFileOpen_Click();
+        main.onOpenFile();
         QMdiSubWindow *frame = main.mdiArea()->currentSubWindow();
         QVERIFY(frame);
         auto *monitor = qobject_cast<frmMonitor *>(frame->widget());
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(main.command(QStringLiteral("mnuFileSave"))->isEnabled());
 
         QVERIFY2(!main.close(), "the close box does nothing while the monitor is open");
-        main.mnuAppClose_Click();
+        main.onExit();
         QVERIFY2(!main.isVisible(), "File > Exit still closes");
     }
 
