@@ -3,7 +3,7 @@
 
 #include "services/app_state.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,10 @@ double ProcessCpuSeconds()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // Drawing text on images needs the fonts of a graphical application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     // Keep the work folder of the benchmarks away from the user's own.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
