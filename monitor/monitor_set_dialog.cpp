@@ -19,8 +19,9 @@ constexpr int kColorButtonWidth = 72;
 
 void paintButton(QPushButton *button, int32_t bgr)
 {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; }").arg(ColorFromBgr(bgr).name()));
+    // A flat face, so the colour shows as it is drawn.
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid palette(dark); }")
+                              .arg(ColorFromBgr(bgr).name()));
 }
 
 } // namespace
@@ -104,7 +105,6 @@ QSpinBox *frmMonitorSet::addRangeField(const QString &name, int minimum, int max
     box->setValue(1);
     // The order is kept once a value is complete, not at every keystroke.
     box->setKeyboardTracking(false);
-    // Connected only now: the other fields do not exist yet while the first ones are made.
     connect(box, &QSpinBox::valueChanged, this, [this, field] { onRangeFieldChanged(field); });
     return box;
 }
