@@ -7,7 +7,6 @@
 
 #include "bench/bench_support.h"
 
-#include "services/app_state.h"
 #include "canvas/painter_canvas.h"
 #include "core/wait.h"
 #include "instrument/demo_instrument.h"
@@ -18,6 +17,7 @@
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
+#include "services/app_state.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,8 +65,8 @@ public:
             afterSample(row);
     }
     void runEnded() override { loop.quit(); }
-    void dataSetSplit(const QString &, const QString &) override {}
-    void splitSaveFailed(const DataFileOutcome &) override {}
+    void dataSetSplit(const QString &, const QString &) override { }
+    void splitSaveFailed(const DataFileOutcome &) override { }
 
     bool running = true;
 
@@ -142,8 +142,10 @@ void MonitorRunAtOneSecond(benchmark::State &state)
         state.counters["cpu_s_per_hour"] = cpu / seconds * kSecondsPerHour;
         state.counters["core_percent"] = cpu / seconds * 100;
         state.counters["grid_dev_median_ms"] = Median(deviations);
-        state.counters["grid_dev_max_ms"] = deviations.empty() ? 0 : *std::max_element(deviations.begin(), deviations.end());
-        state.counters["grid_dev_min_ms"] = deviations.empty() ? 0 : *std::min_element(deviations.begin(), deviations.end());
+        state.counters["grid_dev_max_ms"]
+            = deviations.empty() ? 0 : *std::max_element(deviations.begin(), deviations.end());
+        state.counters["grid_dev_min_ms"]
+            = deviations.empty() ? 0 : *std::min_element(deviations.begin(), deviations.end());
         journal.discard();
     }
     Link().setPort(nullptr);

@@ -116,8 +116,9 @@ MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINI
         list.fileUnreadable = !items;
     }
     const clsINIFile monitor = MonitorSection(settings);
-    const QString stored = QFileInfo::exists(monitor.pIniPathName) ? monitor.getIniData(SettingsKey::IntervalIndex)
-                                                                    : kFirstIndex;
+    const QString stored = QFileInfo::exists(monitor.pIniPathName)
+        ? monitor.getIniData(SettingsKey::IntervalIndex)
+        : kFirstIndex;
     list.selected = ChooseIntervalIndex(stored, int(list.items.size()));
     return list;
 }

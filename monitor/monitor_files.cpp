@@ -1,7 +1,7 @@
 #include "monitor/monitor_files.h"
 
-#include "services/app_state.h"
 #include "documents/data_text.h"
+#include "services/app_state.h"
 
 #include <QFileInfo>
 
@@ -20,8 +20,8 @@ QString FreeAutosavePath(const QString &folder, const QString &fileName)
     return path;
 }
 
-DataFileOutcome SaveMonitorData(
-    const MonitorDataSet &data, const MonitorGraphSettings &graph, const QString &path, ExistingTarget existing)
+DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
+    const QString &path, ExistingTarget existing)
 {
     App().Data.Monitor = data;
     App().MonitorGraph = graph;

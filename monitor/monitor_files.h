@@ -21,5 +21,5 @@ QString FreeAutosavePath(const QString &folder, const QString &fileName);
 // path, through the shared monitor data set as every save does; with an empty
 // path the operator chooses. The data set's FileName becomes the saved base
 // name (shared set only; the caller takes it back when it wants it).
-DataFileOutcome SaveMonitorData(
-    const MonitorDataSet &data, const MonitorGraphSettings &graph, const QString &path, ExistingTarget existing);
+DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
+    const QString &path, ExistingTarget existing);

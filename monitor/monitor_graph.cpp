@@ -1,7 +1,7 @@
 #include "monitor/monitor_graph.h"
 
-#include "services/bgr_color.h"
 #include "monitor/monitor_session.h"
+#include "services/bgr_color.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,8 @@ void DrawStopMarks(Canvas &plot, const MonitorDataSet &data, const PointMap &map
 }
 
 // Each channel as polylines through its valid samples, broken where it has none.
-void DrawCurves(Canvas &plot, const MonitorGraphInput &in, const PointMap &map, int first, int last, bool dots)
+void DrawCurves(
+    Canvas &plot, const MonitorGraphInput &in, const PointMap &map, int first, int last, bool dots)
 {
     for (int channel : { 1, 2 }) {
         plot.setPen(CurvePen(in.settings, channel));
@@ -318,7 +319,8 @@ void MonitorGraph::clearStrips(const MonitorLabelStrips &strips) const
     strips.time.setPen(kMarkPen);
 }
 
-void MonitorGraph::drawGridAndLabels(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
+void MonitorGraph::drawGridAndLabels(
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
 {
     if (!in.settings.AutoRange) {
         drawGridAndLabelsFixed(plot, strips, in);
@@ -347,13 +349,15 @@ void MonitorGraph::drawGridAndLabels(Canvas &plot, const MonitorLabelStrips *str
     DrawLevelLine(plot, strips, half, label(scales.y.CentreUnits));
     const double spacing = scales.y.LabelSpacing;
     for (int j = 1; spacing > 0 && half - j * spacing >= 0; ++j)
-        DrawLevelLine(plot, strips, Round(half - j * spacing), label(scales.y.CentreUnits + j * scales.y.LabelStep));
+        DrawLevelLine(
+            plot, strips, Round(half - j * spacing), label(scales.y.CentreUnits + j * scales.y.LabelStep));
     for (int j = 1; spacing > 0 && j * spacing <= height; ++j)
-        DrawLevelLine(plot, strips, Round(half + j * spacing), label(scales.y.CentreUnits - j * scales.y.LabelStep));
+        DrawLevelLine(
+            plot, strips, Round(half + j * spacing), label(scales.y.CentreUnits - j * scales.y.LabelStep));
 
     const double labelledUpTo = strips ? DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0) : 0;
-    DrawTimeGrid(
-        plot, strips, in, { scales.x.LabelSpacing, scales.x.LabelStep, 1, kLastTimeOffsetDigits, labelledUpTo });
+    DrawTimeGrid(plot, strips, in,
+        { scales.x.LabelSpacing, scales.x.LabelStep, 1, kLastTimeOffsetDigits, labelledUpTo });
     plot.setPen(kMarkPen);
 }
 
@@ -386,6 +390,7 @@ void MonitorGraph::drawGridAndLabelsFixed(
     const int sampleStep = FixedSampleStep(range.sampleSpan);
     const double timeSpacing
         = range.sampleSpan < 3 ? plot.size().width() : sampleStep * range.map.pixelsPerSample;
-    DrawTimeGrid(plot, strips, in, { timeSpacing, sampleStep, s.XStartNo, kLastDateOffsetDigits, labelledUpTo });
+    DrawTimeGrid(
+        plot, strips, in, { timeSpacing, sampleStep, s.XStartNo, kLastDateOffsetDigits, labelledUpTo });
     plot.setPen(kMarkPen);
 }

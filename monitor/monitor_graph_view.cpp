@@ -48,9 +48,10 @@ void MonitorGraphView::layOut()
     m_plotRect = QRect(stripWidth, top, std::max(1, width() - stripWidth - rightRoom),
         std::max(1, height() - top - timeHeight - 2 * kFrameGap));
     // The lowest temperature label may hang below the plot, beside the time labels.
-    m_temperatureRect = QRect(0, m_plotRect.top(), stripWidth - kFrameGap, m_plotRect.height() + metrics.height());
-    m_timeRect = QRect(m_plotRect.left(), m_plotRect.bottom() + 1 + 2 * kFrameGap, width() - m_plotRect.left(),
-        timeHeight);
+    m_temperatureRect
+        = QRect(0, m_plotRect.top(), stripWidth - kFrameGap, m_plotRect.height() + metrics.height());
+    m_timeRect = QRect(
+        m_plotRect.left(), m_plotRect.bottom() + 1 + 2 * kFrameGap, width() - m_plotRect.left(), timeHeight);
 }
 
 void MonitorGraphView::clearSurfaces()
@@ -63,7 +64,8 @@ void MonitorGraphView::clearSurfaces()
     m_graph.forgetPicture();
 }
 
-void MonitorGraphView::draw(const std::function<void(Canvas &plot, const MonitorLabelStrips &strips)> &drawing)
+void MonitorGraphView::draw(
+    const std::function<void(Canvas &plot, const MonitorLabelStrips &strips)> &drawing)
 {
     if (m_plot.isNull())
         return;
@@ -102,7 +104,9 @@ void MonitorGraphView::clearAll()
 {
     clearSurfaces();
     const MonitorGraphInput in = m_source();
-    draw([&](Canvas &plot, const MonitorLabelStrips &strips) { m_graph.drawGridAndLabels(plot, &strips, in); });
+    draw([&](Canvas &plot, const MonitorLabelStrips &strips) {
+        m_graph.drawGridAndLabels(plot, &strips, in);
+    });
 }
 
 void MonitorGraphView::resizeEvent(QResizeEvent *event)

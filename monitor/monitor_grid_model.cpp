@@ -1,8 +1,8 @@
 #include "monitor/monitor_grid_model.h"
 
-#include "services/bgr_color.h"
 #include "documents/reading_text.h"
 #include "monitor/monitor_session.h"
+#include "services/bgr_color.h"
 
 namespace {
 

@@ -39,8 +39,9 @@ QByteArray HeaderLine(const MonitorDataHeader &h, const MonitorGraphSettings &g)
 {
     const QJsonArray graph { g.AutoRange, g.ColorCh1, g.ColorCh2, g.XStartNo, g.XEndNo, g.YTop, g.YBottom,
         g.FitOnStop };
-    const QJsonObject header { { QStringLiteral("FileName"), h.FileName }, { QStringLiteral("Comment"), h.Comment },
-        { QStringLiteral("IntervalText"), h.IntervalText }, { QStringLiteral("IntervalSeconds"), h.IntervalSeconds },
+    const QJsonObject header { { QStringLiteral("FileName"), h.FileName },
+        { QStringLiteral("Comment"), h.Comment }, { QStringLiteral("IntervalText"), h.IntervalText },
+        { QStringLiteral("IntervalSeconds"), h.IntervalSeconds },
         { QStringLiteral("Resolution"), h.Resolution }, { QStringLiteral("ModelText"), h.ModelText },
         { kGraphKey, graph } };
     return Line({ { kHeaderKey, header } });
@@ -60,9 +61,10 @@ bool LockExclusive(QFile &file)
 
 QString NewJournalPath(const QString &folder)
 {
-    return folder + QStringLiteral("/monitor-%1-%2.journal")
-                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")))
-                        .arg(QCoreApplication::applicationPid());
+    return folder
+        + QStringLiteral("/monitor-%1-%2.journal")
+              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")))
+              .arg(QCoreApplication::applicationPid());
 }
 
 // Reading: each line stands alone; a line that does not parse is skipped.
@@ -161,8 +163,8 @@ bool MonitorJournal::record(const MonitorDataSet &data, const MonitorGraphSettin
     if (!isOpen() && !begin(data, graph, no))
         return false;
     const QByteArray header = HeaderLine(data.Header, graph);
-    const bool written = (header == m_lastHeader || writeLine(header)) && writeLine(RowLine(data.Rows[no]))
-        && sync();
+    const bool written
+        = (header == m_lastHeader || writeLine(header)) && writeLine(RowLine(data.Rows[no])) && sync();
     if (written) {
         m_lastHeader = header;
         return true;
@@ -176,7 +178,8 @@ bool MonitorJournal::record(const MonitorDataSet &data, const MonitorGraphSettin
 bool MonitorJournal::begin(const MonitorDataSet &data, const MonitorGraphSettings &graph, int no)
 {
     m_file.setFileName(NewJournalPath(m_folder));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!m_file.open(
+            QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     m_lastHeader = HeaderLine(data.Header, graph);
     bool written = LockExclusive(m_file) && writeLine(HeadingLine()) && writeLine(m_lastHeader);
@@ -254,7 +257,8 @@ std::optional<RecoveredMonitorRun> ParseJournal(const QByteArray &text)
     if (lines.isEmpty())
         return std::nullopt;
     const QJsonObject heading = QJsonDocument::fromJson(lines.first()).object();
-    if (heading.value(kHeadingKey).toString() != kHeadingValue || heading.value(kVersionKey).toInt() != kVersion)
+    if (heading.value(kHeadingKey).toString() != kHeadingValue
+        || heading.value(kVersionKey).toInt() != kVersion)
         return std::nullopt;
 
     RecoveredMonitorRun run;

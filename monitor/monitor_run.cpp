@@ -1,6 +1,5 @@
 #include "monitor/monitor_run.h"
 
-#include "services/app_state.h"
 #include "core/error.h"
 #include "core/wait.h"
 #include "link/frames.h"
@@ -8,6 +7,7 @@
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_journal.h"
+#include "services/app_state.h"
 
 #include <algorithm>
 

@@ -56,7 +56,7 @@ public:
     // The automatic save failed; the run ends next.
     virtual void splitSaveFailed(const DataFileOutcome &outcome) = 0;
     // The journal could not be written (told once until it works again).
-    virtual void journalFailed() {}
+    virtual void journalFailed() { }
 };
 
 // One exchange with the instrument: its number, 0 when it answered.

@@ -20,8 +20,9 @@ constexpr int kColorButtonWidth = 72;
 void paintButton(QPushButton *button, int32_t bgr)
 {
     // A flat face, so the colour shows as it is drawn.
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid palette(dark); }")
-                              .arg(ColorFromBgr(bgr).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid palette(dark); }")
+            .arg(ColorFromBgr(bgr).name()));
 }
 
 } // namespace
@@ -31,11 +32,12 @@ frmMonitorSet::frmMonitorSet(MonitorGraphSettings &settings, QWidget *parent)
     , m_settings(settings)
     , m_autoDraw(new QCheckBox(QStringLiteral("グラフをオートレンジで表示する"), this))
     , m_fitOnStop(new QCheckBox(QStringLiteral("停止時にグラフを画面幅に合わせる"), this))
-    , m_xStart(addRangeField(QStringLiteral("imNumLiteX1"), RangeLimit::SampleMin, RangeLimit::SampleMax,
-          RangeField::XStart))
-    , m_xEnd(addRangeField(QStringLiteral("imNumLiteX2"), RangeLimit::SampleMin, RangeLimit::SampleMax,
-          RangeField::XEnd))
-    , m_yTop(addRangeField(QStringLiteral("imNumLiteY1"), RangeLimit::TopMin, RangeLimit::TopMax, RangeField::YTop))
+    , m_xStart(addRangeField(
+          QStringLiteral("imNumLiteX1"), RangeLimit::SampleMin, RangeLimit::SampleMax, RangeField::XStart))
+    , m_xEnd(addRangeField(
+          QStringLiteral("imNumLiteX2"), RangeLimit::SampleMin, RangeLimit::SampleMax, RangeField::XEnd))
+    , m_yTop(addRangeField(
+          QStringLiteral("imNumLiteY1"), RangeLimit::TopMin, RangeLimit::TopMax, RangeField::YTop))
     , m_yBottom(addRangeField(
           QStringLiteral("imNumLiteY2"), RangeLimit::BottomMin, RangeLimit::BottomMax, RangeField::YBottom))
     , m_ch1Color(new QPushButton(this))

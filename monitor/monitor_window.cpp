@@ -1,10 +1,5 @@
 #include "monitor/monitor_window.h"
 
-#include "services/app_state.h"
-#include "services/bgr_color.h"
-#include "services/message_catalog.h"
-#include "services/prompts.h"
-#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "documents/byte_limited_field.h"
 #include "documents/reading_text.h"
@@ -14,6 +9,11 @@
 #include "monitor/monitor_graph_view.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_set_dialog.h"
+#include "services/app_state.h"
+#include "services/bgr_color.h"
+#include "services/message_catalog.h"
+#include "services/prompts.h"
+#include "services/ui_hooks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,7 +84,10 @@ frmMonitor::frmMonitor(QWidget *parent)
     , m_model(new MonitorGridModel(m_session.data(), this))
     , m_grid(new QTableView(this))
     , m_graph(new MonitorGraphView(
-          [this] { return MonitorGraphInput { m_session.data(), App().MonitorGraph, m_run.running() }; }, this))
+          [this] {
+              return MonitorGraphInput { m_session.data(), App().MonitorGraph, m_run.running() };
+          },
+          this))
 {
     setObjectName(QStringLiteral("frmMonitor"));
     setWindowTitle(kCaption);
@@ -109,15 +112,12 @@ frmMonitor::frmMonitor(QWidget *parent)
 
     connect(m_fileName, &QLineEdit::textEdited, this, [this] { m_session.setUnsaved(true); });
     connect(m_comment, &QLineEdit::textEdited, this, [this] { m_session.setUnsaved(true); });
-    connect(m_fileName, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_session.header().FileName = text;
-    });
-    connect(m_comment, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_session.header().Comment = text;
-    });
-    connect(m_interval, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        m_session.header().IntervalText = text;
-    });
+    connect(m_fileName, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_session.header().FileName = text; });
+    connect(m_comment, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_session.header().Comment = text; });
+    connect(m_interval, &QComboBox::currentTextChanged, this,
+        [this](const QString &text) { m_session.header().IntervalText = text; });
     connect(m_start, &QPushButton::clicked, this, &frmMonitor::onStartClicked);
     connect(m_stop, &QPushButton::clicked, this, &frmMonitor::onStopClicked);
     connect(m_clear, &QPushButton::clicked, this, &frmMonitor::onClearClicked);

@@ -6,10 +6,10 @@
 // on a monitor data file read into the shared monitor data set (then it
 // cannot run), or on data recovered from an abandoned journal.
 
-#include "services/child_window.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_session.h"
+#include "services/child_window.h"
 
 #include <QWidget>
 

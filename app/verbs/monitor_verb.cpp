@@ -7,8 +7,6 @@
 #include "app/instrument_choice.h"
 #include "app/startup.h"
 #include "app/verbs/verbs.h"
-#include "services/app_state.h"
-#include "services/message_catalog.h"
 #include "core/error.h"
 #include "documents/data_text.h"
 #include "link/transact.h"
@@ -17,6 +15,8 @@
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -146,8 +146,8 @@ public:
     {
         const MonitorDataSet &data = m_session.data();
         QStringList cells;
-        for (int column : { MonitorGridModel::No, MonitorGridModel::Time, MonitorGridModel::Ch1,
-                 MonitorGridModel::Ch2 })
+        for (int column :
+            { MonitorGridModel::No, MonitorGridModel::Time, MonitorGridModel::Ch1, MonitorGridModel::Ch2 })
             cells.append(MonitorGridModel::cellText(data, row, column));
         m_err << cells.join(QLatin1Char('\t')) << Qt::endl;
         if (row.Mark != MonitorMark::RunStop && ++m_taken == m_samples)
@@ -159,7 +159,10 @@ public:
         m_err << QStringLiteral("saved %1").arg(path) << Qt::endl;
     }
     void splitSaveFailed(const DataFileOutcome &outcome) override { splitFailure = outcome; }
-    void journalFailed() override { m_err << MessageTextWithNumber(MonitorMessage::JournalFailed) << Qt::endl; }
+    void journalFailed() override
+    {
+        m_err << MessageTextWithNumber(MonitorMessage::JournalFailed) << Qt::endl;
+    }
 
 private:
     const MonitorSession &m_session;

@@ -29,7 +29,9 @@ MonitorSession SessionWith(const std::vector<Reading> &readings, bool stop, doub
     session.header().Resolution = resolution;
     for (size_t i = 0; i < readings.size(); ++i) {
         const bool last = i + 1 == readings.size();
-        const SampleKind kind = i == 0 ? SampleKind::First : stop && last ? SampleKind::Stop : SampleKind::Tick;
+        const SampleKind kind = i == 0 ? SampleKind::First
+            : stop && last             ? SampleKind::Stop
+                                       : SampleKind::Tick;
         (void)session.beginSample(kind);
         session.addSample(kind, Answered(readings[i]), kRunStart.addSeconds(qint64(i)), 0);
     }

@@ -42,8 +42,15 @@ TEST(IntervalList, SelectedItem)
         const char *stored;
         int items, selected;
     } cases[] = {
-        { "", 17, 6 }, { "3", 17, 3 }, { "16", 17, 16 }, { "17", 17, 6 }, { "-1", 17, 6 }, { "x", 17, 6 },
-        { "", 3, 0 }, { "2", 3, 2 }, { "", 0, -1 },
+        { "", 17, 6 },
+        { "3", 17, 3 },
+        { "16", 17, 16 },
+        { "17", 17, 6 },
+        { "-1", 17, 6 },
+        { "x", 17, 6 },
+        { "", 3, 0 },
+        { "2", 3, 2 },
+        { "", 0, -1 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(ChooseIntervalIndex(QString::fromLatin1(c.stored), c.items), c.selected) << c.stored;
@@ -90,7 +97,8 @@ TEST_F(IntervalSettings, WithoutSettingsFileTheFirstItemIsWrittenAndSelected)
 
 TEST_F(IntervalSettings, StoredIndexAndListFile)
 {
-    writeFile(QStringLiteral("LX7000.ini"), "[MAIN]\r\nCOMM_PORT=4\r\n[MONITOR]\r\nRETRY_ZORO_INTERVAL=12\r\n");
+    writeFile(
+        QStringLiteral("LX7000.ini"), "[MAIN]\r\nCOMM_PORT=4\r\n[MONITOR]\r\nRETRY_ZORO_INTERVAL=12\r\n");
     EXPECT_EQ(ReadMonitorIntervalList(folder.path(), settings).selected, 6) << "no INTERVAL_INDEX: item 6";
     SettleMonitorSettings(settings);
     EXPECT_EQ(monitorValue(QStringLiteral("RETRY_ZORO_INTERVAL")), "12");

@@ -2,13 +2,13 @@
 // instrument, and a real run killed mid-way whose journal is recovered.
 
 #include "app/verbs/verbs.h"
-#include "services/app_state.h"
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "monitor/monitor_journal.h"
+#include "services/app_state.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
@@ -51,7 +51,8 @@ protected:
 TEST_F(MonitorVerbTest, RunsNSamplesAndTheStopSampleThenSaves)
 {
     const QString out = file("run.LX3");
-    ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "2", "--name", "炉A", "--comment", "試験", "--out", out }),
+    ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "2", "--name", "炉A", "--comment", "試験", "--out",
+                  out }),
         0);
     QString kind;
     ASSERT_TRUE(OpenDataSet(out, kind).ok);
@@ -63,7 +64,8 @@ TEST_F(MonitorVerbTest, RunsNSamplesAndTheStopSampleThenSaves)
     EXPECT_EQ(data.Rows[3].Mark, 2);
     EXPECT_NEAR(data.Rows[2].Ch1Value, 25.3, 0.6);
     EXPECT_EQ(data.Rows[2].Ch2Sensor, "Pt");
-    EXPECT_TRUE(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty()) << "the journal went with the save";
+    EXPECT_TRUE(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty())
+        << "the journal went with the save";
 
     const QString csv = file("run.CsV");
     ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "1", "--out", csv }), 0);

@@ -151,7 +151,8 @@ TEST_F(MonitorGraphTest, LabelsOfAFlatCurveAndOfNoValues)
 
     temperature.reset();
     plot.reset();
-    const MonitorSession none = SessionWith({ { std::nullopt, std::nullopt }, { std::nullopt, std::nullopt } });
+    const MonitorSession none
+        = SessionWith({ { std::nullopt, std::nullopt }, { std::nullopt, std::nullopt } });
     graph.redrawAuto(plot, input(none));
     graph.drawGridAndLabels(plot, &strips, input(none));
     EXPECT_EQ(temperature.texts().first(), "0℃");
@@ -196,7 +197,8 @@ TEST_F(MonitorGraphTest, FitToWidthOnlyWhenStopped)
 {
     const MonitorSession session = RisingSession(57, true);
     graph.redrawAuto(plot, input(session, false));
-    EXPECT_EQ(CallsIn(plot, DrawCall::Kind::Line, kCh1).last().to.x(), kWidth) << "56 intervals over the width";
+    EXPECT_EQ(CallsIn(plot, DrawCall::Kind::Line, kCh1).last().to.x(), kWidth)
+        << "56 intervals over the width";
     plot.reset();
     graph.redrawAuto(plot, input(session, true));
     EXPECT_EQ(CallsIn(plot, DrawCall::Kind::Line, kCh1).last().to.x(), std::nearbyint(56 * kWidth / 70));

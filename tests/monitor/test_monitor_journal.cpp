@@ -45,7 +45,8 @@ TEST_F(MonitorJournalTest, KeepsEverySampleAndTheHeader)
     graph.ColorCh1 = 255;
     MonitorJournal journal(folder.path());
     recordAll(journal, session);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const QFile::Permissions others
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFile::permissions(journal.path()) & others, QFile::Permissions()) << "owner-only";
 
     const std::optional<RecoveredMonitorRun> run = ParseJournal(ReadAll(journal.path()));

@@ -5,12 +5,12 @@
 #include "monitor_samples.h"
 
 #include "../core/date_time_printer.h"
-#include "services/app_state.h"
 #include "core/error.h"
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "link/transact.h"
 #include "monitor/monitor_run.h"
+#include "services/app_state.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
@@ -119,7 +119,10 @@ protected:
         timer->onTimeout();
     }
 
-    void start(const char *interval = "1秒") { run->start({ QStringLiteral("PC_TEST"), {}, QString::fromUtf8(interval) }); }
+    void start(const char *interval = "1秒")
+    {
+        run->start({ QStringLiteral("PC_TEST"), {}, QString::fromUtf8(interval) });
+    }
 
     // Fills the session up to n samples of a run one second apart, as if it had run.
     void fillTo(int n)
@@ -280,7 +283,8 @@ TEST_F(MonitorRunTest, TheFullDataSetIsSavedAndTheRunGoesOnInAFreshOne)
     run->requestStop();
     fire();
     start();
-    EXPECT_EQ(recorder.splitPaths.value(1), App().autosaveDir() + "/PC_TEST_2.LX3") << "a full set is saved before a start";
+    EXPECT_EQ(recorder.splitPaths.value(1), App().autosaveDir() + "/PC_TEST_2.LX3")
+        << "a full set is saved before a start";
 }
 
 TEST_F(MonitorRunTest, AFailedAutomaticSaveKeepsTheDataAndEndsTheRun)

@@ -69,7 +69,8 @@ TEST(MonitorSession, FailedAndInvalidReadings)
 
     for (double code : { -500.0, -500.1, -500.2 }) {
         (void)session.beginSample(SampleKind::Tick);
-        const MonitorDataRow row = session.addSample(SampleKind::Tick, Answered({ 23.5, code }), kRunStart, 0);
+        const MonitorDataRow row
+            = session.addSample(SampleKind::Tick, Answered({ 23.5, code }), kRunStart, 0);
         EXPECT_FALSE(row.Ch1Invalid) << code;
         EXPECT_EQ(row.Ch1Value, 23.5);
         EXPECT_TRUE(row.Ch2Invalid) << code;
@@ -97,8 +98,8 @@ TEST(MonitorSession, FirstReadingsFollowTheInstrumentsMissingFlags)
 
 TEST(MonitorSession, StatisticsAndExtremePositions)
 {
-    MonitorSession session = SessionWith({ { 20.0, std::nullopt }, { 25.0, std::nullopt }, { 25.0, std::nullopt },
-        { 18.5, std::nullopt } });
+    MonitorSession session = SessionWith(
+        { { 20.0, std::nullopt }, { 25.0, std::nullopt }, { 25.0, std::nullopt }, { 18.5, std::nullopt } });
     (void)session.beginSample(SampleKind::Tick);
     session.addSample(SampleKind::Tick, Failed(), kRunStart, 0);
     session.refreshStatistics();
@@ -132,7 +133,8 @@ TEST(MonitorGridModel, ANewSampleTouchesOnlyItsRow)
     EXPECT_EQ(reset.size(), 0);
     EXPECT_EQ(model.rowCount(), 3);
 
-    const auto background = [&](int row) { return model.index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
+    const auto background
+        = [&](int row) { return model.index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
     EXPECT_EQ(background(0), QColor(0, 255, 255));
     EXPECT_FALSE(model.index(1, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(background(2), QColor(255, 153, 0));

@@ -5,8 +5,6 @@
 #include "monitor_samples.h"
 
 #include "app/main_window.h"
-#include "services/app_state.h"
-#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "documents/data_file.h"
 #include "instrument/instrument_model.h"
@@ -17,6 +15,8 @@
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_set_dialog.h"
 #include "monitor/monitor_window.h"
+#include "services/app_state.h"
+#include "services/ui_hooks.h"
 #include "support/fake_transport.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -267,8 +267,8 @@ private Q_SLOTS:
             start->setValue(50);
             end->setValue(20);
             QCOMPARE(start->value(), 20);
-        prompts.colorAnswers.clear();
-        prompts.colorAnswers << 255;
+            prompts.colorAnswers.clear();
+            prompts.colorAnswers << 255;
             Button(dialog, "cmdCH1ColorSet")->click();
             QCOMPARE(dialog.SetColorCH1, 255);
             Button(dialog, "cmdCancel")->click();
@@ -277,8 +277,8 @@ private Q_SLOTS:
         QVERIFY(settings.AutoRange);
         {
             frmMonitorSet dialog(settings);
-        prompts.colorAnswers.clear();
-        prompts.colorAnswers << 255 << -1;
+            prompts.colorAnswers.clear();
+            prompts.colorAnswers << 255 << -1;
             Button(dialog, "cmdCH1ColorSet")->click();
             Button(dialog, "cmdCH2ColorSet")->click();
             Child<QSpinBox>(dialog, "imNumLiteX2")->setValue(300);
