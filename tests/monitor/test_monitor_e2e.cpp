@@ -25,6 +25,14 @@ namespace {
 // Generous limits that only keep a broken run from hanging the suite.
 constexpr int kGiveUpMs = 60000;
 
+// Complete lines in the journal of the folder's run; 0 without one.
+int JournalLines(const QString &autosave)
+{
+    const QStringList names = QDir(autosave).entryList({ "*.journal" }, QDir::Files);
+    QFile journal(autosave + QLatin1Char('/') + names.value(0));
+    return names.isEmpty() || !journal.open(QIODevice::ReadOnly) ? 0 : int(journal.readAll().count('\n'));
+}
+
 class MonitorVerbTest : public ::testing::Test
 {
 protected:
@@ -83,8 +91,13 @@ TEST_F(MonitorVerbTest, RefusalsAndALostPort)
     EXPECT_EQ(RunMonitorCommand({ "--device", file("missing"), "--out", file("none.LX3") }), 1);
     EXPECT_FALSE(QFile::exists(file("none.LX3")));
 
-    // The adapter is pulled after the first samples: they are saved, the verb fails.
-    QTimer::singleShot(1500, [this] { QFile::remove(instrument.devicePath()); });
+    // The adapter is pulled once the first sample is in the journal.
+    QTimer pull;
+    QObject::connect(&pull, &QTimer::timeout, [&] {
+        if (JournalLines(App().autosaveDir()) >= 3) // heading, header, sample 1
+            QFile::remove(instrument.devicePath());
+    });
+    pull.start(20);
     const QString out = file("lost.LX3");
     EXPECT_EQ(monitor({ "--interval", "1秒", "--out", out }), 1);
     QString kind;
@@ -105,13 +118,8 @@ TEST(KilledRun, LeavesAJournalThatComesBack)
         { "--app-dir", folder.path(), "monitor", "--demo", "--interval", "1秒", "--name", "KILLED" });
     ASSERT_TRUE(process.waitForStarted());
     const QString autosave = folder.filePath(QStringLiteral("AUTOSAVE"));
-    const auto journalLines = [&] {
-        const QStringList names = QDir(autosave).entryList({ "*.journal" }, QDir::Files);
-        QFile journal(autosave + QLatin1Char('/') + names.value(0));
-        return names.isEmpty() || !journal.open(QIODevice::ReadOnly) ? 0 : int(journal.readAll().count('\n'));
-    };
     // Heading, header and three samples.
-    ASSERT_TRUE(WaitUntil([&] { return journalLines() >= 5; }, kGiveUpMs));
+    ASSERT_TRUE(WaitUntil([&] { return JournalLines(autosave) >= 5; }, kGiveUpMs));
     EXPECT_TRUE(AbandonedJournals(autosave).isEmpty()) << "still held by the running program";
     process.kill();
     ASSERT_TRUE(process.waitForFinished());
