@@ -135,13 +135,15 @@ void KeepSamples(const std::map<int, MonitorDataRow> &rows, RecoveredMonitorRun 
     const int last = rows.rbegin()->first;
     const int first = std::max(rows.begin()->first, last - kMaxRows + 1);
     run.data.Rows.reset(kMaxRows);
+    h.KeptCount = last - first + 1;
     MonitorDataRow previous;
-    for (int no = first; no <= last; ++no) {
+    // Counted from the first, so that a last number of 2^31 - 1 ends the loop.
+    for (int i = 1; i <= h.KeptCount; ++i) {
+        const int no = first + i - 1;
         const auto found = rows.find(no);
         previous = found != rows.end() ? found->second : MissingRow(no, previous, h.IntervalSeconds);
-        run.data.Rows[no - first + 1] = previous;
+        run.data.Rows[i] = previous;
     }
-    h.KeptCount = last - first + 1;
     h.FirstNo = 1;
     h.LastNo = h.KeptCount;
 }

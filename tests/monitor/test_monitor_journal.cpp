@@ -92,6 +92,15 @@ TEST_F(MonitorJournalTest, ACutOffOrDamagedLineLosesOnlyItself)
     EXPECT_EQ(run->data.Rows[3].Time, session.data().Rows[3].Time);
 
     EXPECT_FALSE(ParseJournal(whole.left(whole.indexOf('\n') + 1))) << "no sample: nothing to recover";
+
+    // Numbers far apart keep the last 10000, up to the largest number there is.
+    const QByteArray farApart = whole.left(whole.indexOf('\n') + 1)
+        + R"({"r":[2147483647,0,1,2,"K","K",false,false,false,0]})" + '\n'
+        + R"({"r":[1,0,1,2,"K","K",false,false,false,0]})" + '\n';
+    run = ParseJournal(farApart);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->data.Header.KeptCount, 10000);
+    EXPECT_EQ(run->data.Rows[10000].No, 2147483647);
     EXPECT_FALSE(ParseJournal("not a journal\n"));
 }
 
