@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/help_manual.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
@@ -10,6 +11,7 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/transact.h"
@@ -18,7 +20,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,7 +28,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -35,7 +35,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
-const QString kHelpFile = QStringLiteral("TDL6810Help.chm");
 const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
 constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
@@ -49,7 +48,6 @@ constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
 constexpr int FileNotFound = 1106;
-constexpr int PortUnavailable = 8021;
 } // namespace Message
 
 namespace Mode {
@@ -345,9 +343,7 @@ void frmMDIMain::downloadLoggedData()
 
 void frmMDIMain::checkInstrumentReachable()
 {
-    if (!SetPortOpen(Link(), true))
-        throw AppError(Message::PortUnavailable);
-    (void)SetPortOpen(Link(), false);
+    RequirePortOpens();
     if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
         throw AppError(error);
 }
@@ -576,8 +572,7 @@ void frmMDIMain::closeFromMenu()
 
 void frmMDIMain::onHelp()
 {
-    // Whether a viewer for the help file exists is the desktop's business.
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(App().appDir + QLatin1Char('/') + kHelpFile));
+    ShowManual(ManualPath(QCoreApplication::applicationDirPath()));
 }
 
 void frmMDIMain::onAbout()
