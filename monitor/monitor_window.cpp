@@ -390,7 +390,7 @@ void frmMonitor::journalFailed()
     m_journalFailed = true;
 }
 
-void frmMonitor::save()
+void frmMonitor::onSaveClicked()
 {
     const DataFileOutcome outcome
         = SaveMonitorData(m_session.data(), App().MonitorGraph, QString(), ExistingTarget::Ask);
@@ -399,11 +399,6 @@ void frmMonitor::save()
     m_session.setUnsaved(false);
     m_journal.discard();
     m_fileName->setText(App().Data.Monitor.Header.FileName);
-}
-
-void frmMonitor::onSaveClicked()
-{
-    save();
 }
 
 bool frmMonitor::saveEnabled() const
@@ -444,7 +439,7 @@ bool frmMonitor::clearData()
     if (m_session.unsaved() && m_session.keptCount() > 0) {
         switch (ShowMessage(MonitorMessage::UnsavedQuestion)) {
         case MessageResult::Yes:
-            save();
+            onSaveClicked();
             if (m_session.unsaved())
                 return false;
             break;

@@ -64,7 +64,6 @@ private:
     void showNewest(const MonitorDataRow &row);
     void showSensors(const MonitorDataRow &row);
     void paintColorBoxes();
-    void save();
     // Clear: asks about unsaved data first; false when the operator kept them.
     bool clearData();
 
