@@ -20,9 +20,9 @@ double ProcessCpuSeconds()
 
 int main(int argc, char **argv)
 {
-    // Drawing text on images needs the fonts of a graphical application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing needs fonts, which come with a graphical application; the
+    // offscreen platform gives every benchmark one without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     // Keep the work folder of the benchmarks away from the user's own.
     QTemporaryDir dataHome;

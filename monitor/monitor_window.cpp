@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "documents/byte_limited_field.h"
+#include "documents/list_report_preview.h"
 #include "documents/reading_text.h"
 #include "link/transact.h"
 #include "monitor/interval_list.h"
@@ -416,8 +417,7 @@ void frmMonitor::sub_PrintData()
     if (m_session.keptCount() == 0)
         throw AppError(MonitorMessage::NothingToPrint);
     sub_LocalToGlobalType();
-    // The monitor list report comes with the printing of the lists.
-    NotifyNotBuilt(QStringLiteral("モニタデータの一覧印刷"));
+    PreviewListReport(DataKind::Monitor, this);
 }
 
 void frmMonitor::onPrintClicked()
