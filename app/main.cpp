@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <optional>
 
@@ -88,6 +89,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstan
             mainWindow.showDemoMode();
         mainWindow.show();
         (void)instance.listen(&mainWindow, [&mainWindow] { mainWindow.bringToFront(); });
+        QTimer::singleShot(0, &mainWindow, &frmMDIMain::offerRecoveredMonitorData);
         status = application.exec();
     } else if (!instrumentError.isEmpty()) {
         CurrentPrompts().message(

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class frmMonitor;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -59,6 +60,10 @@ public Q_SLOTS:
     void onHelp();
     void onAbout();
 
+    // Offers the data of monitor runs that ended without saving (crash, power
+    // loss, killed process) back to the operator, one at a time.
+    void offerRecoveredMonitorData();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -81,8 +86,19 @@ private:
     void openDataFile();
     // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
     void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
+    // Shows a new child in front, off the windows already open.
+    void showNewChild(QMdiSubWindow *frame);
     // Moves a new child off the windows already open, so that none hides another.
     void cascade(QMdiSubWindow *frame);
+    void openLiveMonitor();
+    // File view of the shared monitor data set.
+    frmMonitor *openMonitorFile(const QString &caption);
+    // Shows the monitor window; the main window keeps no Close while it is open.
+    frmMonitor *openMonitorWindow(const QString &caption);
+    void setCloseBoxEnabled(bool enabled);
+    // File > Exit: closes even while the monitor keeps the close box off.
+    void closeFromMenu();
+    QMdiSubWindow *monitorFrame() const;
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
     bool closeAllChildren();
@@ -98,4 +114,5 @@ private:
     UiHooks *m_outerHooks;
     // How the port dialog names the instrument this run alone uses; empty for the default.
     QString m_runInstrumentName;
+    bool m_closingFromMenu = false;
 };
