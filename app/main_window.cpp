@@ -9,9 +9,11 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "link/downloads.h"
+#include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,23 +38,12 @@ constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 constexpr int kNotBuiltShownMs = 10000;
-// The instrument accepts monitoring and setting changes only in this operating mode.
-constexpr int kRemoteOperatingMode = 2;
 
 namespace Message {
 constexpr int NoGraphWindow = 1101;
-constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
 constexpr int FileNotFound = 1106;
-constexpr int PortUnavailable = 8021;
 } // namespace Message
-
-namespace Mode {
-constexpr int NoChild = 1;
-constexpr int LoggedActive = 2;
-constexpr int OtherActive = 3;
-constexpr int Count = 5;
-} // namespace Mode
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
 struct ModeRule {
@@ -133,7 +124,7 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     m_watch.setInterval(kWatchMs);
     connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::tmrWatch_Timer);
     m_watch.start();
-    fnc_MenuEnable(Mode::NoChild);
+    fnc_MenuEnable(MenuMode::NoChild);
 }
 
 frmMDIMain::~frmMDIMain()
@@ -200,7 +191,7 @@ void frmMDIMain::buildMenus()
         file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::mnuAppClose_Click);
     connect(file, &QMenu::aboutToShow, this, [this] {
         if (!activeChild())
-            fnc_MenuEnable(Mode::NoChild);
+            fnc_MenuEnable(MenuMode::NoChild);
     });
 
     addCommand(
@@ -232,7 +223,7 @@ void frmMDIMain::buildToolBar()
 
 bool frmMDIMain::fnc_MenuEnable(int mode)
 {
-    if (mode < 1 || mode > Mode::Count)
+    if (mode < 1 || mode > MenuMode::Count)
         return false;
     for (const ModeRule &rule : kModeRules) {
         const bool enabled = rule.modes[mode - 1] == 'E';
@@ -265,10 +256,11 @@ void frmMDIMain::tmrWatch_Timer()
 {
     const ChildWindow *child = activeChild();
     if (!child) {
-        fnc_MenuEnable(Mode::NoChild);
+        fnc_MenuEnable(MenuMode::NoChild);
         return;
     }
-    fnc_MenuEnable(child->windowKind() == ChildWindow::Kind::Logged ? Mode::LoggedActive : Mode::OtherActive);
+    fnc_MenuEnable(
+        child->windowKind() == ChildWindow::Kind::Logged ? MenuMode::LoggedActive : MenuMode::OtherActive);
     const bool saveEnabled = child->hasSaveButton() && child->saveEnabled();
     command(QStringLiteral("mnuFileSave"))->setEnabled(saveEnabled);
     command(QStringLiteral("tbToolBar15"))->setEnabled(saveEnabled);
@@ -305,7 +297,6 @@ void frmMDIMain::mnuDataSub01_Click()
 void frmMDIMain::mnuDataSub02_Click()
 {
     runCommand([this] { downloadLoggedData(); });
-    App().Flags.JobAborted = false;
 }
 
 void frmMDIMain::mnuDataSub03_Click()
@@ -315,13 +306,12 @@ void frmMDIMain::mnuDataSub03_Click()
         mnuDataSub01_Click();
         mnuDataSub02_Click();
     });
-    App().Flags.JobAborted = false;
 }
 
 void frmMDIMain::downloadManualData()
 {
     checkWindowCount();
-    if (frmWait::RunJob(WaitJobCode::ManualDownload, this)) {
+    if (frmWait::Run(this, JobLabel::ManualDownload, true, fnc_ManualDataRead)) {
         App().Flags.ManualFromFile = false;
         openDataWindow(ChildWindow::Kind::Manual, QString());
     }
@@ -330,37 +320,23 @@ void frmMDIMain::downloadManualData()
 void frmMDIMain::downloadLoggedData()
 {
     checkWindowCount();
-    if (frmWait::RunJob(WaitJobCode::LoggedDownload, this)) {
+    if (frmWait::Run(this, JobLabel::LoggedDownload, true, fnc_LoggerDataRead)) {
         App().Flags.LoggedFromFile = false;
         openDataWindow(ChildWindow::Kind::Logged, QString());
     }
-}
-
-void frmMDIMain::checkInstrumentReachable()
-{
-    if (!SetPortOpen(Link(), true))
-        throw AppError(Message::PortUnavailable);
-    (void)SetPortOpen(Link(), false);
-    if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
-        throw AppError(error);
 }
 
 void frmMDIMain::mnuSetting_Click()
 {
     runCommand([this] {
         checkWindowCount();
-        checkInstrumentReachable();
-        if (App().Status.Settings.OperatingMode == kRemoteOperatingMode) {
-            // The status job opens the settings window itself.
-            (void)frmWait::RunJob(WaitJobCode::StatusRead, this);
+        SettingsAccess access = SettingsAccess::ReadOnly;
+        if (!frmWait::Run(
+                this, JobLabel::StatusRead, false, [&access] { return fnc_StatusDataRead(access); }))
             return;
-        }
-        for (const QString &command : { QStringLiteral("RS2"), QStringLiteral("RS3") }) {
-            if (const int error = Transact(command, QStringLiteral("---"), kStandardRetries, false))
-                throw AppError(error);
-        }
-        // The read-only settings view comes with the settings windows.
-        NotifyNotBuilt(QStringLiteral("設定の表示"));
+        // The settings window and the read-only view come with the settings windows.
+        NotifyNotBuilt(access == SettingsAccess::Editable ? QStringLiteral("設定ウィンドウ")
+                                                          : QStringLiteral("設定の表示"));
     });
 }
 
@@ -368,9 +344,8 @@ void frmMDIMain::mnuMonitor_Click()
 {
     runCommand([this] {
         checkWindowCount();
-        checkInstrumentReachable();
-        if (App().Status.Settings.OperatingMode != kRemoteOperatingMode)
-            throw AppError(Message::MonitorRefused);
+        if (!frmWait::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
+            return;
         App().Flags.MonitorFromFile = false;
         // The monitor window is not part of the program yet.
         NotifyNotBuilt(QStringLiteral("モニタ"));
@@ -512,18 +487,18 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmMDIMain::applyMenuMode(int mode)
+void frmMDIMain::onMenuMode(int mode)
 {
     fnc_MenuEnable(mode);
 }
 
-void frmMDIMain::notifyNotBuilt(const QString &function)
+void frmMDIMain::onNotBuilt(const QString &function)
 {
     statusBar()->showMessage(
         QStringLiteral("「%1」はまだ組み込まれていません。").arg(function), kNotBuiltShownMs);
 }
 
-void frmMDIMain::setMenuWatchEnabled(bool enabled)
+void frmMDIMain::onMenuWatch(bool enabled)
 {
     if (enabled)
         m_watch.start();

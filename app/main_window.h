@@ -72,16 +72,15 @@ private:
     int loadedWindowCount() const;
     void downloadManualData();
     void downloadLoggedData();
-    void checkInstrumentReachable();
     void openDataFile();
     void openDataWindow(ChildWindow::Kind kind, const QString &caption);
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
     bool closeAllChildren();
 
-    void applyMenuMode(int mode) override;
-    void notifyNotBuilt(const QString &function) override;
-    void setMenuWatchEnabled(bool enabled) override;
+    void onMenuMode(int mode) override;
+    void onNotBuilt(const QString &function) override;
+    void onMenuWatch(bool enabled) override;
 
     QMdiArea *m_mdiArea;
     QTimer m_watch;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 
 // An operation that fails raises its message number; the handler at the top of
 // a command shows it with ShowMessage. Numbers below 513 end the operation but
@@ -15,6 +16,9 @@ public:
 private:
     int m_number;
 };
+
+// Runs operation; the number of the AppError it raised, else 0.
+int ErrorNumberOf(const std::function<void()> &operation);
 
 // Runtime error numbers (below 513: they end an operation but are never shown).
 namespace RuntimeError {

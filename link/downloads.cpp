@@ -1,13 +1,12 @@
 #include "link/downloads.h"
 
 #include "services/app_state.h"
-#include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/temperature.h"
 #include "core/wait.h"
-#include "link/link_state.h"
+#include "link/job_steps.h"
 #include "link/transact.h"
 
 #include <algorithm>
@@ -15,71 +14,13 @@
 namespace {
 
 constexpr double kPauseBetweenRequestsMs = 300;
-constexpr int kCommunicatingMenuMode = 3;
 constexpr int kLastPage = 500;
 constexpr int kLastPageStatus = 4;
-constexpr int kSettingsLockedMode = 1;  // logging state in which the instrument refuses writes
-constexpr int kStatusProgressMax = 2;
 
 const QString kNoParameter = QStringLiteral("---");
 const QString kBatteryAlarmSuffix = QStringLiteral("にバッテリ電圧警報がありました");
-const QString kSettingsWindowName = QStringLiteral("設定ウィンドウ");
-
-SettingsWindowHook &SettingsWindow()
-{
-    static SettingsWindowHook hook;
-    return hook;
-}
 
 QString ThreeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
-
-// One request with the standard retries; a failure ends the job with its number.
-void Request(const QString &command, const QString &parameter)
-{
-    const int result = Transact(command, parameter, kStandardRetries, false);
-    if (result != 0)
-        throw AppError(result);
-}
-
-// Fails early with the port's own number when the port cannot be opened at
-// all; every request then opens and closes it again. A device the user may
-// not open is explained first: the number alone does not say how to fix it.
-void RequirePortOpens()
-{
-    LinkState &link = Link();
-    const bool opened = SetPortOpen(link, true);
-    const Transport *port = link.port();
-    if (!opened && port && port->permissionDenied())
-        CurrentPrompts().message(port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
-    (void)SetPortOpen(link, false);
-    if (!opened)
-        throw AppError(DownloadError::PortUnavailable);
-}
-
-// Cancel is honoured only here, between requests.
-void ThrowIfCancelled()
-{
-    if (App().Flags.JobAborted)
-        throw AppError(DownloadError::Cancelled);
-}
-
-int RunJob(void (*job)())
-{
-    try {
-        job();
-        return 0;
-    } catch (const AppError &error) {
-        return error.number();
-    }
-}
-
-bool ShowOutcome(int number)
-{
-    if (number == 0)
-        return true;
-    ShowMessage(number);
-    return false;
-}
 
 // The entries to request: all 99 when the memory is full whatever the count
 // byte says, and never more than the memory can hold.
@@ -114,7 +55,7 @@ void ReadManualMemory()
     RequirePortOpens();
     AppState &app = App();
     app.Flags.ManualFromFile = false;
-    ApplyMenuMode(kCommunicatingMenuMode);
+    ApplyMenuMode(MenuMode::Communicating);
     ManualDataSet &set = app.Data.Manual;
     set.reset();
 
@@ -197,7 +138,7 @@ void ReadLoggedMemory()
     RequirePortOpens();
     AppState &app = App();
     app.Flags.LoggedFromFile = false;
-    ApplyMenuMode(kCommunicatingMenuMode);
+    ApplyMenuMode(MenuMode::Communicating);
     LoggedDataSet &set = app.Data.Logged;
     set.reset();
 
@@ -223,33 +164,24 @@ void ReadLoggedMemory()
     }
 }
 
-void ReadStatusThenEditSettings()
-{
-    SetProgressMax(kStatusProgressMax);
-    RequirePortOpens();
-    Request(QStringLiteral("RS3"), kNoParameter);
-    if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
-        throw AppError(DownloadError::SettingsRefused);
-    SettingsWindow()();
-}
-
 } // namespace
 
-void SetSettingsWindowHook(SettingsWindowHook hook) { SettingsWindow() = std::move(hook); }
-
-int DownloadManualData() { return RunJob(ReadManualMemory); }
-
-int DownloadLoggedData() { return RunJob(ReadLoggedMemory); }
-
-bool fnc_ManualDataRead() { return ShowOutcome(DownloadManualData()); }
-
-bool fnc_LoggerDataRead() { return ShowOutcome(DownloadLoggedData()); }
-
-bool fnc_StatusDataRead()
+int DownloadManualData()
 {
-    if (!SettingsWindow()) {
-        NotifyNotBuilt(kSettingsWindowName);
-        return false;
-    }
-    return ShowOutcome(RunJob(ReadStatusThenEditSettings));
+    return ErrorNumberOf(ReadManualMemory);
+}
+
+int DownloadLoggedData()
+{
+    return ErrorNumberOf(ReadLoggedMemory);
+}
+
+bool fnc_ManualDataRead()
+{
+    return ShowJobOutcome(DownloadManualData());
+}
+
+bool fnc_LoggerDataRead()
+{
+    return ShowJobOutcome(DownloadLoggedData());
 }

@@ -3,6 +3,7 @@
 #include "services/app_state.h"
 #include "services/prompts.h"
 #include "core/cp932.h"
+#include "core/error.h"
 
 #include <QFile>
 
@@ -108,4 +109,11 @@ int ShowMessage(int number, bool show)
 QString MessageTextWithNumber(int number)
 {
     return App().Catalog.text(number) + u'(' + QString::number(number) + u')';
+}
+
+bool RunShowingErrors(const std::function<void()> &command)
+{
+    const int number = ErrorNumberOf(command);
+    ShowMessage(number);
+    return number == 0;
 }

@@ -9,29 +9,34 @@ UiHooks *CurrentUiHooks() { return g_hooks; }
 void SetProgressMax(int n)
 {
     if (g_hooks)
-        g_hooks->setProgressMax(n);
+        g_hooks->onProgressMax(n);
 }
 
 void SetProgressValue(int n)
 {
     if (g_hooks)
-        g_hooks->setProgressValue(n);
+        g_hooks->onProgressValue(n);
 }
 
 void ApplyMenuMode(int mode)
 {
     if (g_hooks)
-        g_hooks->applyMenuMode(mode);
+        g_hooks->onMenuMode(mode);
 }
 
 void NotifyNotBuilt(const QString &function)
 {
     if (g_hooks)
-        g_hooks->notifyNotBuilt(function);
+        g_hooks->onNotBuilt(function);
 }
 
 void SetMenuWatchEnabled(bool enabled)
 {
     if (g_hooks)
-        g_hooks->setMenuWatchEnabled(enabled);
+        g_hooks->onMenuWatch(enabled);
+}
+
+bool JobCancelled()
+{
+    return g_hooks && g_hooks->cancelPressed();
 }

@@ -283,9 +283,54 @@ private Q_SLOTS:
         window.mnuDataSub01_Click();
 
         QVERIFY(watcher.seen);
-        QVERIFY(App().Flags.JobAborted);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(window.tmrWatch().isActive());
+    }
+
+    void settingsAndMonitorCommandsCheckTheInstrumentInsideTheProgressDialog()
+    {
+        ScriptedPrompts prompts;
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
+        QVERIFY(instrument.start());
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The requests since the last look.
+        qsizetype seenRequests = 0;
+        const auto requests = [&] {
+            const QStringList log
+                = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
+            const QStringList fresh = log.mid(seenRequests);
+            seenRequests = log.size();
+            return fresh;
+        };
+        const struct {
+            const char *command;
+            QStringList requests;
+            QString notice;
+        } cases[] = {
+            { "mnuSetting", { "RS1---", "RS3---" }, QStringLiteral("設定ウィンドウ") },
+            { "mnuMonitor", { "RS1---" }, QStringLiteral("モニタ") },
+        };
+        for (const auto &c : cases) {
+            ProgressDialogWatcher watcher(window, false);
+            window.command(QString::fromLatin1(c.command))->trigger();
+            QVERIFY2(watcher.seen, c.command);
+            QVERIFY2(!watcher.watchRanWhileOpen, c.command);
+            QCOMPARE(requests(), c.requests);
+            QVERIFY2(window.statusBar()->currentMessage().contains(c.notice), c.command);
+        }
+
+        // In another operating mode the settings are only shown, and monitoring is refused.
+        instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });
+        App().Catalog.set(1102, QStringLiteral("monitor refused"), 48);
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(requests(), QStringList({ "RS1---", "RS2---", "RS3---" }));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定の表示")));
+        window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
         QVERIFY(window.tmrWatch().isActive());
     }
 

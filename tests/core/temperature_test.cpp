@@ -16,16 +16,6 @@ DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int seco
     return *DateTime::fromParts(year, month, day, hour, minute, second);
 }
 
-int ErrorNumberOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const AppError &error) {
-        return error.number();
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST(RawToTemperature, DecodesSignedSixteenBitTenthsAroundFiveThousand)

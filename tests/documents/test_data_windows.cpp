@@ -33,7 +33,7 @@ class NoticeRecorder : public UiHooks
 public:
     NoticeRecorder() { SetUiHooks(this); }
     ~NoticeRecorder() override { SetUiHooks(nullptr); }
-    void notifyNotBuilt(const QString &function) override { notices.append(function); }
+    void onNotBuilt(const QString &function) override { notices.append(function); }
     QStringList notices;
 };
 

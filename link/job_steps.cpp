@@ -1,0 +1,41 @@
+#include "link/job_steps.h"
+
+#include "services/message_catalog.h"
+#include "services/prompts.h"
+#include "services/ui_hooks.h"
+#include "core/error.h"
+#include "link/downloads.h"
+#include "link/link_state.h"
+#include "link/transact.h"
+
+void Request(const QString &command, const QString &parameter)
+{
+    const int result = Transact(command, parameter, kStandardRetries, false);
+    if (result != 0)
+        throw AppError(result);
+}
+
+void RequirePortOpens()
+{
+    LinkState &link = Link();
+    const bool opened = SetPortOpen(link, true);
+    const Transport *port = link.port();
+    if (!opened && port && port->permissionDenied())
+        CurrentPrompts().message(
+            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+    (void)SetPortOpen(link, false);
+    if (!opened)
+        throw AppError(DownloadError::PortUnavailable);
+}
+
+void ThrowIfCancelled()
+{
+    if (JobCancelled())
+        throw AppError(DownloadError::Cancelled);
+}
+
+bool ShowJobOutcome(int number)
+{
+    ShowMessage(number);
+    return number == 0;
+}
