@@ -18,6 +18,9 @@ void Request(const QString &command, const QString &parameter)
 void RequirePortOpens()
 {
     LinkState &link = Link();
+    const LinkClaim claim(link);
+    if (!claim.claimed())
+        throw AppError(LinkError::LinkBusy);
     const bool opened = SetPortOpen(link, true);
     const Transport *port = link.port();
     if (!opened && port && port->permissionDenied())

@@ -10,7 +10,8 @@ void Request(const QString &command, const QString &parameter);
 
 // Fails early with 8021 when the port cannot be opened at all; every request
 // then opens and closes it again. A device the user may not open is explained
-// first: the number alone does not say how to fix it.
+// first: the number alone does not say how to fix it. 540 while another
+// exchange holds the link.
 void RequirePortOpens();
 
 // Ends the job with 1199 once the operator has pressed Cancel; jobs call it

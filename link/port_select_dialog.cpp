@@ -32,7 +32,7 @@ const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正で�
 // that looks like the instrument.
 bool InstrumentAnswers()
 {
-    return Transact(QStringLiteral("RS4"), QStringLiteral("---"), 0, false) == 0;
+    return Transact(QStringLiteral("RS4"), QStringLiteral("---"), 0, false, ExchangeMode::Probe) == 0;
 }
 
 // Points the running link at port n and the device configured for it.
@@ -83,7 +83,7 @@ void Tell(const QString &text)
 } // namespace
 
 // Keeps a second search or confirmation from starting inside a running one
-// (their waits let the buttons be pressed), and probe mode from outliving it.
+// (their waits let the buttons be pressed).
 class frmPortSelect::BusyScope
 {
 public:
@@ -92,11 +92,9 @@ public:
         m_dialog.m_busy = true;
         m_dialog.m_cancelRequested = false;
         setButtonsEnabled(false);
-        Link().PortProbeMode = true;
     }
     ~BusyScope()
     {
-        Link().PortProbeMode = false;
         setButtonsEnabled(true);
         m_dialog.m_busy = false;
     }

@@ -44,9 +44,9 @@ Arrival AwaitAnswer(LinkState &link)
     return arrival.value_or(Arrival::TimedOut);
 }
 
-int CheckAnswer(LinkState &link, const QString &command)
+int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
 {
-    const bool probing = link.PortProbeMode;
+    const bool probing = mode == ExchangeMode::Probe;
     link.AnswerTimeoutMs = AnswerTimeoutFor(command);
     if (!AnswerTimer(link, AnswerTimerMode::Start))
         return probing ? LinkError::ProbeNoAnswer : LinkError::TimerStartFailed;
@@ -75,20 +75,35 @@ int CheckAnswer(LinkState &link, const QString &command)
     return probing ? LinkError::ProbeNoAnswer : LinkError::None;
 }
 
-int RunAttempts(LinkState &link, const QString &command, const QString &parameter, int retries)
+int RunAttempts(
+    LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
 {
     int result = LinkError::None;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         QByteArray frame;
         if (!SendCommand(frame, command, parameter))
             return LinkError::SendFailed;
-        result = ReceiveAnswer(command);
+        result = ReceiveAnswer(command, mode);
         if (result == LinkError::None || result == LinkError::ProbeNoAnswer)
             return result;
-        if (link.PortProbeMode)
+        if (mode == ExchangeMode::Probe)
             return LinkError::None; // any answer at all shows that an instrument is there
         WaitMilliseconds(kRetryPauseMs);
     }
+    return result;
+}
+
+// Opens the port, runs the attempts and closes the port on every way out, so
+// other programs may use it between exchanges; the first failure stays the
+// one reported.
+int Exchange(
+    LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
+{
+    if (!SetPortOpen(link, true))
+        return LinkError::PortOpenFailed;
+    int result = RunAttempts(link, command, parameter, std::max(retries, 0), mode);
+    if (!SetPortOpen(link, false) && result != LinkError::SendFailed)
+        result = LinkError::PortCloseFailed;
     return result;
 }
 
@@ -130,25 +145,21 @@ bool SendCommand(QByteArray &frame, const QString &command, const QString &param
     return true;
 }
 
-int ReceiveAnswer(const QString &command)
+int ReceiveAnswer(const QString &command, ExchangeMode mode)
 {
     LinkState &link = Link();
-    const int result = CheckAnswer(link, command);
+    const int result = CheckAnswer(link, command, mode);
     link.ReceiveBuffer.clear();
     return result;
 }
 
-int Transact(const QString &command, const QString &parameter, int retries, bool showErrors)
+int Transact(
+    const QString &command, const QString &parameter, int retries, bool showErrors, ExchangeMode mode)
 {
     LinkState &link = Link();
-    int result = LinkError::PortOpenFailed;
-    if (SetPortOpen(link, true)) {
-        result = RunAttempts(link, command, parameter, std::max(retries, 0));
-        // The port is closed on every way out, so other programs may use it
-        // between transactions; the first failure stays the one reported.
-        if (!SetPortOpen(link, false) && result != LinkError::SendFailed)
-            result = LinkError::PortCloseFailed;
-    }
+    const LinkClaim claim(link);
+    const int result
+        = claim.claimed() ? Exchange(link, command, parameter, retries, mode) : LinkError::LinkBusy;
     if (result > 0)
         ShowMessage(result, showErrors);
     return result;
