@@ -5,6 +5,7 @@
 #include "services/message_catalog.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
@@ -38,12 +39,6 @@ constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 constexpr int kNotBuiltShownMs = 10000;
-
-namespace Message {
-constexpr int NoGraphWindow = 1101;
-constexpr int TooManyWindows = 1104;
-constexpr int FileNotFound = 1106;
-} // namespace Message
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
 struct ModeRule {
@@ -286,7 +281,7 @@ int frmMDIMain::loadedWindowCount() const
 void frmMDIMain::checkWindowCount() const
 {
     if (loadedWindowCount() > kMaxLoadedWindows)
-        throw AppError(Message::TooManyWindows);
+        throw AppError(MessageNumber::TooManyWindows);
 }
 
 void frmMDIMain::mnuDataSub01_Click()
@@ -357,7 +352,7 @@ void frmMDIMain::mnuGraph_Click()
     runCommand([this] {
         ChildWindow *child = activeChild();
         if (!child)
-            throw AppError(Message::NoGraphWindow);
+            throw AppError(MessageNumber::NoGraphWindow);
         // The graph window is not part of the program yet; the data stay in the window.
         NotifyNotBuilt(QStringLiteral("グラフ"));
     });
@@ -375,7 +370,7 @@ void frmMDIMain::openDataFile()
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile())
-        throw AppError(Message::FileNotFound);
+        throw AppError(MessageNumber::FileNotFound);
     QString kind;
     if (!OpenDataFile(path, kind))
         return;

@@ -19,10 +19,3 @@ private:
 
 // Runs operation; the number of the AppError it raised, else 0.
 int ErrorNumberOf(const std::function<void()> &operation);
-
-// Runtime error numbers (below 513: they end an operation but are never shown).
-namespace RuntimeError {
-inline constexpr int InvalidArgument = 5;
-inline constexpr int Overflow = 6;
-inline constexpr int DivisionByZero = 11;
-} // namespace RuntimeError

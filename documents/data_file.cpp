@@ -6,6 +6,7 @@
 #include "services/prompts.h"
 #include "services/special_folder.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/file_crypt.h"
 
@@ -111,7 +112,7 @@ DataFileOutcome writeEnciphered(const QString &kind, const QString &path)
 {
     const TemporaryPlainText plain(QLatin1Char('_') + kind);
     if (!writeDataTextFile(plain.path(), kind, TargetAccess::OwnerOnly))
-        return DataFileOutcome::failure(kDataTextMessage);
+        return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     if (!EncryptFile(DataFilePassphrase(), plain.path(), path, false))
         return DataFileOutcome::failure(DataFileText::EncipherFailed);
     return DataFileOutcome::success();
@@ -138,7 +139,7 @@ DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget ex
     if (IsCsvPath(path))
         return writeDataTextFile(path, kind, TargetAccess::Default)
             ? DataFileOutcome::success()
-            : DataFileOutcome::failure(kDataTextMessage);
+            : DataFileOutcome::failure(MessageNumber::DataTextFailed);
     return writeEnciphered(kind, path);
 }
 
@@ -152,7 +153,7 @@ DataFileOutcome openDataSet(const QString &path, QString &kind)
     const QString fileKind = KindOfPath(path);
     QFile file(plain.path());
     if (!file.open(QIODevice::ReadOnly) || !ReadDataText(fileKind, file))
-        return DataFileOutcome::failure(kDataTextMessage);
+        return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     SetDataSetName(fileKind, DataSetNameOfPath(path), App().Data);
     kind = fileKind;
     return DataFileOutcome::success();
@@ -166,7 +167,7 @@ template <typename Operation> DataFileOutcome guarded(Operation operation)
     } catch (const AppError &error) {
         return DataFileOutcome::failure(error.number());
     } catch (const std::exception &) {
-        return DataFileOutcome::failure(kDataTextMessage);
+        return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     }
 }
 
@@ -274,7 +275,7 @@ bool WriteDataText(const QString &path, const QString &kind)
 {
     const bool written = writeDataTextFile(path, kind, TargetAccess::Default);
     if (!written)
-        ShowMessage(kDataTextMessage);
+        ShowMessage(MessageNumber::DataTextFailed);
     return written;
 }
 

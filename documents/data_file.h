@@ -13,9 +13,6 @@
 
 class QIODevice;
 
-// Message number for a plain text that cannot be written or read.
-inline constexpr int kDataTextMessage = 65534;
-
 namespace DataFileText {
 inline const QString WrongPassphrase = QStringLiteral("パスワードが違います。");
 inline const QString DecipherFailed = QStringLiteral("復号化に失敗しました。");

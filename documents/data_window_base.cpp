@@ -5,6 +5,7 @@
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/data_file.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
@@ -172,7 +173,7 @@ void DataWindowBase::saveAs(const QString &kind)
 void DataWindowBase::printList(int dataCount)
 {
     if (dataCount == 0)
-        throw AppError(DataWindowMessage::NothingToPrint);
+        throw AppError(MessageNumber::NothingToPrint);
     copyToShared();
     // The list reports come with their own windows.
     NotifyNotBuilt(QStringLiteral("一覧印刷"));

@@ -12,12 +12,6 @@ class QGridLayout;
 class QPushButton;
 class QTableView;
 
-namespace DataWindowMessage {
-inline constexpr int NothingToPrint = 1100;
-inline constexpr int ManualUnsaved = 1310;
-inline constexpr int LoggedUnsaved = 1410;
-} // namespace DataWindowMessage
-
 // What the manual and logged data windows share: the name, date-time, worker
 // and comment fields, the Save and Close buttons, the unsaved-data state and
 // the question asked before closing with unsaved data.

@@ -1,6 +1,7 @@
 #include "documents/logged_data_window.h"
 
 #include "services/app_state.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
@@ -170,7 +171,7 @@ private:
 };
 
 LoggedDataWindow::LoggedDataWindow(QWidget *parent)
-    : DataWindowBase(DataWindowMessage::LoggedUnsaved, kDesignSize, parent)
+    : DataWindowBase(MessageNumber::LoggedUnsaved, kDesignSize, parent)
     , m_startTime(new QLineEdit(this))
     , m_endTime(new QLineEdit(this))
     , m_interval(new QLineEdit(this))

@@ -1,6 +1,7 @@
 #include "documents/manual_data_window.h"
 
 #include "services/app_state.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
@@ -98,7 +99,7 @@ private:
 };
 
 ManualDataWindow::ManualDataWindow(QWidget *parent)
-    : DataWindowBase(DataWindowMessage::ManualUnsaved, kDesignSize, parent)
+    : DataWindowBase(MessageNumber::ManualUnsaved, kDesignSize, parent)
     , m_dataCount(new QLabel(this))
     , m_listModel(new ManualListModel(m_data, this))
     , m_statisticsModel(

@@ -4,8 +4,10 @@
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "core/wait.h"
+#include "link/commands.h"
 #include "link/job_steps.h"
 #include "link/transact.h"
 
@@ -17,7 +19,6 @@ constexpr double kPauseBetweenRequestsMs = 300;
 constexpr int kLastPage = 500;
 constexpr int kLastPageStatus = 4;
 
-const QString kNoParameter = QStringLiteral("---");
 const QString kBatteryAlarmSuffix = QStringLiteral("にバッテリ電圧警報がありました");
 
 QString ThreeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
@@ -29,7 +30,7 @@ int ManualEntryCount(const ManualMemoryEntry &entry)
     if (entry.MemoryFull)
         return kMaxManualEntries;
     if (entry.Count == 0)
-        throw AppError(DownloadError::ManualMemoryEmpty);
+        throw AppError(MessageNumber::ManualMemoryEmpty);
     return std::min<int>(entry.Count, kMaxManualEntries);
 }
 
@@ -59,9 +60,9 @@ void ReadManualMemory()
     ManualDataSet &set = app.Data.Manual;
     set.reset();
 
-    Request(QStringLiteral("RY1"), kNoParameter);
-    Request(QStringLiteral("RS1"), kNoParameter);
-    Request(QStringLiteral("RS5"), QStringLiteral("000"));
+    Request(Command::ReadIdentity, kNoParameter);
+    Request(Command::ReadSettings, kNoParameter);
+    Request(Command::ReadManualEntry, ThreeDigits(0));
     const ManualMemoryEntry &entry = app.Status.ManualEntry;
     const int count = ManualEntryCount(entry);
 
@@ -76,7 +77,7 @@ void ReadManualMemory()
         SetProgressValue(n);
         ThrowIfCancelled();
         WaitMilliseconds(kPauseBetweenRequestsMs);
-        Request(QStringLiteral("RS5"), ThreeDigits(n));
+        Request(Command::ReadManualEntry, ThreeDigits(n));
         set.Rows[n] = ManualRowFrom(n, entry);
     }
 }
@@ -118,7 +119,7 @@ void AppendPage(LoggedDataSet &set, int page, const LoggedDataPage &samples)
     for (qsizetype k = 0; k < count; ++k) {
         const int no = page * kSamplesPerPage + int(k) + 1;
         if (no > kMaxRows)
-            throw AppError(DownloadError::RowOutOfRange);
+            throw AppError(MessageNumber::IndexOutOfRange);
         LoggedDataRow &row = set.Rows[no];
         row = {};
         row.No = no;
@@ -142,13 +143,13 @@ void ReadLoggedMemory()
     LoggedDataSet &set = app.Data.Logged;
     set.reset();
 
-    Request(QStringLiteral("RY1"), kNoParameter);
-    Request(QStringLiteral("RS1"), kNoParameter);
+    Request(Command::ReadIdentity, kNoParameter);
+    Request(Command::ReadSettings, kNoParameter);
     WaitMilliseconds(kPauseBetweenRequestsMs);
-    Request(QStringLiteral("RS3"), kNoParameter);
+    Request(Command::ReadLogging, kNoParameter);
     FillLoggedHeader(set.Header, app.Status);
     if (set.Header.DataCount == 0)
-        throw AppError(DownloadError::LoggedMemoryEmpty);
+        throw AppError(MessageNumber::LoggedMemoryEmpty);
     if (app.Status.Logging.BatteryAlarm)
         ReportBatteryAlarm(set.Header, app.Status.Logging);
 
@@ -156,7 +157,7 @@ void ReadLoggedMemory()
     for (int page = 0; page <= kLastPage; ++page) {
         SetProgressValue(page + 1);
         ThrowIfCancelled();
-        Request(QStringLiteral("RS6"), ThreeDigits(page));
+        Request(Command::ReadLoggedPage, ThreeDigits(page));
         AppendPage(set, page, app.Status.LoggedPage);
         WaitMilliseconds(kPauseBetweenRequestsMs);
         if (app.Status.LoggedPage.PageStatus == kLastPageStatus)

@@ -14,15 +14,3 @@
 // ended with. The headless verb reports the number itself.
 [[nodiscard]] int DownloadManualData();
 [[nodiscard]] int DownloadLoggedData();
-
-// Message numbers the jobs end with.
-namespace DownloadError {
-inline constexpr int PortUnavailable = 8021;
-inline constexpr int ManualMemoryEmpty = 1300;
-inline constexpr int LoggedMemoryEmpty = 1105;
-inline constexpr int SettingsRefused = 1103;
-inline constexpr int Cancelled = 1199;
-// A page that would run past the last row of a data set: a runtime error,
-// below the shown range, like an index out of range.
-inline constexpr int RowOutOfRange = 9;
-} // namespace DownloadError

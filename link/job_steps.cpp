@@ -4,6 +4,7 @@
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/transact.h"
@@ -20,7 +21,7 @@ void RequirePortOpens()
     LinkState &link = Link();
     const LinkClaim claim(link);
     if (!claim.claimed())
-        throw AppError(LinkError::LinkBusy);
+        throw AppError(MessageNumber::LinkBusy);
     const bool opened = SetPortOpen(link, true);
     const Transport *port = link.port();
     if (!opened && port && port->permissionDenied())
@@ -28,13 +29,13 @@ void RequirePortOpens()
             port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
     (void)SetPortOpen(link, false);
     if (!opened)
-        throw AppError(DownloadError::PortUnavailable);
+        throw AppError(MessageNumber::PortUnavailable);
 }
 
 void ThrowIfCancelled()
 {
     if (JobCancelled())
-        throw AppError(DownloadError::Cancelled);
+        throw AppError(MessageNumber::Cancelled);
 }
 
 bool ShowJobOutcome(int number)

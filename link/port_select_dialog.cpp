@@ -2,6 +2,7 @@
 
 #include "services/app_state.h"
 #include "services/prompts.h"
+#include "link/commands.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -32,7 +33,7 @@ const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正で�
 // that looks like the instrument.
 bool InstrumentAnswers()
 {
-    return Transact(QStringLiteral("RS4"), QStringLiteral("---"), 0, false, ExchangeMode::Probe) == 0;
+    return Transact(Command::ReadLive, kNoParameter, 0, false, ExchangeMode::Probe) == 0;
 }
 
 // Points the running link at port n and the device configured for it.

@@ -3,8 +3,10 @@
 #include "services/app_state.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "link/downloads.h"
+#include "link/commands.h"
 #include "link/job_steps.h"
 
 namespace {
@@ -17,8 +19,6 @@ constexpr int kStatusProgressMax = 2;
 constexpr int kTakeoverSeconds = 13;
 constexpr int kSecondMs = 1000;
 
-const QString kNoParameter = QStringLiteral("---");
-
 bool InRemoteMode()
 {
     return App().Status.Settings.OperatingMode == kRemoteOperatingMode;
@@ -28,25 +28,25 @@ void ReadSettingsStatus(SettingsAccess &access)
 {
     SetProgressMax(kStatusProgressMax);
     RequirePortOpens();
-    Request(QStringLiteral("RS1"), kNoParameter);
+    Request(Command::ReadSettings, kNoParameter);
     if (InRemoteMode()) {
-        Request(QStringLiteral("RS3"), kNoParameter);
+        Request(Command::ReadLogging, kNoParameter);
         if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
-            throw AppError(DownloadError::SettingsRefused);
+            throw AppError(MessageNumber::SettingsRefused);
         access = SettingsAccess::Editable;
         return;
     }
-    Request(QStringLiteral("RS2"), kNoParameter);
-    Request(QStringLiteral("RS3"), kNoParameter);
+    Request(Command::ReadControl, kNoParameter);
+    Request(Command::ReadLogging, kNoParameter);
     access = SettingsAccess::ReadOnly;
 }
 
 void CheckMonitorStatus()
 {
     RequirePortOpens();
-    Request(QStringLiteral("RS1"), kNoParameter);
+    Request(Command::ReadSettings, kNoParameter);
     if (!InRemoteMode())
-        throw AppError(StatusJobError::MonitorRefused);
+        throw AppError(MessageNumber::MonitorRefused);
 }
 
 } // namespace

@@ -25,8 +25,3 @@ enum class SettingsAccess {
 // The 13 s the instrument needs to take over written settings, the progress
 // bar advancing once a second. Cannot be cancelled.
 void WaitForSettingsTakeover();
-
-// Message numbers of these jobs.
-namespace StatusJobError {
-inline constexpr int MonitorRefused = 1102;
-} // namespace StatusJobError

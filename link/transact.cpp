@@ -2,6 +2,7 @@
 
 #include "services/app_state.h"
 #include "services/message_catalog.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "link/frames.h"
 #include "link/link_state.h"
@@ -49,19 +50,19 @@ int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
     const bool probing = mode == ExchangeMode::Probe;
     link.AnswerTimeoutMs = AnswerTimeoutFor(command);
     if (!AnswerTimer(link, AnswerTimerMode::Start))
-        return probing ? LinkError::ProbeNoAnswer : LinkError::TimerStartFailed;
+        return probing ? TransactResult::ProbeNoAnswer : MessageNumber::TimerStartFailed;
     const Arrival arrival = AwaitAnswer(link);
     const bool stopped = AnswerTimer(link, AnswerTimerMode::Stop);
     if (arrival == Arrival::TimedOut)
-        return probing ? LinkError::ProbeNoAnswer : LinkError::AnswerTimeout;
+        return probing ? TransactResult::ProbeNoAnswer : MessageNumber::AnswerTimeout;
     if (arrival == Arrival::TooLong)
-        return LinkError::AnswerTooLong;
+        return MessageNumber::Overflow;
     if (!stopped)
-        return LinkError::TimerStopFailed;
+        return MessageNumber::TimerStopFailed;
 
     const QByteArray answer = link.ReceiveBuffer;
     if (!VerifyAnswerChecksum(answer))
-        return LinkError::ChecksumMismatch;
+        return MessageNumber::ChecksumMismatch;
     if (const int error = AcknowledgementError(answer.mid(FrameLayout::ContentStart, 5)))
         return error;
     const bool dataAnswer = answer.size() > FrameLayout::DataMarkPosition
@@ -69,25 +70,25 @@ int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
     if (dataAnswer) {
         // A data answer that does not decode must not pass for a fresh record.
         if (DecodeDataAnswer(answer, App().Status) == DecodeOutcome::Malformed)
-            return LinkError::AnswerMalformed;
-        return LinkError::None;
+            return MessageNumber::AnswerMalformed;
+        return TransactResult::Success;
     }
-    return probing ? LinkError::ProbeNoAnswer : LinkError::None;
+    return probing ? TransactResult::ProbeNoAnswer : TransactResult::Success;
 }
 
 int RunAttempts(
     LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
 {
-    int result = LinkError::None;
+    int result = TransactResult::Success;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         QByteArray frame;
         if (!SendCommand(frame, command, parameter))
-            return LinkError::SendFailed;
+            return MessageNumber::SendFailed;
         result = ReceiveAnswer(command, mode);
-        if (result == LinkError::None || result == LinkError::ProbeNoAnswer)
+        if (result == TransactResult::Success || result == TransactResult::ProbeNoAnswer)
             return result;
         if (mode == ExchangeMode::Probe)
-            return LinkError::None; // any answer at all shows that an instrument is there
+            return TransactResult::Success; // any answer at all shows that an instrument is there
         WaitMilliseconds(kRetryPauseMs);
     }
     return result;
@@ -100,10 +101,10 @@ int Exchange(
     LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
 {
     if (!SetPortOpen(link, true))
-        return LinkError::PortOpenFailed;
+        return MessageNumber::PortOpenFailed;
     int result = RunAttempts(link, command, parameter, std::max(retries, 0), mode);
-    if (!SetPortOpen(link, false) && result != LinkError::SendFailed)
-        result = LinkError::PortCloseFailed;
+    if (!SetPortOpen(link, false) && result != MessageNumber::SendFailed)
+        result = MessageNumber::PortUnavailable;
     return result;
 }
 
@@ -124,14 +125,14 @@ int AcknowledgementError(const QByteArray &code)
         { "A0022", 922 },
         { "A0099", 999 },
     };
-    return errors.value(code, LinkError::None);
+    return errors.value(code, TransactResult::Success);
 }
 
 bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter)
 {
     LinkState &link = Link();
     if (!BuildFrame(command + parameter, App().Status, frame)) {
-        ShowMessage(LinkError::FrameBuildFailed);
+        ShowMessage(MessageNumber::FrameBuildFailed);
         return false;
     }
     link.ReceiveBuffer.clear();
@@ -139,7 +140,7 @@ bool SendCommand(QByteArray &frame, const QString &command, const QString &param
     if (port)
         port->discardInput();
     if (!port || !port->write(frame)) {
-        ShowMessage(LinkError::SendFailed);
+        ShowMessage(MessageNumber::SendFailed);
         return false;
     }
     return true;
@@ -159,7 +160,7 @@ int Transact(
     LinkState &link = Link();
     const LinkClaim claim(link);
     const int result
-        = claim.claimed() ? Exchange(link, command, parameter, retries, mode) : LinkError::LinkBusy;
+        = claim.claimed() ? Exchange(link, command, parameter, retries, mode) : MessageNumber::LinkBusy;
     if (result > 0)
         ShowMessage(result, showErrors);
     return result;

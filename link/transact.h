@@ -8,23 +8,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The numbers an exchange ends with (0 success). Numbers below 513 are general
-// errors that end the exchange but are never shown.
-namespace LinkError {
-inline constexpr int None = 0;
+// What an exchange ends with besides the message numbers of
+// core/message_numbers.h (513..540, 901..999, 8021, and 6 for an overlong answer).
+namespace TransactResult {
+inline constexpr int Success = 0;
 inline constexpr int ProbeNoAnswer = -1; // port probing: no answer, or a bare acknowledgement
-inline constexpr int AnswerTooLong = 6; // LEN above 249: the answer cannot fit the receiver
-inline constexpr int AnswerTimeout = 513;
-inline constexpr int SendFailed = 516;
-inline constexpr int TimerStartFailed = 517;
-inline constexpr int TimerStopFailed = 518;
-inline constexpr int ChecksumMismatch = 519;
-inline constexpr int FrameBuildFailed = 520;
-inline constexpr int AnswerMalformed = 521; // the data answer does not have its command's layout
-inline constexpr int PortOpenFailed = 532;
-inline constexpr int LinkBusy = 540; // another exchange holds the link; the port was not touched
-inline constexpr int PortCloseFailed = 8021;
-} // namespace LinkError
+} // namespace TransactResult
 
 // Retries every caller in the program uses (7 attempts); port probing uses 0.
 inline constexpr int kStandardRetries = 6;

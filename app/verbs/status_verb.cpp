@@ -4,6 +4,7 @@
 #include "app/verbs/verbs.h"
 #include "app/command_line.h"
 #include "services/message_catalog.h"
+#include "link/commands.h"
 #include "link/frames.h"
 #include "app/instrument_choice.h"
 #include "link/transact.h"
@@ -14,8 +15,8 @@ namespace {
 
 const QString kVerb = QStringLiteral("status");
 // The read commands whose records the verb reports, in this order.
-const QStringList kCommands = { QStringLiteral("RY1"), QStringLiteral("RS1"), QStringLiteral("RS2"),
-    QStringLiteral("RS3"), QStringLiteral("RS4") };
+const QStringList kCommands = { Command::ReadIdentity, Command::ReadSettings, Command::ReadControl,
+    Command::ReadLogging, Command::ReadLive };
 
 class ReportWriter
 {
@@ -164,7 +165,7 @@ int RunStatusCommand(const QStringList &arguments)
     }
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
-        if (result != LinkError::None) {
+        if (result != TransactResult::Success) {
             err << MessageTextWithNumber(result) << Qt::endl;
             return ExitStatus::Failure;
         }

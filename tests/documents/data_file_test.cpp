@@ -1,6 +1,7 @@
 #include "services/app_state.h"
 #include "support/program_reset.h"
 #include "app/verbs/verbs.h"
+#include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         ResetProgramForTesting();
-        App().Catalog.set(kDataTextMessage, kDataTextText, 16);
+        App().Catalog.set(MessageNumber::DataTextFailed, kDataTextText, 16);
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         SetDataFilePassphraseOverride(std::nullopt);
     }
