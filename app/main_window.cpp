@@ -261,15 +261,6 @@ void frmMDIMain::tmrWatch_Timer()
     command(QStringLiteral("tbToolBar15"))->setEnabled(saveEnabled);
 }
 
-void frmMDIMain::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
-    }
-}
-
 int frmMDIMain::loadedWindowCount() const
 {
     // Menus, tool tips and other pop-ups are top-level widgets too, but no windows.
@@ -286,24 +277,24 @@ void frmMDIMain::checkWindowCount() const
 
 void frmMDIMain::mnuDataSub01_Click()
 {
-    runCommand([this] { downloadManualData(); });
+    RunShowingErrors([this] { runManualDownload(); });
 }
 
 void frmMDIMain::mnuDataSub02_Click()
 {
-    runCommand([this] { downloadLoggedData(); });
+    RunShowingErrors([this] { runLoggedDownload(); });
 }
 
 void frmMDIMain::mnuDataSub03_Click()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         mnuDataSub01_Click();
         mnuDataSub02_Click();
     });
 }
 
-void frmMDIMain::downloadManualData()
+void frmMDIMain::runManualDownload()
 {
     checkWindowCount();
     if (frmWait::Run(this, JobLabel::ManualDownload, true, fnc_ManualDataRead)) {
@@ -312,7 +303,7 @@ void frmMDIMain::downloadManualData()
     }
 }
 
-void frmMDIMain::downloadLoggedData()
+void frmMDIMain::runLoggedDownload()
 {
     checkWindowCount();
     if (frmWait::Run(this, JobLabel::LoggedDownload, true, fnc_LoggerDataRead)) {
@@ -323,7 +314,7 @@ void frmMDIMain::downloadLoggedData()
 
 void frmMDIMain::mnuSetting_Click()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         SettingsAccess access = SettingsAccess::ReadOnly;
         if (!frmWait::Run(
@@ -337,7 +328,7 @@ void frmMDIMain::mnuSetting_Click()
 
 void frmMDIMain::mnuMonitor_Click()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         if (!frmWait::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
             return;
@@ -349,7 +340,7 @@ void frmMDIMain::mnuMonitor_Click()
 
 void frmMDIMain::mnuGraph_Click()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         ChildWindow *child = activeChild();
         if (!child)
             throw AppError(MessageNumber::NoGraphWindow);
@@ -360,10 +351,10 @@ void frmMDIMain::mnuGraph_Click()
 
 void frmMDIMain::mnuFileOpen_Click()
 {
-    runCommand([this] { openDataFile(); });
+    RunShowingErrors([this] { openChosenDataFile(); });
 }
 
-void frmMDIMain::openDataFile()
+void frmMDIMain::openChosenDataFile()
 {
     checkWindowCount();
     const QString path = ChooseDataFile(QString(), false, QString());
@@ -435,18 +426,18 @@ void frmMDIMain::mnuFileSave_Click()
 {
     ChildWindow *child = activeChild();
     if (child && child->hasSaveButton() && child->saveEnabled())
-        runCommand([child] { child->cmdSave_Click(); });
+        RunShowingErrors([child] { child->cmdSave_Click(); });
 }
 
 void frmMDIMain::mnuFilePrint_Click()
 {
     if (ChildWindow *child = activeChild())
-        runCommand([child] { child->sub_PrintData(); });
+        RunShowingErrors([child] { child->sub_PrintData(); });
 }
 
 void frmMDIMain::mnuPortSet_Click()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         frmPortSelect dialog(this);
         dialog.exec();

@@ -14,8 +14,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <functional>
-
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -66,13 +64,11 @@ private:
     void buildToolBar();
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
     void tmrWatch_Timer();
-    // Runs a command; an error it raises is shown with its catalog message.
-    void runCommand(const std::function<void()> &command);
     void checkWindowCount() const;
     int loadedWindowCount() const;
-    void downloadManualData();
-    void downloadLoggedData();
-    void openDataFile();
+    void runManualDownload();
+    void runLoggedDownload();
+    void openChosenDataFile();
     void openDataWindow(ChildWindow::Kind kind, const QString &caption);
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.

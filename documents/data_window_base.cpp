@@ -40,7 +40,7 @@ DataWindowBase::DataWindowBase(int closeQuestion, QSize designSize, QWidget *par
     for (QLineEdit *field : { static_cast<QLineEdit *>(m_fileName), static_cast<QLineEdit *>(m_dateTime),
              static_cast<QLineEdit *>(m_worker), static_cast<QLineEdit *>(m_comment) })
         connect(field, &QLineEdit::textEdited, this, [this] { setUnsaved(true); });
-    connect(m_save, &QPushButton::clicked, this, [this] { runCommand([this] { cmdSave_Click(); }); });
+    connect(m_save, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { cmdSave_Click(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
@@ -56,15 +56,6 @@ void DataWindowBase::lockNameAndDateTime()
         QPalette palette = field->palette();
         palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
         field->setPalette(palette);
-    }
-}
-
-void DataWindowBase::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
     }
 }
 
@@ -144,7 +135,7 @@ bool DataWindowBase::mayClose()
         return true;
     switch (ShowMessage(m_closeQuestion)) {
     case MessageResult::Yes:
-        runCommand([this] { cmdSave_Click(); });
+        RunShowingErrors([this] { cmdSave_Click(); });
         return !m_unsaved;
     case MessageResult::No:
         return true;

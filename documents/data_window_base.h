@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class ByteLimitedField;
 class DateTimeField;
 class QGridLayout;
@@ -39,8 +37,6 @@ protected:
     void printList(int dataCount);
     // Data read from a file keep their name and date-time.
     void lockNameAndDateTime();
-    // Runs a command; an error it raises is shown with its catalog message.
-    void runCommand(const std::function<void()> &command);
 
     // The four header fields and the data count, in a form of label/field rows.
     QGridLayout *headerForm();

@@ -1,6 +1,7 @@
 #include "documents/logged_data_window.h"
 
 #include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
@@ -193,7 +194,7 @@ LoggedDataWindow::LoggedDataWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("自動収録データ"));
     buildLayout();
     bindFields();
-    runCommand([this] { open(); });
+    RunShowingErrors([this] { open(); });
 }
 
 LoggedDataWindow::~LoggedDataWindow() = default;

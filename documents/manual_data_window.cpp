@@ -1,6 +1,7 @@
 #include "documents/manual_data_window.h"
 
 #include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
@@ -112,7 +113,7 @@ ManualDataWindow::ManualDataWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("手動収録データ"));
     buildLayout();
     bindHeaderFields();
-    runCommand([this] { open(); });
+    RunShowingErrors([this] { open(); });
 }
 
 ManualDataWindow::~ManualDataWindow() = default;

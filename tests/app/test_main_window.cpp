@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -85,6 +86,49 @@ private:
     frmMDIMain &m_window;
     bool m_cancel;
     QTimer m_poll;
+};
+
+// Notes each time a progress dialog opens, whether the menu watch ran then,
+// and how many requests the instrument served while it was open.
+class ProgressDialogSpy : public QObject
+{
+public:
+    ProgressDialogSpy(frmMDIMain &window, std::function<qsizetype()> requestCount)
+        : m_window(window)
+        , m_requestCount(std::move(requestCount))
+    {
+        qApp->installEventFilter(this);
+    }
+    void reset()
+    {
+        shown = 0;
+        watchRanWhileOpen = false;
+        requestsWhileOpen = 0;
+    }
+
+    int shown = 0;
+    bool watchRanWhileOpen = false;
+    qsizetype requestsWhileOpen = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!qobject_cast<frmWait *>(object))
+            return false;
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            watchRanWhileOpen = watchRanWhileOpen || m_window.tmrWatch().isActive();
+            m_requestsAtShow = m_requestCount();
+        } else if (event->type() == QEvent::Hide) {
+            requestsWhileOpen += m_requestCount() - m_requestsAtShow;
+        }
+        return false;
+    }
+
+private:
+    frmMDIMain &m_window;
+    std::function<qsizetype()> m_requestCount;
+    qsizetype m_requestsAtShow = 0;
 };
 
 // A child that keeps itself open, as a data window does when the operator
@@ -297,15 +341,13 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // The requests since the last look.
-        qsizetype seenRequests = 0;
-        const auto requests = [&] {
-            const QStringList log
-                = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
-            const QStringList fresh = log.mid(seenRequests);
-            seenRequests = log.size();
-            return fresh;
+        const auto requestCount = [&instrument] {
+            return instrument.withModel([](InstrumentModel &model) { return model.requestLog().size(); });
         };
+        const auto lastRequests = [&instrument](qsizetype n) {
+            return instrument.withModel([n](InstrumentModel &model) { return model.requestLog().last(n); });
+        };
+        ProgressDialogSpy spy(window, requestCount);
         const struct {
             const char *command;
             QStringList requests;
@@ -315,21 +357,25 @@ private Q_SLOTS:
             { "mnuMonitor", { "RS1---" }, QStringLiteral("モニタ") },
         };
         for (const auto &c : cases) {
-            ProgressDialogWatcher watcher(window, false);
+            spy.reset();
             window.command(QString::fromLatin1(c.command))->trigger();
-            QVERIFY2(watcher.seen, c.command);
-            QVERIFY2(!watcher.watchRanWhileOpen, c.command);
-            QCOMPARE(requests(), c.requests);
+            QCOMPARE(spy.shown, 1);
+            QVERIFY2(!spy.watchRanWhileOpen, c.command);
+            QCOMPARE(spy.requestsWhileOpen, c.requests.size());
+            QCOMPARE(lastRequests(c.requests.size()), c.requests);
             QVERIFY2(window.statusBar()->currentMessage().contains(c.notice), c.command);
         }
 
         // In another operating mode the settings are only shown, and monitoring is refused.
         instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });
         App().Catalog.set(1102, QStringLiteral("monitor refused"), 48);
+        spy.reset();
         window.command(QStringLiteral("mnuSetting"))->trigger();
-        QCOMPARE(requests(), QStringList({ "RS1---", "RS2---", "RS3---" }));
+        QCOMPARE(spy.requestsWhileOpen, 3);
+        QCOMPARE(lastRequests(3), QStringList({ "RS1---", "RS2---", "RS3---" }));
         QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定の表示")));
         window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(spy.shown, 2);
         QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
         QVERIFY(window.tmrWatch().isActive());
     }
