@@ -121,31 +121,31 @@ void frmWait::finish()
     done(QDialog::Accepted);
 }
 
-void frmWait::onProgressMax(int n)
+void frmWait::showProgressMax(int n)
 {
     prgBar->setMaximum(n);
 }
 
-void frmWait::onProgressValue(int n)
+void frmWait::showProgressValue(int n)
 {
     if (n <= prgBar->maximum())
         prgBar->setValue(n);
 }
 
-void frmWait::onMenuMode(int mode)
+void frmWait::setMenuMode(int mode)
 {
     if (m_outerHooks)
-        m_outerHooks->onMenuMode(mode);
+        m_outerHooks->setMenuMode(mode);
 }
 
-void frmWait::onNotBuilt(const QString &function)
+void frmWait::showNotBuilt(const QString &function)
 {
     if (m_outerHooks)
-        m_outerHooks->onNotBuilt(function);
+        m_outerHooks->showNotBuilt(function);
 }
 
-void frmWait::onMenuWatch(bool enabled)
+void frmWait::setMenuWatchRunning(bool enabled)
 {
     if (m_outerHooks)
-        m_outerHooks->onMenuWatch(enabled);
+        m_outerHooks->setMenuWatchRunning(enabled);
 }

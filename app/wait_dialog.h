@@ -55,11 +55,11 @@ private:
     void runJob();
     void finish();
 
-    void onProgressMax(int n) override;
-    void onProgressValue(int n) override;
-    void onMenuMode(int mode) override;
-    void onNotBuilt(const QString &function) override;
-    void onMenuWatch(bool enabled) override;
+    void showProgressMax(int n) override;
+    void showProgressValue(int n) override;
+    void setMenuMode(int mode) override;
+    void showNotBuilt(const QString &function) override;
+    void setMenuWatchRunning(bool enabled) override;
     bool cancelPressed() const override { return m_cancelPressed; }
 
     QString m_label;

@@ -40,7 +40,7 @@ DataWindowBase::DataWindowBase(int closeQuestion, QSize designSize, QWidget *par
     for (QLineEdit *field : { static_cast<QLineEdit *>(m_fileName), static_cast<QLineEdit *>(m_dateTime),
              static_cast<QLineEdit *>(m_worker), static_cast<QLineEdit *>(m_comment) })
         connect(field, &QLineEdit::textEdited, this, [this] { setUnsaved(true); });
-    connect(m_save, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { cmdSave_Click(); }); });
+    connect(m_save, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { onSaveClicked(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
@@ -135,7 +135,7 @@ bool DataWindowBase::mayClose()
         return true;
     switch (ShowMessage(m_closeQuestion)) {
     case MessageResult::Yes:
-        RunShowingErrors([this] { cmdSave_Click(); });
+        RunShowingErrors([this] { onSaveClicked(); });
         return !m_unsaved;
     case MessageResult::No:
         return true;

@@ -16,6 +16,26 @@ void Request(const QString &command, const QString &parameter)
         throw AppError(result);
 }
 
+namespace {
+
+// Failures the operator can fix with what the explanation says.
+bool NeedsExplanation(Transport::OpenFailure failure)
+{
+    using Failure = Transport::OpenFailure;
+    return failure == Failure::DeviceMissing || failure == Failure::PermissionDenied
+        || failure == Failure::DeviceBusy;
+}
+
+} // namespace
+
+void ExplainOpenFailure()
+{
+    const Transport *port = Link().port();
+    if (port && NeedsExplanation(port->openFailure()))
+        CurrentPrompts().message(
+            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+}
+
 void RequirePortOpens()
 {
     LinkState &link = Link();
@@ -23,10 +43,8 @@ void RequirePortOpens()
     if (!claim.claimed())
         throw AppError(MessageNumber::LinkBusy);
     const bool opened = SetPortOpen(link, true);
-    const Transport *port = link.port();
-    if (!opened && port && port->permissionDenied())
-        CurrentPrompts().message(
-            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+    if (!opened)
+        ExplainOpenFailure();
     (void)SetPortOpen(link, false);
     if (!opened)
         throw AppError(MessageNumber::PortUnavailable);

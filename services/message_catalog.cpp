@@ -94,13 +94,22 @@ bool LoadMessageCatalog()
 
 int ShowMessage(int number, bool show)
 {
-    if (!show || number < MessageNumber::LowestShown || number > MessageNumber::Highest)
+    if (!show)
+        return MessageResult::None;
+    return ShowMessageAbout(number, QString());
+}
+
+int ShowMessageAbout(int number, const QString &subject)
+{
+    if (number < MessageNumber::LowestShown || number > MessageNumber::Highest)
         return MessageResult::None;
     const QString text = App().Catalog.text(number);
     const int style = App().Catalog.style(number);
     if (text.isEmpty() || style == MessageStyle::Hidden)
         return MessageResult::None;
-    const QString prompt = appendsNumber(style) ? MessageTextWithNumber(number) : text;
+    QString prompt = appendsNumber(style) ? MessageTextWithNumber(number) : text;
+    if (!subject.isEmpty())
+        prompt += u'\n' + subject;
     return CurrentPrompts().message(prompt, style, kApplicationTitle);
 }
 

@@ -9,31 +9,31 @@ UiHooks *CurrentUiHooks() { return g_hooks; }
 void SetProgressMax(int n)
 {
     if (g_hooks)
-        g_hooks->onProgressMax(n);
+        g_hooks->showProgressMax(n);
 }
 
 void SetProgressValue(int n)
 {
     if (g_hooks)
-        g_hooks->onProgressValue(n);
+        g_hooks->showProgressValue(n);
 }
 
 void ApplyMenuMode(int mode)
 {
     if (g_hooks)
-        g_hooks->onMenuMode(mode);
+        g_hooks->setMenuMode(mode);
 }
 
 void NotifyNotBuilt(const QString &function)
 {
     if (g_hooks)
-        g_hooks->onNotBuilt(function);
+        g_hooks->showNotBuilt(function);
 }
 
 void SetMenuWatchEnabled(bool enabled)
 {
     if (g_hooks)
-        g_hooks->onMenuWatch(enabled);
+        g_hooks->setMenuWatchRunning(enabled);
 }
 
 bool JobCancelled()

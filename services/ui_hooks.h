@@ -24,11 +24,11 @@ class UiHooks
 {
 public:
     virtual ~UiHooks() = default;
-    virtual void onProgressMax(int) { }
-    virtual void onProgressValue(int) { }
-    virtual void onMenuMode(int) { }
-    virtual void onNotBuilt(const QString &) { }
-    virtual void onMenuWatch(bool) { }
+    virtual void showProgressMax(int) { }
+    virtual void showProgressValue(int) { }
+    virtual void setMenuMode(int) { }
+    virtual void showNotBuilt(const QString &) { }
+    virtual void setMenuWatchRunning(bool) { }
     // True once the operator has asked the running job to stop.
     virtual bool cancelPressed() const { return false; }
 };

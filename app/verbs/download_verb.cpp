@@ -40,8 +40,8 @@ public:
         m_label = label;
         m_maximum = 0;
     }
-    void onProgressMax(int n) override { m_maximum = n; }
-    void onProgressValue(int n) override
+    void showProgressMax(int n) override { m_maximum = n; }
+    void showProgressValue(int n) override
     {
         if (n <= m_maximum)
             QTextStream(stderr) << m_label << ' ' << n << '/' << m_maximum << Qt::endl;

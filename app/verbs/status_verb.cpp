@@ -5,8 +5,10 @@
 #include "app/command_line.h"
 #include "services/message_catalog.h"
 #include "link/commands.h"
+#include "link/job_steps.h"
 #include "link/frames.h"
 #include "app/instrument_choice.h"
+#include "core/message_numbers.h"
 #include "link/transact.h"
 
 #include <QTextStream>
@@ -166,6 +168,8 @@ int RunStatusCommand(const QStringList &arguments)
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
         if (result != TransactResult::Success) {
+            if (result == MessageNumber::PortOpenFailed)
+                ExplainOpenFailure();
             err << MessageTextWithNumber(result) << Qt::endl;
             return ExitStatus::Failure;
         }

@@ -78,7 +78,7 @@ private:
         if (!dialog)
             return;
         seen = true;
-        watchRanWhileOpen = watchRanWhileOpen || m_window.tmrWatch().isActive();
+        watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
         if (m_cancel)
             dialog->cmdCancel->click();
     }
@@ -117,7 +117,7 @@ protected:
             return false;
         if (event->type() == QEvent::Show) {
             ++shown;
-            watchRanWhileOpen = watchRanWhileOpen || m_window.tmrWatch().isActive();
+            watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
             m_requestsAtShow = m_requestCount();
         } else if (event->type() == QEvent::Hide) {
             requestsWhileOpen += m_requestCount() - m_requestsAtShow;
@@ -218,7 +218,7 @@ private Q_SLOTS:
                          "tbToolBar15" }),
             QByteArray());
 
-        window.mnuGraph_Click(); // its window is not built yet, and the operator is told so
+        window.onGraph(); // its window is not built yet, and the operator is told so
         QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("グラフ")));
 
         logged->saveButtonEnabled = false;
@@ -263,7 +263,7 @@ private Q_SLOTS:
         window.mdiArea()->setActiveSubWindow(frames[2]);
         prompts.messageAnswers << 2; // Cancel
 
-        window.mnuallclose_Click();
+        window.onCloseAll();
         QTRY_VERIFY(frames[2].isNull());
         QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
         QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
@@ -272,7 +272,7 @@ private Q_SLOTS:
 
         // Without unsaved data the rest close.
         prompts.messageAnswers << 7; // No: close without saving
-        window.mnuallclose_Click();
+        window.onCloseAll();
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
@@ -287,11 +287,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, false);
 
-        window.mnuDataSub01_Click();
+        window.onDownloadManual();
 
         QVERIFY(watcher.seen);
         QVERIFY(!watcher.watchRanWhileOpen);
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
         const QStringList requests
             = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
         QCOMPARE(requests.filter(QStringLiteral("RS5")),
@@ -324,12 +324,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, true);
 
-        window.mnuDataSub01_Click();
+        window.onDownloadManual();
 
         QVERIFY(watcher.seen);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
     }
 
     void settingsAndMonitorCommandsCheckTheInstrumentInsideTheProgressDialog()
@@ -377,7 +377,7 @@ private Q_SLOTS:
         window.command(QStringLiteral("mnuMonitor"))->trigger();
         QCOMPARE(spy.shown, 2);
         QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
     }
 
     // Not a check: renders the main window with both downloads for the documentation.
@@ -395,7 +395,7 @@ private Q_SLOTS:
         window.resize(1280, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.mnuDataSub03_Click();
+        window.onDownloadAll();
         // The samples after the battery alarm are at the end of the list.
         auto *samples = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
         QVERIFY(samples);

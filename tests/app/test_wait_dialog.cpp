@@ -28,8 +28,8 @@ class RecordingHooks : public UiHooks
 public:
     QList<bool> watchStates;
     QList<int> menuModes;
-    void onMenuWatch(bool enabled) override { watchStates << enabled; }
-    void onMenuMode(int mode) override { menuModes << mode; }
+    void setMenuWatchRunning(bool enabled) override { watchStates << enabled; }
+    void setMenuMode(int mode) override { menuModes << mode; }
 };
 
 } // namespace

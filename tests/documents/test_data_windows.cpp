@@ -34,7 +34,7 @@ class NoticeRecorder : public UiHooks
 public:
     NoticeRecorder() { SetUiHooks(this); }
     ~NoticeRecorder() override { SetUiHooks(nullptr); }
-    void onNotBuilt(const QString &function) override { notices.append(function); }
+    void showNotBuilt(const QString &function) override { notices.append(function); }
     QStringList notices;
 };
 

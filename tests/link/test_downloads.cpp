@@ -48,14 +48,14 @@ public:
     std::function<void(int)> onValue;
     bool cancel = false;
 
-    void onProgressMax(int n) override { maxima.append(n); }
-    void onProgressValue(int n) override
+    void showProgressMax(int n) override { maxima.append(n); }
+    void showProgressValue(int n) override
     {
         values.append(n);
         if (onValue)
             onValue(n);
     }
-    void onMenuMode(int mode) override { menuModes.append(mode); }
+    void setMenuMode(int mode) override { menuModes.append(mode); }
     bool cancelPressed() const override { return cancel; }
 };
 
@@ -253,6 +253,8 @@ TEST_F(DownloadTest, PortThatCannotOpenEndsWith8021BeforeAnyRequest)
     Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
 
     EXPECT_FALSE(fnc_ManualDataRead());
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(prompts.shown.first().prompt.contains(path("no-such-tty"))) << "the missing device is named";
     EXPECT_TRUE(shown(8021));
     EXPECT_FALSE(fnc_LoggerDataRead());
     EXPECT_EQ(App().Data.Manual.Header.DataCount, 0);
