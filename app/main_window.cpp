@@ -356,23 +356,28 @@ void frmMDIMain::onOpenFile()
 void frmMDIMain::openChosenDataFile()
 {
     checkWindowCount();
-    const QString path = ChooseDataFile(QString(), false, QString());
+    const QString path = ChooseDataFile(std::nullopt, false, QString());
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile())
         throw AppError(MessageNumber::FileNotFound);
-    QString kind;
-    if (!OpenDataFile(path, kind))
+    std::optional<DataKind> kind;
+    // A file of another kind opens nothing.
+    if (!OpenDataFile(path, kind) || !kind)
         return;
-    if (kind == DataKind::Manual) {
+    switch (*kind) {
+    case DataKind::Manual:
         App().Flags.ManualFromFile = true;
         openDataWindow(ChildWindow::Kind::Manual, path);
-    } else if (kind == DataKind::Logged) {
+        break;
+    case DataKind::Logged:
         App().Flags.LoggedFromFile = true;
         openDataWindow(ChildWindow::Kind::Logged, path);
-    } else {
+        break;
+    case DataKind::Monitor:
         // The monitor data are read; the window to show them is not part of the program yet.
         NotifyNotBuilt(QStringLiteral("モニタデータの表示"));
+        break;
     }
 }
 

@@ -154,7 +154,7 @@ void DataWindowBase::closeWindow()
         close();
 }
 
-void DataWindowBase::saveAs(const QString &kind)
+void DataWindowBase::saveAs(DataKind kind)
 {
     copyToShared();
     setUnsaved(!SaveDataFile(kind, QString()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/child_window.h"
+#include "documents/data_text.h"
 
 #include <QWidget>
 
@@ -31,8 +32,8 @@ protected:
     // After a save: takes the shared header back (the writer named the set after
     // the chosen file) and returns that name.
     virtual QString takeSavedName() = 0;
-    // Saves the shared set as a data file of kind ("LX1", "LX2").
-    void saveAs(const QString &kind);
+    // Saves the shared set as a data file of kind.
+    void saveAs(DataKind kind);
     // Prints the list of the set; AppError 1100 when it holds no rows.
     void printList(int dataCount);
     // Data read from a file keep their name and date-time.

@@ -409,7 +409,7 @@ QString LoggedDataWindow::takeSavedName()
 
 void LoggedDataWindow::onSaveClicked()
 {
-    saveAs(QStringLiteral("LX1"));
+    saveAs(DataKind::Logged);
 }
 
 void LoggedDataWindow::sub_PrintData()

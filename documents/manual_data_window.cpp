@@ -227,7 +227,7 @@ QString ManualDataWindow::takeSavedName()
 
 void ManualDataWindow::onSaveClicked()
 {
-    saveAs(QStringLiteral("LX2"));
+    saveAs(DataKind::Manual);
 }
 
 void ManualDataWindow::sub_PrintData()

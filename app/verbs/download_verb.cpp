@@ -22,9 +22,6 @@
 
 namespace {
 
-const QString kManualKind = QStringLiteral("LX2");
-const QString kLoggedKind = QStringLiteral("LX1");
-
 struct DownloadRequest {
     InstrumentChoice instrument;
     QString manualPath;
@@ -89,7 +86,7 @@ int FailWithNumber(int number)
 }
 
 int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(),
-                    void (*prepare)(DateTime now), const QString &kind, const QString &path)
+    void (*prepare)(DateTime now), DataKind kind, const QString &path)
 {
     progress.begin(label);
     if (const int number = download())
@@ -114,10 +111,10 @@ int RunDownloads(const DownloadRequest &request)
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
-            PrepareDownloadedManual, kManualKind, request.manualPath);
+            PrepareDownloadedManual, DataKind::Manual, request.manualPath);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
-            PrepareDownloadedLogged, kLoggedKind, request.loggedPath);
+            PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
     SetUiHooks(nullptr);
     return status;
 }

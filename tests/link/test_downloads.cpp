@@ -301,7 +301,7 @@ TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
               0);
 
     App().Data.Manual.reset();
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(manualPath, kind));
     const ManualDataSet &manual = App().Data.Manual;
     EXPECT_EQ(manual.Header.FileName, QStringLiteral("wrapped"));
