@@ -38,6 +38,8 @@ inline constexpr int Cancelled = 1199;
 inline constexpr int ManualMemoryEmpty = 1300;
 inline constexpr int ManualUnsaved = 1310;
 inline constexpr int LoggedUnsaved = 1410;
+inline constexpr int BrowserUnavailable = 8030; // no browser to show the manual
+inline constexpr int ManualMissing = 8031;
 
 // Files.
 inline constexpr int DataTextFailed = 65534; // a data text that cannot be written or read
