@@ -18,7 +18,13 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("encrypt"), RunEncryptCommand },
     { QStringLiteral("decrypt"), RunDecryptCommand },
     { QStringLiteral("download"), RunDownloadCommand },
+    { QStringLiteral("monitor"), RunMonitorCommand },
+    { QStringLiteral("print"), RunPrintCommand },
+    { QStringLiteral("graph"), RunGraphCommand },
 };
+
+// Verbs that draw need fonts, so a GUI application (without a display).
+const QStringList kDrawingVerbs = { QStringLiteral("print"), QStringLiteral("graph") };
 
 VerbFunction verbFunction(const QString &verb)
 {
@@ -59,9 +65,13 @@ struct Parser {
             "Without a verb the windows start. Verbs run without a display:\n"
             "  status [--port N | --device PATH | --demo]\n"
             "  download [--port N | --device PATH | --demo] [--manual OUT.LX2] [--logged OUT.LX1]\n"
+            "  monitor [--port N | --device PATH | --demo] [--interval TEXT] [--samples N]\n"
+            "          [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
-            "  decrypt IN OUT [--passphrase P]"));
+            "  decrypt IN OUT [--passphrase P]\n"
+            "  print IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph] [--passphrase P]\n"
+            "  graph IN.LX1 OUT.png|OUT.svg [--size WxH] [--passphrase P]"));
         parser.addOptions({ appDir, demo, port, device, help, version });
         parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("A headless verb (see above)."),
             QStringLiteral("[verb [arguments]]"));
@@ -144,6 +154,11 @@ StartOptions ParseStartOptions(const QStringList &arguments)
     options.verb = positional.first();
     options.verbArguments = instrumentArguments(options.instrument) + positional.mid(1);
     return options;
+}
+
+bool VerbDraws(const QString &verb)
+{
+    return kDrawingVerbs.contains(verb);
 }
 
 int RunVerb(const QString &verb, const QStringList &arguments)

@@ -4,6 +4,7 @@
 #include "app/help_manual.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
+#include "services/prompts.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
@@ -11,14 +12,18 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "graph/graph_window.h"
 #include "link/downloads.h"
 #include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/status_jobs.h"
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,6 +38,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
+const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
 constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
@@ -331,21 +337,27 @@ void frmMDIMain::onMonitor()
         checkWindowCount();
         if (!frmWait::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
             return;
-        App().Flags.MonitorFromFile = false;
-        // The monitor window is not part of the program yet.
-        NotifyNotBuilt(QStringLiteral("モニタ"));
+        openLiveMonitor();
     });
 }
 
 void frmMDIMain::onGraph()
 {
-    RunShowingErrors([this] {
-        ChildWindow *child = activeChild();
-        if (!child)
-            throw AppError(MessageNumber::NoGraphWindow);
-        // The graph window is not part of the program yet; the data stay in the window.
-        NotifyNotBuilt(QStringLiteral("グラフ"));
-    });
+    RunShowingErrors([this] { showGraphWindow(); });
+}
+
+void frmMDIMain::showGraphWindow()
+{
+    ChildWindow *child = activeChild();
+    if (!child)
+        throw AppError(MessageNumber::NoGraphWindow);
+    // Only logged data have a graph.
+    if (child->windowKind() != ChildWindow::Kind::Logged)
+        return;
+    child->sub_LocalToGlobalType();
+    GraphWindow graph(this);
+    graph.exec();
+    child->sub_GraphParamSet();
 }
 
 void frmMDIMain::onOpenFile()
@@ -375,8 +387,7 @@ void frmMDIMain::openChosenDataFile()
         openDataWindow(ChildWindow::Kind::Logged, path);
         break;
     case DataKind::Monitor:
-        // The monitor data are read; the window to show them is not part of the program yet.
-        NotifyNotBuilt(QStringLiteral("モニタデータの表示"));
+        openMonitorFile(path);
         break;
     }
 }
@@ -390,6 +401,81 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
         window->setWindowTitle(caption);
     frame->show();
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+void frmMDIMain::openLiveMonitor()
+{
+    App().Flags.MonitorFromFile = false;
+    openMonitorWindow(QString());
+}
+
+frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
+{
+    fnc_MenuEnable(MenuMode::MonitorIdle);
+    App().Flags.MonitorFromFile = true;
+    return openMonitorWindow(caption);
+}
+
+frmMonitor *frmMDIMain::openMonitorWindow(const QString &caption)
+{
+    // There is one monitor window: another one first closes (and may ask to save).
+    if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
+        return nullptr;
+    auto *monitor = new frmMonitor;
+    QMdiSubWindow *frame = m_mdiArea->addSubWindow(monitor);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (!caption.isEmpty())
+        monitor->setWindowTitle(caption);
+    setCloseBoxEnabled(false);
+    connect(frame, &QObject::destroyed, this, [this] { setCloseBoxEnabled(true); });
+    frame->show();
+    m_mdiArea->setActiveSubWindow(frame);
+    return monitor;
+}
+
+void frmMDIMain::setCloseBoxEnabled(bool enabled)
+{
+    // Changing the window's flags hides it; it comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
+    if (visible)
+        show();
+}
+
+QMdiSubWindow *frmMDIMain::monitorFrame() const
+{
+    for (QMdiSubWindow *frame : m_mdiArea->subWindowList()) {
+        if (qobject_cast<frmMonitor *>(frame->widget()))
+            return frame;
+    }
+    return nullptr;
+}
+
+void frmMDIMain::offerRecoveredMonitorData()
+{
+    for (const QString &path : AbandonedJournals(App().autosaveDir())) {
+        QFile journal(path);
+        std::optional<RecoveredMonitorRun> run;
+        if (journal.open(QIODevice::ReadOnly))
+            run = ParseJournal(journal.readAll());
+        journal.close();
+        if (!run) {
+            QFile::remove(path); // nothing in it to recover
+            continue;
+        }
+        const int answer = ShowMessage(MessageNumber::MonitorRecoverQuestion);
+        if (answer == MessageResult::No) {
+            QFile::remove(path);
+            continue;
+        }
+        if (answer != MessageResult::Yes)
+            return;
+        App().Data.Monitor = std::move(run->data);
+        App().MonitorGraph = run->graph;
+        if (frmMonitor *monitor = openMonitorFile(kRecoveredMonitorCaption))
+            (void)monitor->adoptRecoveredJournal(path);
+        return;
+    }
 }
 
 void frmMDIMain::onCloseWindow()
@@ -450,7 +536,14 @@ void frmMDIMain::onPortSettings()
 
 void frmMDIMain::onExit()
 {
+    closeFromMenu();
+}
+
+void frmMDIMain::closeFromMenu()
+{
+    m_closingFromMenu = true;
     close();
+    m_closingFromMenu = false;
 }
 
 void frmMDIMain::onHelp()
@@ -466,6 +559,11 @@ void frmMDIMain::onAbout()
 
 void frmMDIMain::closeEvent(QCloseEvent *event)
 {
+    // While the monitor is open the window's own close box does nothing; File > Exit still works.
+    if (monitorFrame() && !m_closingFromMenu) {
+        event->ignore();
+        return;
+    }
     if (!closeAllChildren()) {
         event->ignore();
         return;
@@ -483,8 +581,7 @@ void frmMDIMain::setMenuMode(int mode)
 
 void frmMDIMain::showNotBuilt(const QString &function)
 {
-    statusBar()->showMessage(
-        QStringLiteral("「%1」はまだ組み込まれていません。").arg(function), kNotBuiltShownMs);
+    statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
 void frmMDIMain::setMenuWatchRunning(bool enabled)

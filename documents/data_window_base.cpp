@@ -9,6 +9,7 @@
 #include "documents/data_file.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
+#include "documents/list_report_preview.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -161,11 +162,10 @@ void DataWindowBase::saveAs(DataKind kind)
     m_fileName->setText(takeSavedName());
 }
 
-void DataWindowBase::printList(int dataCount)
+void DataWindowBase::printList(DataKind kind, int dataCount)
 {
     if (dataCount == 0)
         throw AppError(MessageNumber::NothingToPrint);
     copyToShared();
-    // The list reports come with their own windows.
-    NotifyNotBuilt(QStringLiteral("一覧印刷"));
+    PreviewListReport(kind, this);
 }

@@ -2,6 +2,7 @@
 
 #include "services/child_window.h"
 #include "documents/data_text.h"
+#include "documents/list_reports.h"
 
 #include <QWidget>
 
@@ -34,8 +35,8 @@ protected:
     virtual QString takeSavedName() = 0;
     // Saves the shared set as a data file of kind.
     void saveAs(DataKind kind);
-    // Prints the list of the set; AppError 1100 when it holds no rows.
-    void printList(int dataCount);
+    // Shows the list of the set of kind in the preview; AppError 1100 when it holds no rows.
+    void printList(DataKind kind, int dataCount);
     // Data read from a file keep their name and date-time.
     void lockNameAndDateTime();
 

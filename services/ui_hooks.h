@@ -15,8 +15,8 @@ inline constexpr int LoggedActive = 2;
 inline constexpr int OtherActive = 3;
 // A job talks to the instrument: the same column as another child active.
 inline constexpr int Communicating = 3;
-inline constexpr int MonitorHolding = 4; // a monitor window holds data and is not sampling
-inline constexpr int MonitorSampling = 5; // everything disabled
+inline constexpr int MonitorIdle = 4; // a monitor window holds data and is not sampling
+inline constexpr int MonitorRunning = 5; // the monitor samples: everything disabled
 inline constexpr int Count = 5;
 } // namespace MenuMode
 
@@ -45,6 +45,8 @@ void SetProgressValue(int n);
 void ApplyMenuMode(int mode);
 // Tells the operator plainly that a command's function is not built yet.
 void NotifyNotBuilt(const QString &function);
+// The text of that notice.
+QString NotBuiltNotice(const QString &function);
 // Stops (false) or restarts (true) the main window's menu watch while a modal
 // job or window sets the menus itself.
 void SetMenuWatchEnabled(bool enabled);

@@ -6,6 +6,7 @@
 #include "app/wait_dialog.h"
 #include "services/widget_prompts.h"
 #include "documents/manual_data_window.h"
+#include "monitor/monitor_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -218,8 +221,13 @@ private Q_SLOTS:
                          "tbToolBar15" }),
             QByteArray());
 
-        window.onGraph(); // its window is not built yet, and the operator is told so
-        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("グラフ")));
+        // The graph window opens modally over the logged window; close it at once.
+        QTimer::singleShot(0, [] {
+            if (QWidget *graph = QApplication::activeModalWidget())
+                graph->close();
+        });
+        window.onGraph();
+        QCOMPARE(App().Data.Logged.Graph.PaperSize, 9); // stored as the graph closed
 
         logged->saveButtonEnabled = false;
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"), 150);
@@ -335,6 +343,12 @@ private Q_SLOTS:
     void settingsAndMonitorCommandsCheckTheInstrumentInsideTheProgressDialog()
     {
         ScriptedPrompts prompts;
+        // The monitor window keeps its settings in the settings file.
+        QTemporaryDir folder;
+        App().appDir = folder.path();
+        QVERIFY(QDir().mkpath(App().initDir()));
+        QVERIFY(QDir().mkpath(App().autosaveDir()));
+        App().Settings.pIniPathName = App().settingsPath();
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
@@ -348,23 +362,24 @@ private Q_SLOTS:
             return instrument.withModel([n](InstrumentModel &model) { return model.requestLog().last(n); });
         };
         ProgressDialogSpy spy(window, requestCount);
-        const struct {
-            const char *command;
-            QStringList requests;
-            QString notice;
-        } cases[] = {
-            { "mnuSetting", { "RS1---", "RS3---" }, QStringLiteral("設定ウィンドウ") },
-            { "mnuMonitor", { "RS1---" }, QStringLiteral("モニタ") },
-        };
-        for (const auto &c : cases) {
-            spy.reset();
-            window.command(QString::fromLatin1(c.command))->trigger();
-            QCOMPARE(spy.shown, 1);
-            QVERIFY2(!spy.watchRanWhileOpen, c.command);
-            QCOMPARE(spy.requestsWhileOpen, c.requests.size());
-            QCOMPARE(lastRequests(c.requests.size()), c.requests);
-            QVERIFY2(window.statusBar()->currentMessage().contains(c.notice), c.command);
-        }
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(spy.shown, 1);
+        QVERIFY(!spy.watchRanWhileOpen);
+        QCOMPARE(spy.requestsWhileOpen, 2);
+        QCOMPARE(lastRequests(2), QStringList({ "RS1---", "RS3---" }));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定ウィンドウ")));
+
+        spy.reset();
+        window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(spy.shown, 1);
+        QVERIFY(!spy.watchRanWhileOpen);
+        QCOMPARE(spy.requestsWhileOpen, 1);
+        QCOMPARE(lastRequests(1), QStringList { "RS1---" });
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(dynamic_cast<frmMonitor *>(window.mdiArea()->subWindowList().first()->widget()));
+        window.mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY(window.command(QStringLiteral("mnuSetting"))->isEnabled());
 
         // In another operating mode the settings are only shown, and monitoring is refused.
         instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });
