@@ -7,15 +7,17 @@
 #include "services/prompts.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
 #include "graph/graph_window.h"
 #include "link/downloads.h"
+#include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_window.h"
 
@@ -44,24 +46,6 @@ constexpr int kWatchMs = 100;
 // More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 constexpr int kNotBuiltShownMs = 10000;
-// The instrument accepts monitoring and setting changes only in this operating mode.
-constexpr int kRemoteOperatingMode = 2;
-
-namespace Message {
-constexpr int NoGraphWindow = 1101;
-constexpr int MonitorRefused = 1102;
-constexpr int TooManyWindows = 1104;
-constexpr int FileNotFound = kDataFileNotFound;
-constexpr int NotADataFile = 1111;
-} // namespace Message
-
-namespace Mode {
-constexpr int NoChild = 1;
-constexpr int LoggedActive = 2;
-constexpr int OtherActive = 3;
-constexpr int MonitorIdle = 4;
-constexpr int Count = 5;
-} // namespace Mode
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
 struct ModeRule {
@@ -158,7 +142,7 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     m_watch.setInterval(kWatchMs);
     connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::onMenuWatch);
     m_watch.start();
-    fnc_MenuEnable(Mode::NoChild);
+    fnc_MenuEnable(MenuMode::NoChild);
 }
 
 frmMDIMain::~frmMDIMain()
@@ -230,7 +214,7 @@ void frmMDIMain::buildMenus()
     addCommand(file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::onExit);
     connect(file, &QMenu::aboutToShow, this, [this] {
         if (!activeChild())
-            fnc_MenuEnable(Mode::NoChild);
+            fnc_MenuEnable(MenuMode::NoChild);
     });
 
     addCommand(
@@ -265,7 +249,7 @@ void frmMDIMain::buildToolBar()
 
 bool frmMDIMain::fnc_MenuEnable(int mode)
 {
-    if (mode < 1 || mode > Mode::Count)
+    if (mode < 1 || mode > MenuMode::Count)
         return false;
     for (const ModeRule &rule : kModeRules) {
         const bool enabled = rule.modes[mode - 1] == 'E';
@@ -298,22 +282,14 @@ void frmMDIMain::onMenuWatch()
 {
     const ChildWindow *child = activeChild();
     if (!child) {
-        fnc_MenuEnable(Mode::NoChild);
+        fnc_MenuEnable(MenuMode::NoChild);
         return;
     }
-    fnc_MenuEnable(child->windowKind() == ChildWindow::Kind::Logged ? Mode::LoggedActive : Mode::OtherActive);
+    fnc_MenuEnable(
+        child->windowKind() == ChildWindow::Kind::Logged ? MenuMode::LoggedActive : MenuMode::OtherActive);
     const bool saveEnabled = child->hasSaveButton() && child->saveEnabled();
     command(QStringLiteral("mnuFileSave"))->setEnabled(saveEnabled);
     command(QStringLiteral("tbToolBar15"))->setEnabled(saveEnabled);
-}
-
-void frmMDIMain::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
-    }
 }
 
 int frmMDIMain::loadedWindowCount() const
@@ -326,95 +302,80 @@ int frmMDIMain::loadedWindowCount() const
 void frmMDIMain::checkWindowCount() const
 {
     if (loadedWindowCount() > kMaxLoadedWindows)
-        throw AppError(Message::TooManyWindows);
+        throw AppError(MessageNumber::TooManyWindows);
 }
 
 void frmMDIMain::onDownloadManual()
 {
-    runCommand([this] { downloadManualData(); });
+    RunShowingErrors([this] { runManualDownload(); });
 }
 
 void frmMDIMain::onDownloadLogged()
 {
-    runCommand([this] { downloadLoggedData(); });
-    App().Flags.JobAborted = false;
+    RunShowingErrors([this] { runLoggedDownload(); });
 }
 
 void frmMDIMain::onDownloadAll()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         onDownloadManual();
         onDownloadLogged();
     });
-    App().Flags.JobAborted = false;
 }
 
-void frmMDIMain::downloadManualData()
+void frmMDIMain::runManualDownload()
 {
     checkWindowCount();
-    if (frmWait::RunJob(WaitJobCode::ManualDownload, this)) {
+    if (frmWait::Run(this, JobLabel::ManualDownload, true, fnc_ManualDataRead)) {
         App().Flags.ManualFromFile = false;
         openDataWindow(ChildWindow::Kind::Manual, QString());
     }
 }
 
-void frmMDIMain::downloadLoggedData()
+void frmMDIMain::runLoggedDownload()
 {
     checkWindowCount();
-    if (frmWait::RunJob(WaitJobCode::LoggedDownload, this)) {
+    if (frmWait::Run(this, JobLabel::LoggedDownload, true, fnc_LoggerDataRead)) {
         App().Flags.LoggedFromFile = false;
         openDataWindow(ChildWindow::Kind::Logged, QString());
     }
 }
 
-void frmMDIMain::checkInstrumentReachable()
-{
-    RequirePortOpens();
-    if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
-        throw AppError(error);
-}
-
 void frmMDIMain::onSettings()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
-        checkInstrumentReachable();
-        if (App().Status.Settings.OperatingMode == kRemoteOperatingMode) {
-            // The status job opens the settings window itself.
-            (void)frmWait::RunJob(WaitJobCode::StatusRead, this);
+        SettingsAccess access = SettingsAccess::ReadOnly;
+        if (!frmWait::Run(
+                this, JobLabel::StatusRead, false, [&access] { return fnc_StatusDataRead(access); }))
             return;
-        }
-        for (const QString &command : { QStringLiteral("RS2"), QStringLiteral("RS3") }) {
-            if (const int error = Transact(command, QStringLiteral("---"), kStandardRetries, false))
-                throw AppError(error);
-        }
-        // The read-only settings view comes with the settings windows.
-        NotifyNotBuilt(QStringLiteral("設定の表示"));
+        // The settings window and the read-only view come with the settings windows.
+        NotifyNotBuilt(access == SettingsAccess::Editable ? QStringLiteral("設定ウィンドウ")
+                                                          : QStringLiteral("設定の表示"));
     });
 }
 
 void frmMDIMain::onMonitor()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
-        checkInstrumentReachable();
-        if (App().Status.Settings.OperatingMode != kRemoteOperatingMode)
-            throw AppError(Message::MonitorRefused);
+        if (!frmWait::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
+            return;
         openLiveMonitor();
     });
 }
 
 void frmMDIMain::onGraph()
 {
-    runCommand([this] { showGraphWindow(); });
+    RunShowingErrors([this] { showGraphWindow(); });
 }
 
 void frmMDIMain::showGraphWindow()
 {
     ChildWindow *child = activeChild();
     if (!child)
-        throw AppError(Message::NoGraphWindow);
+        throw AppError(MessageNumber::NoGraphWindow);
     // Only logged data have a graph.
     if (child->windowKind() != ChildWindow::Kind::Logged)
         return;
@@ -426,30 +387,34 @@ void frmMDIMain::showGraphWindow()
 
 void frmMDIMain::onOpenFile()
 {
-    runCommand([this] { openDataFile(); });
+    RunShowingErrors([this] { openChosenDataFile(); });
 }
 
-void frmMDIMain::openDataFile()
+void frmMDIMain::openChosenDataFile()
 {
     checkWindowCount();
-    const QString path = ChooseDataFile(QString(), false, QString());
+    const QString path = ChooseDataFileToOpen();
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile())
-        throw AppError(Message::FileNotFound);
-    if (!IsDataKind(KindOfPath(path)))
-        throw AppError(Message::NotADataFile);
-    QString kind;
-    if (!OpenDataFile(path, kind))
+        throw AppError(MessageNumber::FileNotFound);
+    if (!DataKindOfPath(path))
+        throw AppError(MessageNumber::NotADataFile);
+    std::optional<DataKind> kind;
+    if (!OpenDataFile(path, kind) || !kind)
         return;
-    if (kind == DataKind::Manual) {
+    switch (*kind) {
+    case DataKind::Manual:
         App().Flags.ManualFromFile = true;
         openDataWindow(ChildWindow::Kind::Manual, path);
-    } else if (kind == DataKind::Logged) {
+        break;
+    case DataKind::Logged:
         App().Flags.LoggedFromFile = true;
         openDataWindow(ChildWindow::Kind::Logged, path);
-    } else if (kind == DataKind::Monitor) {
+        break;
+    case DataKind::Monitor:
         openMonitorFile(path);
+        break;
     }
 }
 
@@ -507,7 +472,7 @@ void frmMDIMain::openLiveMonitor()
 
 frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
 {
-    fnc_MenuEnable(Mode::MonitorIdle);
+    fnc_MenuEnable(MenuMode::MonitorIdle);
     App().Flags.MonitorFromFile = true;
     return openMonitorWindow(caption);
 }
@@ -558,7 +523,7 @@ void frmMDIMain::offerRecoveredMonitorData()
             QFile::remove(path); // nothing in it to recover
             continue;
         }
-        const int answer = ShowMessage(MonitorMessage::RecoverQuestion);
+        const int answer = ShowMessage(MessageNumber::MonitorRecoverQuestion);
         if (answer == MessageResult::No) {
             QFile::remove(path);
             continue;
@@ -613,18 +578,18 @@ void frmMDIMain::onSaveAs()
 {
     ChildWindow *child = activeChild();
     if (child && child->hasSaveButton() && child->saveEnabled())
-        runCommand([child] { child->onSaveClicked(); });
+        RunShowingErrors([child] { child->onSaveClicked(); });
 }
 
 void frmMDIMain::onPrint()
 {
     if (ChildWindow *child = activeChild())
-        runCommand([child] { child->sub_PrintData(); });
+        RunShowingErrors([child] { child->sub_PrintData(); });
 }
 
 void frmMDIMain::onPortSettings()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         frmPortSelect dialog(this, m_runInstrumentName);
         dialog.exec();
@@ -671,17 +636,17 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmMDIMain::applyMenuMode(int mode)
+void frmMDIMain::setMenuMode(int mode)
 {
     fnc_MenuEnable(mode);
 }
 
-void frmMDIMain::notifyNotBuilt(const QString &function)
+void frmMDIMain::showNotBuilt(const QString &function)
 {
     statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
-void frmMDIMain::setMenuWatchEnabled(bool enabled)
+void frmMDIMain::setMenuWatchRunning(bool enabled)
 {
     if (enabled)
         m_watch.start();

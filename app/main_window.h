@@ -14,8 +14,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <functional>
-
 class frmMonitor;
 class QMdiArea;
 class QMdiSubWindow;
@@ -74,16 +72,13 @@ private:
     void buildToolBar();
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
     void onMenuWatch();
-    // Runs a command; an error it raises is shown with its catalog message.
-    void runCommand(const std::function<void()> &command);
     void checkWindowCount() const;
     int loadedWindowCount() const;
-    void downloadManualData();
-    void downloadLoggedData();
+    void runManualDownload();
+    void runLoggedDownload();
     // The graph of the active logged data window, modal; the window takes the changes back.
     void showGraphWindow();
-    void checkInstrumentReachable();
-    void openDataFile();
+    void openChosenDataFile();
     // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
     void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
     // Shows a new child in front, off the windows already open.
@@ -103,9 +98,9 @@ private:
     // False when a child refused to close.
     bool closeAllChildren();
 
-    void applyMenuMode(int mode) override;
-    void notifyNotBuilt(const QString &function) override;
-    void setMenuWatchEnabled(bool enabled) override;
+    void setMenuMode(int mode) override;
+    void showNotBuilt(const QString &function) override;
+    void setMenuWatchRunning(bool enabled) override;
     void setWaitCursor(bool on) override;
 
     QMdiArea *m_mdiArea;

@@ -1,7 +1,7 @@
 #include "documents/data_file_dialog.h"
 
 #include "core/cp932.h"
-#include "documents/data_text.h"
+#include "core/message_numbers.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
@@ -18,31 +18,35 @@ const QString kAllDataFilter = QStringLiteral("TDL6810データ (*.LX* *.lx*)");
 // A settings value is read back through a buffer of this many bytes.
 constexpr qsizetype kLongestStoredFolder = 255;
 
-QString labelOf(const QString &kind)
+QString labelOf(DataKind kind)
 {
-    if (kind == DataKind::Logged)
+    switch (kind) {
+    case DataKind::Logged:
         return QStringLiteral("自動収録データ");
-    if (kind == DataKind::Manual)
+    case DataKind::Manual:
         return QStringLiteral("手動収録データ");
+    case DataKind::Monitor:
+        break;
+    }
     return QStringLiteral("モニタデータ");
 }
 
 // One pattern per filter, so that the dialog changes a typed extension when
 // the operator picks another filter.
-QString saveFilterOf(const QString &kind)
+QString saveFilter(DataKind kind)
 {
-    return QStringLiteral("%1 (*.%2)").arg(labelOf(kind), kind);
+    const QString ownFilter = QStringLiteral("%1 (*.%2)").arg(labelOf(kind), DataKindName(kind));
+    return QStringList { ownFilter, kCsvFilter }.join(QStringLiteral(";;"));
 }
 
-QString openFilterOf(const QString &kind)
+QString openFilterOf(DataKind kind)
 {
-    return QStringLiteral("%1 (*.%2 *.%3)").arg(labelOf(kind), kind, kind.toLower());
+    const QString name = DataKindName(kind);
+    return QStringLiteral("%1 (*.%2 *.%3)").arg(labelOf(kind), name, name.toLower());
 }
 
-QString dialogFilter(const QString &kind, bool save)
+QString openFilter()
 {
-    if (save)
-        return QStringList { saveFilterOf(kind), kCsvFilter }.join(QStringLiteral(";;"));
     return QStringList { kAllDataFilter, openFilterOf(DataKind::Monitor), openFilterOf(DataKind::Logged),
         openFilterOf(DataKind::Manual) }
         .join(QStringLiteral(";;"));
@@ -53,9 +57,13 @@ QString extensionOf(const QString &path)
     return QFileInfo(path).suffix().toUpper();
 }
 
-bool isDataKind(const QString &extension)
+bool isDataKindName(const QString &extension)
 {
-    return extension == DataKind::Logged || extension == DataKind::Manual || extension == DataKind::Monitor;
+    for (DataKind kind : kDataKinds) {
+        if (extension == DataKindName(kind))
+            return true;
+    }
+    return false;
 }
 
 // The MAIN section of the settings file, leaving the shared object's current section alone.
@@ -84,7 +92,7 @@ void rememberDataFolder(const QString &path)
     (void)settings.tryWriteIniData(SettingsKey::DataFolder, folder);
 }
 
-void propose(FileDialogRequest &request, const QString &kind, const QString &proposal)
+void propose(FileDialogRequest &request, DataKind kind, const QString &proposal)
 {
     const QFileInfo proposed(proposal);
     if (proposed.isAbsolute()) {
@@ -93,14 +101,16 @@ void propose(FileDialogRequest &request, const QString &kind, const QString &pro
         return;
     }
     request.folder = lastDataFolder();
-    request.fileName = proposal.isEmpty() ? QString() : proposal + u'.' + kind;
+    request.fileName = proposal.isEmpty() ? QString() : proposal + u'.' + DataKindName(kind);
 }
 
-QString chooseSaveTarget(const QString &kind, const QString &proposal)
+} // namespace
+
+QString ChooseSaveTarget(DataKind kind, const QString &proposal)
 {
     FileDialogRequest request;
     request.title = SaveDialogTitle(kind);
-    request.filter = dialogFilter(kind, true);
+    request.filter = saveFilter(kind);
     // The save asks its own overwrite question.
     request.confirmOverwrite = false;
     propose(request, kind, proposal);
@@ -114,16 +124,16 @@ QString chooseSaveTarget(const QString &kind, const QString &proposal)
             rememberDataFolder(*target);
             return *target;
         }
-        ShowMessage(kForeignExtensionMessage);
+        ShowMessage(MessageNumber::ForeignExtension);
         propose(request, kind, QFileInfo(choice->path).absoluteFilePath());
     }
 }
 
-QString chooseFileToOpen()
+QString ChooseDataFileToOpen()
 {
     FileDialogRequest request;
     request.title = DataFileDialogText::OpenTitle;
-    request.filter = dialogFilter(QString(), false);
+    request.filter = openFilter();
     request.folder = lastDataFolder();
     const QString path = CurrentPrompts().openFileName(request).value_or(QString());
     if (!path.isEmpty())
@@ -131,25 +141,18 @@ QString chooseFileToOpen()
     return path;
 }
 
-} // namespace
-
-QString SaveDialogTitle(const QString &kind)
+QString SaveDialogTitle(DataKind kind)
 {
     return labelOf(kind) + QStringLiteral("を保存");
 }
 
-QString ChooseDataFile(const QString &kind, bool save, const QString &proposal)
+std::optional<QString> SaveTargetPath(DataKind kind, const QString &path, bool csvChosen)
 {
-    return save ? chooseSaveTarget(kind, proposal) : chooseFileToOpen();
-}
-
-std::optional<QString> SaveTargetPath(const QString &kind, const QString &path, bool csvChosen)
-{
-    const QString wanted = csvChosen ? kCsvExtension : kind;
+    const QString wanted = csvChosen ? kCsvExtension : DataKindName(kind);
     const QString extension = extensionOf(path);
     if (extension == wanted)
         return path;
-    if (extension == kCsvExtension || isDataKind(extension))
+    if (extension == kCsvExtension || isDataKindName(extension))
         return std::nullopt;
-    return path + u'.' + (csvChosen ? kCsvExtension.toLower() : kind);
+    return path + u'.' + (csvChosen ? kCsvExtension.toLower() : DataKindName(kind));
 }

@@ -12,6 +12,7 @@
 #include "services/color_dialog.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
+#include "core/message_numbers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -461,25 +462,25 @@ void GraphWindow::saveImage()
         path += QStringLiteral(".png");
     const QSize size = m_picture->size() + QSize(0, GraphImageHeaderHeight());
     if (!SaveGraphImage(m_session, path, size, nullptr)) {
-        ShowMessage(kGraphImageSaveFailed);
+        ShowMessage(MessageNumber::GraphImageSaveFailed);
         return;
     }
     m_statusBar->showMessage(QStringLiteral("%1 に保存しました。").arg(path), kImageSavedShownMs);
 }
 
-void GraphWindow::applyMenuMode(int mode)
+void GraphWindow::setMenuMode(int mode)
 {
     if (m_outerHooks)
-        m_outerHooks->applyMenuMode(mode);
+        m_outerHooks->setMenuMode(mode);
 }
 
-void GraphWindow::notifyNotBuilt(const QString &function)
+void GraphWindow::showNotBuilt(const QString &function)
 {
     m_statusBar->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
-void GraphWindow::setMenuWatchEnabled(bool enabled)
+void GraphWindow::setMenuWatchRunning(bool enabled)
 {
     if (m_outerHooks)
-        m_outerHooks->setMenuWatchEnabled(enabled);
+        m_outerHooks->setMenuWatchRunning(enabled);
 }

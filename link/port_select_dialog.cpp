@@ -2,6 +2,7 @@
 
 #include "services/app_state.h"
 #include "services/prompts.h"
+#include "link/commands.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -34,7 +35,7 @@ const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正で�
 // that looks like the instrument.
 bool InstrumentAnswers()
 {
-    return Transact(QStringLiteral("RS4"), QStringLiteral("---"), 0, false) == 0;
+    return Transact(Command::ReadLive, kNoParameter, 0, false, ExchangeMode::Probe) == 0;
 }
 
 // Points the running link at port n and the device configured for it.
@@ -96,7 +97,7 @@ void Tell(const QString &text)
 } // namespace
 
 // Keeps a second search or confirmation from starting inside a running one
-// (their waits let the buttons be pressed), and probe mode from outliving it.
+// (their waits let the buttons be pressed).
 class frmPortSelect::BusyScope
 {
 public:
@@ -105,11 +106,9 @@ public:
         m_dialog.m_busy = true;
         m_dialog.m_cancelRequested = false;
         setButtonsEnabled(false);
-        Link().PortProbeMode = true;
     }
     ~BusyScope()
     {
-        Link().PortProbeMode = false;
         setButtonsEnabled(true);
         m_dialog.m_busy = false;
     }

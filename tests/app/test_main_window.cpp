@@ -2,6 +2,7 @@
 #include "app/wait_dialog.h"
 #include "documents/data_file.h"
 #include "documents/manual_data_window.h"
+#include "monitor/monitor_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -89,6 +92,49 @@ private:
     frmMDIMain &m_window;
     bool m_cancel;
     QTimer m_poll;
+};
+
+// Notes each time a progress dialog opens, whether the menu watch ran then,
+// and how many requests the instrument served while it was open.
+class ProgressDialogSpy : public QObject
+{
+public:
+    ProgressDialogSpy(frmMDIMain &window, std::function<qsizetype()> requestCount)
+        : m_window(window)
+        , m_requestCount(std::move(requestCount))
+    {
+        qApp->installEventFilter(this);
+    }
+    void reset()
+    {
+        shown = 0;
+        watchRanWhileOpen = false;
+        requestsWhileOpen = 0;
+    }
+
+    int shown = 0;
+    bool watchRanWhileOpen = false;
+    qsizetype requestsWhileOpen = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!qobject_cast<frmWait *>(object))
+            return false;
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
+            m_requestsAtShow = m_requestCount();
+        } else if (event->type() == QEvent::Hide) {
+            requestsWhileOpen += m_requestCount() - m_requestsAtShow;
+        }
+        return false;
+    }
+
+private:
+    frmMDIMain &m_window;
+    std::function<qsizetype()> m_requestCount;
+    qsizetype m_requestsAtShow = 0;
 };
 
 // A child that keeps itself open, as a data window does when the operator
@@ -486,9 +532,63 @@ private Q_SLOTS:
         window.onDownloadManual();
 
         QVERIFY(watcher.seen);
-        QVERIFY(App().Flags.JobAborted);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(window.menuWatch().isActive());
+    }
+
+    void settingsAndMonitorCommandsCheckTheInstrumentInsideTheProgressDialog()
+    {
+        ScriptedPrompts prompts;
+        // The monitor window keeps its settings in the settings file.
+        QTemporaryDir folder;
+        App().appDir = folder.path();
+        QVERIFY(QDir().mkpath(App().initDir()));
+        QVERIFY(QDir().mkpath(App().autosaveDir()));
+        App().Settings.pIniPathName = App().settingsPath();
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
+        QVERIFY(instrument.start());
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto requestCount = [&instrument] {
+            return instrument.withModel([](InstrumentModel &model) { return model.requestLog().size(); });
+        };
+        const auto lastRequests = [&instrument](qsizetype n) {
+            return instrument.withModel([n](InstrumentModel &model) { return model.requestLog().last(n); });
+        };
+        ProgressDialogSpy spy(window, requestCount);
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(spy.shown, 1);
+        QVERIFY(!spy.watchRanWhileOpen);
+        QCOMPARE(spy.requestsWhileOpen, 2);
+        QCOMPARE(lastRequests(2), QStringList({ "RS1---", "RS3---" }));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定ウィンドウ")));
+
+        spy.reset();
+        window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(spy.shown, 1);
+        QVERIFY(!spy.watchRanWhileOpen);
+        QCOMPARE(spy.requestsWhileOpen, 1);
+        QCOMPARE(lastRequests(1), QStringList { "RS1---" });
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(dynamic_cast<frmMonitor *>(window.mdiArea()->subWindowList().first()->widget()));
+        window.mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY(window.command(QStringLiteral("mnuSetting"))->isEnabled());
+
+        // In another operating mode the settings are only shown, and monitoring is refused.
+        instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });
+        App().Catalog.set(1102, QStringLiteral("monitor refused"), 48);
+        spy.reset();
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(spy.requestsWhileOpen, 3);
+        QCOMPARE(lastRequests(3), QStringList({ "RS1---", "RS2---", "RS3---" }));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定の表示")));
+        window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(spy.shown, 2);
+        QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
         QVERIFY(window.menuWatch().isActive());
     }
 

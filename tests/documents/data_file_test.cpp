@@ -1,4 +1,5 @@
 #include "app/verbs/verbs.h"
+#include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 const QString kDataTextText = QStringLiteral("データファイルを読み書きできません。");
@@ -27,15 +31,14 @@ protected:
     void SetUp() override
     {
         ResetProgramForTesting();
-        App().Catalog.set(kDataTextMessage, kDataTextText, 16);
+        App().Catalog.set(MessageNumber::DataTextFailed, kDataTextText, 16);
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         SetDataFilePassphraseOverride(std::nullopt);
     }
     void TearDown() override { SetDataFilePassphraseOverride(std::nullopt); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    static QStringList workFolderFiles() { return QDir(WorkFolder()).entryList(QDir::Files | QDir::Hidden); }
-    static QByteArray composed(const QString &kind, bool csv = false)
+    static QByteArray composed(DataKind kind, bool csv = false)
     {
         return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
     }
@@ -53,8 +56,9 @@ TEST_F(DataFiles, EveryKindSavesAndOpens)
         App().MonitorGraph = { false, 255, 65280, 3, 50, 40, -10, false };
     };
     fillSharedData();
-    for (const QString &kind : { DataKind::Manual, DataKind::Logged, DataKind::Monitor }) {
-        const QString file = path(QStringLiteral("mess1.") + kind);
+    for (const DataKind kind : kDataKinds) {
+        const std::string name = DataKindName(kind).toStdString();
+        const QString file = path(QStringLiteral("mess1.") + DataKindName(kind));
         ASSERT_TRUE(SaveDataFile(kind, file)) << prompts.shownTexts().join(u'|').toStdString();
         EXPECT_EQ(DataSetName(kind, App().Data), QStringLiteral("mess1"));
         const QByteArray saved = composed(kind);
@@ -62,33 +66,37 @@ TEST_F(DataFiles, EveryKindSavesAndOpens)
 
         App().Data = {};
         App().MonitorGraph = {};
-        QString openedKind;
+        std::optional<DataKind> openedKind;
         ASSERT_TRUE(OpenDataFile(file, openedKind));
-        EXPECT_EQ(openedKind, kind);
-        EXPECT_EQ(composed(kind), saved) << kind.toStdString();
+        EXPECT_EQ(openedKind, kind) << name;
+        EXPECT_EQ(composed(kind), saved) << name;
         fillSharedData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
-TEST_F(DataFiles, PlainTextsOfAnotherRunInTheWorkFolderAreLeftAlone)
+TEST_F(DataFiles, PlainTextNeverTouchesTheDisk)
 {
-    // Another instance or a headless verb may be saving or opening right now.
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const QStringList othersTexts { program + QStringLiteral("_LX2"), program + QStringLiteral("_get") };
-    for (const QString &name : othersTexts)
-        WriteBytes(QDir(WorkFolder()).filePath(name), "another run");
+    // With no folder to write a plain text to (a file stands where the data and
+    // temporary folders would be, which stops root too), saving and opening
+    // still work: the text is enciphered and deciphered in memory.
+    const QString blocker = path(QStringLiteral("blocker"));
+    WriteBytes(blocker, "not a folder");
+    qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toUtf8());
+    qputenv("TMPDIR", (blocker + QStringLiteral("/tmp")).toUtf8());
 
     App().Data.Manual = SampleManualSet();
     const QString file = path(QStringLiteral("m.LX2"));
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
-    QString kind;
-    ASSERT_TRUE(OpenDataFile(file, kind));
+    const bool saved = SaveDataFile(DataKind::Manual, file);
+    std::optional<DataKind> kind;
+    const bool opened = saved && OpenDataFile(file, kind);
+    qunsetenv("TMPDIR");
 
-    for (const QString &name : othersTexts)
-        EXPECT_EQ(ReadBytes(QDir(WorkFolder()).filePath(name)), "another run");
-    EXPECT_EQ(workFolderFiles().size(), othersTexts.size());
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(kind, DataKind::Manual);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({ "blocker", "m.LX2" }));
+    EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(DataFiles, KindAndNameComeFromThePath)
@@ -99,14 +107,15 @@ TEST_F(DataFiles, KindAndNameComeFromThePath)
     EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("report"));
 
     App().Data.Manual.Header.Comment = QStringLiteral("in memory");
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("x.lx2")), kind));
     EXPECT_EQ(kind, DataKind::Manual);
     EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("x"));
 
+    // Another kind reads nothing.
     App().Data.Manual.Header.Comment = QStringLiteral("in memory");
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("report")), kind));
-    EXPECT_EQ(kind, QStringLiteral("ORT"));
+    EXPECT_FALSE(kind.has_value());
     EXPECT_EQ(App().Data.Manual.Header.Comment, QStringLiteral("in memory"));
 }
 
@@ -117,10 +126,9 @@ TEST_F(DataFiles, CsvIsWrittenPlainAndNeverOpens)
     EXPECT_EQ(ReadBytes(path(QStringLiteral("mess1.Csv"))),
         ReadBytes(TestDataPath(QStringLiteral("manual_3_rows.csv"))));
 
-    QString kind;
+    std::optional<DataKind> kind;
     EXPECT_FALSE(OpenDataFile(path(QStringLiteral("mess1.Csv")), kind));
     EXPECT_EQ(prompts.shownTexts(), QStringList { DataFileText::WrongPassphrase });
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
 TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
@@ -150,7 +158,6 @@ TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
     EXPECT_TRUE(SaveDataFile(DataKind::Manual, file));
     EXPECT_NE(ReadBytes(file), "previous");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.LX2") });
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
 TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
@@ -169,7 +176,7 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("chosen"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("chosen.LX1"))));
 
-    EXPECT_EQ(ChooseDataFile(QString(), false, QStringLiteral("ignored")), QString());
+    EXPECT_EQ(ChooseDataFileToOpen(), QString());
     const FileDialogRequest &open = prompts.fileRequests.last();
     EXPECT_EQ(open.title, QStringLiteral("ファイルを開く"));
     EXPECT_EQ(open.fileName, QString());
@@ -180,7 +187,7 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
 
 TEST_F(DataFiles, TheChosenFilterDecidesTheFormAndTheExtension)
 {
-    App().Catalog.set(kForeignExtensionMessage, QStringLiteral("another kind"), MessageStyle::Exclamation);
+    App().Catalog.set(MessageNumber::ForeignExtension, QStringLiteral("another kind"), MessageStyle::Exclamation);
     constexpr int DataFilter = 0;
     constexpr int CsvFilter = 1;
     struct Case {
@@ -239,7 +246,7 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
     EXPECT_EQ(App().Settings.pIniSectionName, QStringLiteral("PORTS")) << "the shared section is left alone";
 
     prompts.fileAnswers << QString();
-    EXPECT_EQ(ChooseDataFile(QString(), false, QString()), QString());
+    EXPECT_EQ(ChooseDataFileToOpen(), QString());
     EXPECT_EQ(prompts.fileRequests.last().folder, path(QStringLiteral("runs")));
     // Proposing the file the data came from opens its folder.
     EXPECT_TRUE(SaveDataFileAs(DataKind::Manual, path(QStringLiteral("m.LX2"))).isEmpty());
@@ -259,8 +266,9 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
     SetDataFilePassphraseOverride(std::nullopt);
 
     WriteBytes(path(QStringLiteral("bad.txt")), "\"name\",#2010-05-01#,\"worker\",\"comment\",12");
-    ASSERT_TRUE(EncryptFile(
-        DataFilePassphrase(), path(QStringLiteral("bad.txt")), path(QStringLiteral("bad.LX1")), false));
+    ASSERT_EQ(EncryptFile(DataFilePassphrase(), path(QStringLiteral("bad.txt")),
+                  path(QStringLiteral("bad.LX1")), false),
+        CryptCode::Success);
     QFile::copy(TestDataPath(QStringLiteral("truncated.container")), path(QStringLiteral("cut.LX1")));
     WriteBytes(path(QStringLiteral("empty.LX1")), QByteArray());
 
@@ -275,14 +283,13 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
              Case { "empty.LX1", DataFileText::DecipherFailed },
              Case { "missing.LX1", DataFileText::DecipherFailed } }) {
         prompts.shown.clear();
-        QString kind = QStringLiteral("before");
+        std::optional<DataKind> kind = DataKind::Monitor;
         EXPECT_FALSE(OpenDataFile(path(QString::fromLatin1(c.file)), kind)) << c.file;
         EXPECT_EQ(prompts.shownTexts(), QStringList { c.message }) << c.file;
-        EXPECT_EQ(kind, QStringLiteral("before"));
+        EXPECT_EQ(kind, DataKind::Monitor) << c.file;
         EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("kept")) << c.file;
         EXPECT_EQ(App().Data.Logged.Header.DataCount, 3) << c.file;
     }
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
 // Notes the wait cursor, and whether it was on when a prompt was shown.
@@ -315,7 +322,7 @@ TEST_F(DataFiles, SavingAndOpeningShowTheWaitCursorButNotOverTheirQuestions)
     EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
 
     recorder.changes.clear();
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(file, kind));
     EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
 
@@ -362,7 +369,7 @@ TEST_F(DataFiles, CommandLineVerbs)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("copy.LX1"))));
     SetDataFilePassphraseOverride(std::nullopt);
     EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")) }), 0);
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("copy.LX1")), kind));
     EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("copy"));
 

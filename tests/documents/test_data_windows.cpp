@@ -4,6 +4,7 @@
 #include "support/program_reset.h"
 #include "services/prompts.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
@@ -134,11 +135,11 @@ private Q_SLOTS:
     void init()
     {
         ResetProgramForTesting();
-        App().Catalog.set(DataWindowMessage::NothingToPrint, QStringLiteral("印刷するデータがありません。"),
+        App().Catalog.set(MessageNumber::NothingToPrint, QStringLiteral("印刷するデータがありません。"),
             MessageStyle::Exclamation);
-        App().Catalog.set(DataWindowMessage::ManualUnsaved, kManualQuestion,
+        App().Catalog.set(MessageNumber::ManualUnsaved, kManualQuestion,
             MessageStyle::YesNoCancel | MessageStyle::Question);
-        App().Catalog.set(DataWindowMessage::LoggedUnsaved, kLoggedQuestion,
+        App().Catalog.set(MessageNumber::LoggedUnsaved, kLoggedQuestion,
             MessageStyle::YesNoCancel | MessageStyle::Question);
         SetClockSource([] { return kNow; });
     }

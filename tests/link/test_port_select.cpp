@@ -144,7 +144,7 @@ private Q_SLOTS:
         // Found: the running program uses it at once; else it keeps its port.
         QCOMPARE(Link().portNumber(), found ? kInstrumentPort : kStoredPort);
         QCOMPARE(RunningDevice(), found ? m_instrument->devicePath() : missingDevice(kStoredPort));
-        QVERIFY(!Link().PortProbeMode);
+        QVERIFY(!Link().busy());
         QVERIFY(!Link().port()->isOpen());
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
         QVERIFY(dialog.autoSearchButton->isEnabled());
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(dialog.result() != int(QDialog::Accepted));
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
         QCOMPARE(Link().portNumber(), kStoredPort);
-        QVERIFY(!Link().PortProbeMode);
+        QVERIFY(!Link().busy());
     }
 
     void okOnADeviceThatCannotOpenSaysWhy()
