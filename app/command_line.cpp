@@ -31,7 +31,11 @@ const Verb kVerbs[] = {
         RunStatusCommand, TakesInstrument },
     { "download", "[--manual OUT.LX2] [--logged OUT.LX1]",
         "Downloads the manual and the logged memory and saves each as its data window would.",
-        RunDownloadCommand, TakesInstrument },
+        RunDownloadCommand, TakesInstrument | TakesPassphrase },
+    { "monitor", "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv]",
+        "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM, and saves "
+        "the data set.",
+        RunMonitorCommand, TakesInstrument | TakesPassphrase },
     { "convert", "IN OUT",
         "Opens data file IN (its kind from the extension) and saves it to OUT: as CSV when OUT ends in CSV, "
         "else as a data file.",
@@ -65,7 +69,7 @@ const OptionSpec kOptions[] = {
         TakesInstrument },
     { Option::Device, "device", 0, "PATH", "Use this serial device for this run.", TakesInstrument },
     { Option::Passphrase, "passphrase", 0, "P",
-        "Data-file passphrase for this run (reads IN and writes OUT).", TakesPassphrase },
+        "Data-file passphrase for this run (the data files read and written).", TakesPassphrase },
     { Option::Help, "help", 'h', "", "Show this help; VERB --help shows the verb's.", TakesNothing },
     { Option::Version, "version", 'v', "", "Show the version.", TakesNothing },
 };
@@ -318,8 +322,8 @@ int RunVerb(const StartOptions &options)
     if (verb->takes & TakesInstrument) {
         QString problem;
         if (!InstallInstrument(options.instrument, &problem))
-            return FailVerb(
-                MessageTextWithNumber(VerbMessage::DemoInstrumentFailed) + QLatin1Char(' ') + problem);
+            return FailVerb(FailureLine(QStringLiteral("--demo"), MessageNumber::DemoInstrumentFailed)
+                + QLatin1Char(' ') + problem);
     }
     if (options.passphrase)
         SetDataFilePassphraseOverride(options.passphrase);

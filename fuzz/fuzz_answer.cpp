@@ -2,7 +2,6 @@
 // length, checksum, acknowledgement codes), every decoder, and the substitute
 // instrument's request handling. Nothing may crash, hang or read out of bounds.
 
-#include "services/app_state.h"
 #include "core/wait.h"
 #include "fuzz/silent_prompts.h"
 #include "instrument/instrument_model.h"
@@ -11,6 +10,7 @@
 #include "link/link_state.h"
 #include "link/status_codec.h"
 #include "link/transact.h"
+#include "services/app_state.h"
 
 #include <QCoreApplication>
 
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
     LinkState &link = Link();
-    link.PortProbeMode = size % 2 == 1;
     link.ReceiveBuffer = bytes;
-    (void)ReceiveAnswer(kCommands[size % std::size(kCommands)]);
+    const ExchangeMode mode = size % 2 == 1 ? ExchangeMode::Probe : ExchangeMode::Normal;
+    (void)ReceiveAnswer(kCommands[size % std::size(kCommands)], mode);
 
     InstrumentStatus status;
     status.Logging.Ch1Sensor = Sensor::R;

@@ -10,6 +10,6 @@ class SilentPrompts : public Prompts
 public:
     int message(const QString &, int style, const QString &) override { return CancellingButton(style); }
     std::optional<QString> openFileName(const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<int32_t> chooseColor(int32_t) override { return std::nullopt; }
 };

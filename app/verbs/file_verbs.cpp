@@ -43,18 +43,18 @@ int failOutcome(const QString &path, const DataFileOutcome &outcome)
     return FailVerb(path + QStringLiteral(": ") + OutcomeText(outcome));
 }
 
-// The failure line of an EncryptFile or DecryptFile that failed with CryptResult().
-int failCrypt(const FileVerbArguments &files, int cipherFailure)
+// The failure line of an EncryptFile or DecryptFile that failed with code.
+int failCrypt(const FileVerbArguments &files, int code, int cipherFailure)
 {
-    switch (CryptResult()) {
+    switch (code) {
     case CryptCode::WrongPassphrase:
-        return FailVerb(FailureLine(files.in, DataFileMessage::WrongPassphrase));
+        return FailVerb(FailureLine(files.in, MessageNumber::WrongPassphrase));
     case CryptCode::SourceEmpty:
-        return FailVerb(FailureLine(files.in, VerbMessage::FileEmpty));
+        return FailVerb(FailureLine(files.in, MessageNumber::FileEmpty));
     case CryptCode::TargetIsSource:
-        return FailVerb(FailureLine(files.out, VerbMessage::SameInputAndOutput));
+        return FailVerb(FailureLine(files.out, MessageNumber::SameInputAndOutput));
     case CryptCode::Unexpected:
-        return FailVerb(FailureLine(files.out, VerbMessage::FileUnwritable));
+        return FailVerb(FailureLine(files.out, MessageNumber::FileUnwritable));
     default:
         return FailVerb(FailureLine(files.in, cipherFailure));
     }
@@ -68,12 +68,12 @@ int RunConvertCommand(const QStringList &arguments)
     const std::optional<FileVerbArguments> files = parsePaths(verb, arguments);
     if (!files)
         return ExitStatus::Usage;
-    if (!IsDataKind(KindOfPath(files->in)))
+    if (!DataKindOfPath(files->in))
         return VerbUsageError(verb, QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3."));
     if (const std::optional<int> failed = failUnreadable(files->in))
         return *failed;
 
-    QString kind;
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(files->in, kind);
     if (!opened.ok)
         return failOutcome(files->in, opened);
@@ -82,7 +82,7 @@ int RunConvertCommand(const QStringList &arguments)
         ManualDataSet &manual = App().Data.Manual;
         manual.Rows.resize(std::max(kManualRowCapacity, manual.Header.DataCount));
     }
-    const DataFileOutcome saved = SaveDataSet(kind, files->out, ExistingTarget::Replace);
+    const DataFileOutcome saved = SaveDataSet(*kind, files->out, ExistingTarget::Replace);
     return saved.ok ? ExitStatus::Success : failOutcome(files->out, saved);
 }
 
@@ -93,8 +93,8 @@ int RunEncryptCommand(const QStringList &arguments)
         return ExitStatus::Usage;
     if (const std::optional<int> failed = failUnreadable(files->in))
         return *failed;
-    if (!EncryptFile(DataFilePassphrase(), files->in, files->out, false))
-        return failCrypt(*files, DataFileMessage::EncipherFailed);
+    if (const int code = EncryptFile(DataFilePassphrase(), files->in, files->out, false))
+        return failCrypt(*files, code, MessageNumber::EncipherFailed);
     return ExitStatus::Success;
 }
 
@@ -105,7 +105,7 @@ int RunDecryptCommand(const QStringList &arguments)
         return ExitStatus::Usage;
     if (const std::optional<int> failed = failUnreadable(files->in))
         return *failed;
-    if (!DecryptFile(DataFilePassphrase(), files->in, files->out, false))
-        return failCrypt(*files, DataFileMessage::DecipherFailed);
+    if (const int code = DecryptFile(DataFilePassphrase(), files->in, files->out, false))
+        return failCrypt(*files, code, MessageNumber::DecipherFailed);
     return ExitStatus::Success;
 }

@@ -6,6 +6,7 @@
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
 #include "core/date_time.h"
+#include "core/message_numbers.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_logic.h"
 #include "graph/graph_image.h"
@@ -58,7 +59,7 @@ std::variant<GraphRequest, QString> parseRequest(const QStringList &arguments)
     if (paths.size() != 2 || paths[0].trimmed().isEmpty() || paths[1].trimmed().isEmpty())
         return QStringLiteral("graph expects a logged data file and an image file.");
     GraphRequest request { paths[0], paths[1] };
-    if (KindOfPath(request.in) != DataKind::Logged)
+    if (DataKindOfPath(request.in) != DataKind::Logged)
         return QStringLiteral("IN must be a logged data file ending in LX1.");
     if (!GraphImageFormatOf(request.out))
         return QStringLiteral("OUT must end in .png or .svg.");
@@ -88,7 +89,7 @@ int RunGraphCommand(const QStringList &arguments)
 
     if (const std::optional<int> problem = InputFileProblem(request.in))
         return FailVerb(FailureLine(request.in, *problem));
-    QString kind;
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request.in, kind);
     if (!opened.ok)
         return FailVerb(QStringLiteral("%1: %2").arg(request.in, OutcomeText(opened)));
@@ -102,6 +103,6 @@ int RunGraphCommand(const QStringList &arguments)
     QString reason;
     if (!SaveGraphImage(session, request.out, request.size, &reason))
         return FailVerb(
-            QStringLiteral("%1: %2 %3").arg(request.out, MessageTextWithNumber(kGraphImageSaveFailed), reason));
+            FailureLine(request.out, MessageNumber::GraphImageSaveFailed) + QLatin1Char(' ') + reason);
     return ExitStatus::Success;
 }

@@ -41,9 +41,9 @@ std::optional<PrintRequest> parseRequest(const QStringList &arguments)
     QString problem;
     if (paths.size() != 2 || paths[0].trimmed().isEmpty() || paths[1].trimmed().isEmpty())
         problem = QStringLiteral("print expects a data file and a PDF file.");
-    else if (!IsDataKind(KindOfPath(paths[0])))
+    else if (!DataKindOfPath(paths[0]))
         problem = QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3.");
-    else if (parser.isSet(graph) && KindOfPath(paths[0]) == DataKind::Manual)
+    else if (parser.isSet(graph) && DataKindOfPath(paths[0]) == DataKind::Manual)
         problem = QStringLiteral("manual data (LX2) have no graph print.");
     if (!problem.isEmpty()) {
         VerbUsageError(kVerb, problem);
@@ -59,7 +59,7 @@ int fail(const QString &path, const QString &message)
 
 // What the data window does to a data set it opens from a file, so the list
 // shows the same statistics as the window's print.
-void prepareOpenedSet(const QString &kind)
+void prepareOpenedSet(DataKind kind)
 {
     if (kind == DataKind::Manual)
         PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
@@ -69,7 +69,7 @@ void prepareOpenedSet(const QString &kind)
 
 // What the verb prints of the opened data set. Throws AppError when the set
 // cannot be printed (1100 for an empty set).
-std::unique_ptr<PagedDocument> printedDocument(const QString &kind)
+std::unique_ptr<PagedDocument> printedDocument(DataKind kind)
 {
     return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
 }
@@ -86,14 +86,14 @@ int RunPrintCommand(const QStringList &arguments)
     if (const std::optional<int> problem = InputFileProblem(request->in))
         return FailVerb(FailureLine(request->in, *problem));
 
-    QString kind;
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request->in, kind);
     if (!opened.ok)
         return fail(request->in, OutcomeText(opened));
-    prepareOpenedSet(kind);
+    prepareOpenedSet(*kind);
     std::unique_ptr<PagedDocument> document;
     try {
-        document = printedDocument(kind);
+        document = printedDocument(*kind);
     } catch (const AppError &error) {
         return FailVerb(FailureLine(request->in, error.number()));
     }

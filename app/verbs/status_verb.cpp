@@ -3,9 +3,11 @@
 #include "app/command_line.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
-#include "link/downloads.h"
+#include "link/commands.h"
 #include "link/frames.h"
+#include "link/job_steps.h"
 #include "link/transact.h"
 #include "services/app_state.h"
 
@@ -15,8 +17,8 @@ namespace {
 
 const QString kVerb = QStringLiteral("status");
 // The read commands whose records the verb reports, in this order.
-const QStringList kCommands = { QStringLiteral("RY1"), QStringLiteral("RS1"), QStringLiteral("RS2"),
-    QStringLiteral("RS3"), QStringLiteral("RS4") };
+const QStringList kCommands = { Command::ReadIdentity, Command::ReadSettings, Command::ReadControl,
+    Command::ReadLogging, Command::ReadLive };
 
 class ReportWriter
 {
@@ -153,8 +155,8 @@ int RunStatusCommand(const QStringList &arguments)
         return ExitStatus::Usage;
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
-        if (result != LinkError::None) {
-            if (result == LinkError::PortOpenFailed)
+        if (result != TransactResult::Success) {
+            if (result == MessageNumber::PortOpenFailed)
                 ExplainOpenFailure();
             return FailVerb(InstrumentFailureLine(result));
         }

@@ -37,11 +37,11 @@ std::optional<int> InputFileProblem(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.exists())
-        return VerbMessage::FileNotFound;
+        return MessageNumber::FileNotFound;
     if (!file.isFile())
-        return VerbMessage::NotAFile;
+        return MessageNumber::NotAFile;
     if (!file.isReadable())
-        return VerbMessage::FileUnreadable;
+        return MessageNumber::FileUnreadable;
     return std::nullopt;
 }
 

@@ -4,23 +4,12 @@
 // the checks of the files they read. A failure line names what failed (a file
 // or the instrument) and ends with the message number, as "PATH: text(number)".
 
-#include "documents/data_file.h"
+#include "core/message_numbers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// Message numbers of the verbs (texts in the catalog).
-namespace VerbMessage {
-inline constexpr int FileNotFound = kDataFileNotFound;
-inline constexpr int NotAFile = 8100;
-inline constexpr int FileUnreadable = 8101;
-inline constexpr int FileUnwritable = 8105;
-inline constexpr int FileEmpty = 8106;
-inline constexpr int SameInputAndOutput = 8107;
-inline constexpr int DemoInstrumentFailed = 8108;
-} // namespace VerbMessage
 
 // Prints line on stderr; returns the failure exit status.
 int FailVerb(const QString &line);
