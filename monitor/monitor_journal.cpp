@@ -139,7 +139,7 @@ void KeepSamples(const std::map<int, MonitorDataRow> &rows, RecoveredMonitorRun 
     MonitorDataRow previous;
     // Counted from the first, so that a last number of 2^31 - 1 ends the loop.
     for (int i = 1; i <= h.KeptCount; ++i) {
-        const int no = first + i - 1;
+        const int no = first + (i - 1);
         const auto found = rows.find(no);
         previous = found != rows.end() ? found->second : MissingRow(no, previous, h.IntervalSeconds);
         run.data.Rows[i] = previous;
