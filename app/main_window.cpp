@@ -147,6 +147,10 @@ frmMDIMain::frmMDIMain(QWidget *parent)
 
 frmMDIMain::~frmMDIMain()
 {
+    // The children (closed ones awaiting deletion too) go after this window's
+    // own part: their frames' last signals must not reach it.
+    for (QMdiSubWindow *frame : m_mdiArea->findChildren<QMdiSubWindow *>())
+        frame->disconnect(this);
     if (CurrentUiHooks() == this)
         SetUiHooks(m_outerHooks);
 }
