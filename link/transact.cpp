@@ -76,8 +76,7 @@ int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
     return probing ? TransactResult::ProbeNoAnswer : TransactResult::Success;
 }
 
-int RunAttempts(
-    LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
+int RunAttempts(const QString &command, const QString &parameter, int retries, ExchangeMode mode)
 {
     int result = TransactResult::Success;
     for (int attempt = 0; attempt <= retries; ++attempt) {
@@ -102,7 +101,7 @@ int Exchange(
 {
     if (!SetPortOpen(link, true))
         return MessageNumber::PortOpenFailed;
-    int result = RunAttempts(link, command, parameter, std::max(retries, 0), mode);
+    int result = RunAttempts(command, parameter, std::max(retries, 0), mode);
     if (!SetPortOpen(link, false) && result != MessageNumber::SendFailed)
         result = MessageNumber::PortUnavailable;
     return result;
