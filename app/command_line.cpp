@@ -302,6 +302,14 @@ StartOptions ParseStartOptions(const QStringList &arguments)
     return options;
 }
 
+QStringList VerbNames()
+{
+    QStringList names;
+    for (const Verb &verb : kVerbs)
+        names << QLatin1String(verb.name);
+    return names;
+}
+
 QString VerbUsage(const QString &name)
 {
     const Verb *verb = findVerb(name);

@@ -31,6 +31,9 @@ StartOptions ParseStartOptions(const QStringList &arguments);
 // offscreen platform, which gives it fonts without a display.
 bool VerbDraws(const QString &verb);
 
+// The names of the headless verbs, in the order the help lists them.
+QStringList VerbNames();
+
 // The usage line of a verb ("tdl6810app VERB arguments options"); empty for no verb.
 QString VerbUsage(const QString &verb);
 

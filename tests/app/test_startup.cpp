@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -216,10 +217,11 @@ TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
         const std::string line = c.arguments.join(' ').toStdString();
         EXPECT_EQ(options.action, c.action) << line;
         EXPECT_EQ(options.verbArguments, c.verbArguments) << line;
-        if (c.action == Action::UsageError)
+        if (c.action == Action::UsageError) {
             EXPECT_FALSE(options.text.isEmpty()) << line;
-        else if (c.action != Action::Help)
+        } else if (c.action != Action::Help) {
             EXPECT_EQ(options.instrument.kind, c.kind) << line;
+        }
     }
     const StartOptions status = ParseStartOptions({ "tdl6810app", "status", "--app-dir", "/x" });
     EXPECT_EQ(status.appDir, "/x");
@@ -230,9 +232,13 @@ TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
 
 TEST(StartOptionsParsing, EachVerbHasItsOwnHelp)
 {
-    for (const char *verb : { "status", "download", "convert", "encrypt", "decrypt", "print", "graph" }) {
+    const QStringList verbs = VerbNames();
+    for (const char *verb :
+        { "status", "download", "monitor", "convert", "encrypt", "decrypt", "print", "graph" })
+        EXPECT_TRUE(verbs.contains(verb)) << verb;
+    for (const QString &verb : verbs) {
         const StartOptions help = ParseStartOptions({ "tdl6810app", verb, "--help" });
-        EXPECT_EQ(help.action, StartOptions::Action::Help) << verb;
+        EXPECT_EQ(help.action, StartOptions::Action::Help) << verb.toStdString();
         EXPECT_TRUE(help.text.startsWith(QStringLiteral("Usage: tdl6810app %1 ").arg(verb)))
             << help.text.toStdString();
         EXPECT_TRUE(
@@ -242,6 +248,60 @@ TEST(StartOptionsParsing, EachVerbHasItsOwnHelp)
     EXPECT_TRUE(status.contains("--demo | --port N | --device PATH")) << status.toStdString();
     EXPECT_FALSE(status.contains("--passphrase"));
     EXPECT_TRUE(ParseStartOptions({ "tdl6810app", "decrypt", "--help" }).text.contains("--passphrase P"));
+}
+
+// The options a usage or help text names ("--port", "--manual", ...).
+QStringList optionsNamedIn(const QString &text)
+{
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    QStringList names;
+    for (const QRegularExpressionMatch &match : option.globalMatch(text))
+        names.append(match.captured());
+    names.removeDuplicates();
+    return names;
+}
+
+// A verb's entry in the manual page: its line and the indented lines below it.
+QString manualEntry(const QStringList &manual, const QString &verb)
+{
+    const QString heading = QStringLiteral("*%1*").arg(verb);
+    qsizetype line = 0;
+    while (line < manual.size() && !manual[line].startsWith(heading))
+        ++line;
+    QStringList entry;
+    for (; line < manual.size() && (entry.isEmpty() || !manual[line].startsWith(u'*')); ++line) {
+        if (manual[line].startsWith(u'#'))
+            break;
+        entry.append(manual[line]);
+    }
+    return entry.join(u'\n');
+}
+
+// The manual page documents every verb of the table with each option its usage
+// names, and every option of the program's help.
+TEST(StartOptionsParsing, TheManualPageDocumentsEveryVerbAndOption)
+{
+    const QString page = QString::fromUtf8(readAll(TDL_SOURCE_DIR "/resources/man/tdl6810app.1.scd"));
+    ASSERT_FALSE(page.isEmpty());
+    const QStringList manual = page.split(u'\n');
+    const QStringList globalOnly = { "--demo", "--port", "--device", "--app-dir" };
+    for (const QString &verb : VerbNames()) {
+        const QString entry = manualEntry(manual, verb);
+        ASSERT_FALSE(entry.isEmpty()) << verb.toStdString() << " has no entry";
+        const QString usage = VerbUsage(verb);
+        if (usage.contains("--demo")) {
+            EXPECT_TRUE(entry.contains("_instrument_")) << entry.toStdString();
+        }
+        for (const QString &option : optionsNamedIn(usage)) {
+            if (!globalOnly.contains(option)) {
+                EXPECT_TRUE(entry.contains(QStringLiteral("*%1*").arg(option)))
+                    << verb.toStdString() << " " << option.toStdString() << " in\n"
+                    << entry.toStdString();
+            }
+        }
+    }
+    for (const QString &option : optionsNamedIn(ParseStartOptions({ "tdl6810app", "--help" }).text))
+        EXPECT_TRUE(page.contains(QStringLiteral("*%1*").arg(option))) << option.toStdString();
 }
 
 const QString kResources = QStringLiteral(TDL_SOURCE_DIR "/resources");
@@ -352,16 +412,22 @@ TEST_F(ProgramRun, VerbFailureLinesNameTheFileAndCarryTheNumber)
         { { "encrypt", file("empty.bin"), file("out.bin") }, file("empty.bin"), 8106 },
         { { "encrypt", file("plain.bin"), file("no/such/folder/out.bin") }, file("no/such/folder/out.bin"),
             8105 },
+        { { "print", file("missing.LX2"), file("out.pdf") }, file("missing.LX2"), 1106 },
+        { { "graph", file("folder.LX1"), file("out.png") }, file("folder.LX1"), 8100 },
+        { { "download", "--demo", "--manual", file("no/such/folder/m.LX2") }, file("no/such/folder/m.LX2"),
+            8105 },
     };
     for (const Case &c : cases) {
         const Outcome failed = run(c.arguments + QStringList { "--app-dir", kResources });
-        const QString err = QString::fromUtf8(failed.err).trimmed();
+        const QString err = QString::fromUtf8(failed.err).trimmed().split(u'\n').last(); // after any progress
         const QString ending = QStringLiteral("(%1)").arg(c.number);
         EXPECT_EQ(failed.exitCode, 1) << err.toStdString();
         EXPECT_TRUE(err.startsWith(c.failed + QStringLiteral(": "))) << err.toStdString();
         EXPECT_TRUE(err.endsWith(ending)) << err.toStdString();
         EXPECT_GT(err.size(), c.failed.size() + 2 + ending.size()) << "the catalog text is missing";
-        EXPECT_FALSE(QFileInfo::exists(file("out.csv")) || QFileInfo::exists(file("out.bin")));
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList({ "empty.bin", "other.bin", "plain.bin" }))
+            << "no output left behind";
     }
 }
 
