@@ -2,15 +2,16 @@
 #include "app/wait_dialog.h"
 #include "documents/data_file.h"
 #include "documents/manual_data_window.h"
-#include "monitor/monitor_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "monitor/monitor_window.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/child_window.h"
 #include "services/widget_prompts.h"
+#include "support/patience.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
@@ -233,10 +234,10 @@ private Q_SLOTS:
 
         auto *logged = new StubChild(ChildWindow::Kind::Logged);
         window.mdiArea()->addSubWindow(logged)->show();
-        QTRY_COMPARE(onlyEnabled({ "mnuData", "mnuSetting", "mnuGraph", "mnuFile", "mnuFileOpen", "mnuFileSave",
-                         "mnuFilePrint", "mnuFileClose", "mnuallclose", "mnuHelp", "tbToolBar02", "tbToolBar10",
-                         "tbToolBar15" }),
-            QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(onlyEnabled({ "mnuData", "mnuSetting", "mnuGraph", "mnuFile", "mnuFileOpen",
+                                      "mnuFileSave", "mnuFilePrint", "mnuFileClose", "mnuallclose", "mnuHelp",
+                                      "tbToolBar02", "tbToolBar10", "tbToolBar15" }),
+            QByteArray(), kPatienceMs);
 
         // The graph window opens modally over the logged window; close it at once.
         QTimer::singleShot(0, [] {
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QMdiSubWindow *manualFrame = window.mdiArea()->addSubWindow(manual);
         manualFrame->show();
         window.mdiArea()->setActiveSubWindow(manualFrame);
-        QTRY_VERIFY(!enabled(window, "mnuGraph"));
+        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuGraph"), kPatienceMs);
         QVERIFY(enabled(window, "mnuFilePrint"));
         int kind = 0;
         window.WindowType(kind);
@@ -291,7 +292,7 @@ private Q_SLOTS:
         prompts.messageAnswers << 2; // Cancel
 
         window.onCloseAll();
-        QTRY_VERIFY(frames[2].isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(frames[2].isNull(), kPatienceMs);
         QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
         QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
         QCOMPARE(prompts.shownTexts(), QStringList{ "unsaved" });
@@ -300,7 +301,7 @@ private Q_SLOTS:
         // Without unsaved data the rest close.
         prompts.messageAnswers << 7; // No: close without saving
         window.onCloseAll();
-        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window.mdiArea()->subWindowList().isEmpty(), kPatienceMs);
     }
 
     void closeAllAfterACancelledCloseClosesEveryWindow()
@@ -324,7 +325,7 @@ private Q_SLOTS:
 
         prompts.messageAnswers << MessageResult::No;
         window.onCloseAll();
-        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window.mdiArea()->subWindowList().isEmpty(), kPatienceMs);
         QCOMPARE(prompts.shownTexts(), (QStringList { "unsaved", "unsaved" }));
     }
 
@@ -403,7 +404,7 @@ private Q_SLOTS:
 
         App().Flags.ManualFromFile = false;
         window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
-        QTRY_VERIFY(window.command("mnuFileSave")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.command("mnuFileSave")->isEnabled(), kPatienceMs);
         QTest::keyClick(window.mdiArea()->subWindowList().first()->widget()->findChild<QLineEdit *>(
                             QStringLiteral("imtWorker")),
             Qt::Key_S, Qt::ControlModifier);
@@ -464,7 +465,7 @@ private Q_SLOTS:
         dialog.close();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(window.mdiArea()->activeSubWindow() != first);
+        QTRY_VERIFY_WITH_TIMEOUT(window.mdiArea()->activeSubWindow() != first, kPatienceMs);
         QCOMPARE(window.mdiArea()->activeSubWindow(), window.mdiArea()->subWindowList().last());
     }
 
@@ -583,8 +584,8 @@ private Q_SLOTS:
         QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
         QVERIFY(dynamic_cast<frmMonitor *>(window.mdiArea()->subWindowList().first()->widget()));
         window.mdiArea()->closeAllSubWindows();
-        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
-        QTRY_VERIFY(window.command(QStringLiteral("mnuSetting"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.mdiArea()->subWindowList().isEmpty(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.command(QStringLiteral("mnuSetting"))->isEnabled(), kPatienceMs);
 
         // In another operating mode the settings are only shown, and monitoring is refused.
         instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });

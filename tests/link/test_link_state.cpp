@@ -34,7 +34,7 @@ TEST_F(LinkStateTest, ReceivedBytesReachTheBufferOnlyWhenEventsRun)
     fake->inject("!");
     EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
 
-    EXPECT_TRUE(WaitUntil([&] { return link.ReceiveBuffer.size() == 6; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return link.ReceiveBuffer.size() == 6; }, kPatienceMs));
     EXPECT_EQ(link.ReceiveBuffer.size(), 6);
     EXPECT_TRUE(link.ReceiveBuffer.startsWith("HE"));
     EXPECT_TRUE(link.ReceiveBuffer.contains("LLO")) << link.ReceiveBuffer.constData();
@@ -46,7 +46,7 @@ TEST_F(LinkStateTest, LineErrorShowsTheCommunicationMessage)
     fake->raiseLineError();
     EXPECT_TRUE(prompts.shown.isEmpty());
 
-    ASSERT_TRUE(WaitUntil([&] { return !prompts.shown.isEmpty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.shown.isEmpty(); }, kPatienceMs));
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("通信エラーが発生しました！"));
     EXPECT_EQ(prompts.shown[0].style & MessageStyle::IconMask, MessageStyle::Critical);

@@ -2,6 +2,7 @@
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
+#include "support/patience.h"
 #include "support/pty_pair.h"
 #include "support/scripted_prompts.h"
 
@@ -77,7 +78,7 @@ protected:
 
     bool masterGets(const QByteArray &expected)
     {
-        WaitUntil([&] { return pty.masterReceived().size() >= expected.size(); }, 2000);
+        WaitUntil([&] { return pty.masterReceived().size() >= expected.size(); }, kPatienceMs);
         return pty.masterReceived() == expected;
     }
 
@@ -95,7 +96,7 @@ TEST_F(SerialTransportTest, WritesCollectsClosesAndReopens)
     ASSERT_TRUE(pty.writeMaster("ANSWER"));
     ASSERT_TRUE(pty.waitForSlaveInput(6));
     EXPECT_TRUE(link.ReceiveBuffer.isEmpty()) << "bytes arrived without the event loop running";
-    EXPECT_TRUE(WaitUntil([&] { return link.ReceiveBuffer == "ANSWER"; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return link.ReceiveBuffer == "ANSWER"; }, kPatienceMs));
 
     ASSERT_TRUE(SetPortOpen(link, false));
     EXPECT_FALSE(link.port()->isOpen());
@@ -124,13 +125,13 @@ TEST_F(SerialTransportTest, BytesLeftFromAnEarlierAnswerAreDiscarded)
 
     // Already read by the driver but not taken.
     ASSERT_TRUE(pty.writeMaster("later"));
-    ASSERT_TRUE(WaitUntil([&] { return signalled; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return signalled; }, kPatienceMs));
     port.discardInput();
     EXPECT_TRUE(port.takeReceived().isEmpty());
 
     ASSERT_TRUE(pty.writeMaster("fresh"));
     QByteArray received;
-    WaitUntil([&] { return (received += port.takeReceived()).size() >= 5; }, 2000);
+    WaitUntil([&] { return (received += port.takeReceived()).size() >= 5; }, kPatienceMs);
     EXPECT_EQ(received, "fresh");
 }
 
@@ -196,7 +197,7 @@ TEST_F(SerialTransportTest, HangUpClosesThePortAndShowsTheLineError)
 {
     ASSERT_TRUE(SetPortOpen(link, true));
     pty.closeMaster();
-    EXPECT_TRUE(WaitUntil([&] { return !link.port()->isOpen(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !link.port()->isOpen(); }, kPatienceMs));
     EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("通信エラーが発生しました！") });
     EXPECT_FALSE(link.port()->write("RS1"));
 }

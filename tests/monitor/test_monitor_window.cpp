@@ -18,6 +18,7 @@
 #include "services/app_state.h"
 #include "services/ui_hooks.h"
 #include "support/fake_transport.h"
+#include "support/patience.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QLabel>(window, "lblSensor2")->text(), QStringLiteral("(Pt)"));
 
         Button(window, "cmdStartStop1")->click();
-        QTRY_VERIFY(!window.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
         QCOMPARE(Column(window, MonitorGridModel::No), (QStringList { "1", "2" }));
         QCOMPARE(window.session().data().Rows[2].Mark, 2);
         QCOMPARE(hooks.modes.last(), 4);
@@ -153,7 +154,7 @@ private Q_SLOTS:
 
         Button(window, "cmdStartStop0")->click();
         Button(window, "cmdStartStop1")->click();
-        QTRY_VERIFY(!window.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
         QCOMPARE(Column(window, MonitorGridModel::No), (QStringList { "1", "2", "3", "4" }));
         QCOMPARE(window.session().data().Rows[3].Mark, 1);
         QCOMPARE(prompts.shown.size(), 0);
@@ -177,7 +178,7 @@ private Q_SLOTS:
         auto window = std::make_unique<frmMonitor>();
         Button(*window, "cmdStartStop0")->click();
         Button(*window, "cmdStartStop1")->click();
-        QTRY_VERIFY(!window->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->running(), kPatienceMs);
         QCOMPARE(QDir(App().autosaveDir()).entryList(QDir::Files).size(), 1); // the run's journal
 
         prompts.messageAnswers.clear();
@@ -211,7 +212,7 @@ private Q_SLOTS:
         frmMonitor window;
         Button(window, "cmdStartStop0")->click();
         Button(window, "cmdStartStop1")->click();
-        QTRY_VERIFY(!window.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
         const QString path = folder->filePath(QStringLiteral("炉.LX3"));
         prompts.fileAnswers.clear();
         prompts.fileAnswers << path;
