@@ -41,9 +41,10 @@ void Request(const QString &command, const QString &parameter)
         throw AppError(result);
 }
 
-// Fails early with the port's own number when the port cannot be opened at
-// all; every request then opens and closes it again. A device the user may
-// not open is explained first: the number alone does not say how to fix it.
+} // namespace
+
+// A device the user may not open is explained first: the number alone does
+// not say how to fix it.
 void RequirePortOpens()
 {
     LinkState &link = Link();
@@ -55,6 +56,8 @@ void RequirePortOpens()
     if (!opened)
         throw AppError(DownloadError::PortUnavailable);
 }
+
+namespace {
 
 // Cancel is honoured only here, between requests.
 void ThrowIfCancelled()

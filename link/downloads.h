@@ -20,6 +20,10 @@
 [[nodiscard]] int DownloadManualData();
 [[nodiscard]] int DownloadLoggedData();
 
+// Fails early with AppError 8021 when the port cannot be opened at all; every
+// request then opens and closes it again.
+void RequirePortOpens();
+
 // Shows the settings window modally and returns when it has closed. The
 // windows install it; without one the status job says the window is not built.
 using SettingsWindowHook = std::function<void()>;
