@@ -42,6 +42,14 @@ public:
         showTitle(yearShown(), monthShown());
     }
 
+protected:
+    // The page may have turned while the field kept its signals to itself.
+    void showEvent(QShowEvent *event) override
+    {
+        showTitle(yearShown(), monthShown());
+        QCalendarWidget::showEvent(event);
+    }
+
 private:
     void showTitle(int year, int month)
     {
