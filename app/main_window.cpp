@@ -84,18 +84,18 @@ struct ToolButton {
 
 // Positions in the button collection; the gaps are separators.
 const std::array<ToolButton, 12> kToolButtons = { {
-    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &frmMDIMain::mnuDataSub01_Click },
-    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &frmMDIMain::mnuDataSub02_Click },
-    { 4, "全データ呼び出し", "document-import", "all_download", &frmMDIMain::mnuDataSub03_Click },
-    { 6, "設定", "preferences-system", "settings", &frmMDIMain::mnuSetting_Click },
-    { 8, "モニタ", "utilities-system-monitor", "monitor", &frmMDIMain::mnuMonitor_Click },
-    { 10, "グラフ", "office-chart-line", "graph", &frmMDIMain::mnuGraph_Click },
-    { 12, "開く", "document-open", "open", &frmMDIMain::mnuFileOpen_Click },
-    { 13, "閉じる", "window-close", "close", &frmMDIMain::mnuFileClose_Click },
-    { 14, "全て閉じる", "", "close_all", &frmMDIMain::mnuallclose_Click },
-    { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::mnuFileSave_Click },
-    { 16, "印刷", "document-print", "print", &frmMDIMain::mnuFilePrint_Click },
-    { 18, "ポート選択", "network-wired", "port", &frmMDIMain::mnuPortSet_Click },
+    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &frmMDIMain::onDownloadManual },
+    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &frmMDIMain::onDownloadLogged },
+    { 4, "全データ呼び出し", "document-import", "all_download", &frmMDIMain::onDownloadAll },
+    { 6, "設定", "preferences-system", "settings", &frmMDIMain::onSettings },
+    { 8, "モニタ", "utilities-system-monitor", "monitor", &frmMDIMain::onMonitor },
+    { 10, "グラフ", "office-chart-line", "graph", &frmMDIMain::onGraph },
+    { 12, "開く", "document-open", "open", &frmMDIMain::onOpenFile },
+    { 13, "閉じる", "window-close", "close", &frmMDIMain::onCloseWindow },
+    { 14, "全て閉じる", "", "close_all", &frmMDIMain::onCloseAll },
+    { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::onSaveAs },
+    { 16, "印刷", "document-print", "print", &frmMDIMain::onPrint },
+    { 18, "ポート選択", "network-wired", "port", &frmMDIMain::onPortSettings },
 } };
 
 QIcon toolIcon(const ToolButton &button)
@@ -130,8 +130,9 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     resize(1024, 720);
 
     SetUiHooks(this);
+    m_watch.setObjectName(QStringLiteral("tmrWatch"));
     m_watch.setInterval(kWatchMs);
-    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::tmrWatch_Timer);
+    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::onMenuWatch);
     m_watch.start();
     fnc_MenuEnable(Mode::NoChild);
 }
@@ -172,42 +173,42 @@ void frmMDIMain::buildMenus()
 
     QMenu *data = addMenu(QStringLiteral("mnuData"), QStringLiteral("データ(&D)"));
     addCommand(data, QStringLiteral("mnuDataSub01"), QStringLiteral("手動収録データ呼び出し(&M)"),
-        &frmMDIMain::mnuDataSub01_Click);
+        &frmMDIMain::onDownloadManual);
     addCommand(data, QStringLiteral("mnuDataSub02"), QStringLiteral("自動収録データ呼び出し(&L)"),
-        &frmMDIMain::mnuDataSub02_Click);
+        &frmMDIMain::onDownloadLogged);
     addCommand(data, QStringLiteral("mnuDataSub03"), QStringLiteral("全データ呼び出し(&A)"),
-        &frmMDIMain::mnuDataSub03_Click);
-    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::mnuSetting_Click);
+        &frmMDIMain::onDownloadAll);
+    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::onSettings);
     addCommand(
-        bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::mnuMonitor_Click);
-    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::mnuGraph_Click);
+        bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::onMonitor);
+    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::onGraph);
 
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("ファイル(&F)"));
     addCommand(
-        file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::mnuFileOpen_Click);
+        file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::onOpenFile);
     addCommand(
-        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::mnuFileClose_Click);
+        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::onCloseWindow);
     addCommand(file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"),
-        &frmMDIMain::mnuallclose_Click);
+        &frmMDIMain::onCloseAll);
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"),
-        &frmMDIMain::mnuFileSave_Click);
+        &frmMDIMain::onSaveAs);
     file->addSeparator();
     addCommand(
-        file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::mnuFilePrint_Click);
+        file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::onPrint);
     file->addSeparator();
     addCommand(
-        file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::mnuAppClose_Click);
+        file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::onExit);
     connect(file, &QMenu::aboutToShow, this, [this] {
         if (!activeChild())
             fnc_MenuEnable(Mode::NoChild);
     });
 
     addCommand(
-        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::mnuPortSet_Click);
+        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::onPortSettings);
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
-    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::mnuOphelp_Click);
-    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::mnuVar_Click);
+    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::onHelp);
+    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::onAbout);
 }
 
 void frmMDIMain::buildToolBar()
@@ -261,7 +262,7 @@ ChildWindow *frmMDIMain::activeChild() const
     return dynamic_cast<ChildWindow *>(frame->widget());
 }
 
-void frmMDIMain::tmrWatch_Timer()
+void frmMDIMain::onMenuWatch()
 {
     const ChildWindow *child = activeChild();
     if (!child) {
@@ -297,23 +298,23 @@ void frmMDIMain::checkWindowCount() const
         throw AppError(Message::TooManyWindows);
 }
 
-void frmMDIMain::mnuDataSub01_Click()
+void frmMDIMain::onDownloadManual()
 {
     runCommand([this] { downloadManualData(); });
 }
 
-void frmMDIMain::mnuDataSub02_Click()
+void frmMDIMain::onDownloadLogged()
 {
     runCommand([this] { downloadLoggedData(); });
     App().Flags.JobAborted = false;
 }
 
-void frmMDIMain::mnuDataSub03_Click()
+void frmMDIMain::onDownloadAll()
 {
     runCommand([this] {
         checkWindowCount();
-        mnuDataSub01_Click();
-        mnuDataSub02_Click();
+        onDownloadManual();
+        onDownloadLogged();
     });
     App().Flags.JobAborted = false;
 }
@@ -345,7 +346,7 @@ void frmMDIMain::checkInstrumentReachable()
         throw AppError(error);
 }
 
-void frmMDIMain::mnuSetting_Click()
+void frmMDIMain::onSettings()
 {
     runCommand([this] {
         checkWindowCount();
@@ -364,7 +365,7 @@ void frmMDIMain::mnuSetting_Click()
     });
 }
 
-void frmMDIMain::mnuMonitor_Click()
+void frmMDIMain::onMonitor()
 {
     runCommand([this] {
         checkWindowCount();
@@ -377,7 +378,7 @@ void frmMDIMain::mnuMonitor_Click()
     });
 }
 
-void frmMDIMain::mnuGraph_Click()
+void frmMDIMain::onGraph()
 {
     runCommand([this] {
         ChildWindow *child = activeChild();
@@ -388,7 +389,7 @@ void frmMDIMain::mnuGraph_Click()
     });
 }
 
-void frmMDIMain::mnuFileOpen_Click()
+void frmMDIMain::onOpenFile()
 {
     runCommand([this] { openDataFile(); });
 }
@@ -427,13 +428,13 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
     m_mdiArea->setActiveSubWindow(frame);
 }
 
-void frmMDIMain::mnuFileClose_Click()
+void frmMDIMain::onCloseWindow()
 {
     if (QMdiSubWindow *frame = m_mdiArea->currentSubWindow())
         frame->close();
 }
 
-void frmMDIMain::mnuallclose_Click()
+void frmMDIMain::onCloseAll()
 {
     (void)closeAllChildren();
 }
@@ -461,20 +462,20 @@ bool frmMDIMain::closeAllChildren()
     return true;
 }
 
-void frmMDIMain::mnuFileSave_Click()
+void frmMDIMain::onSaveAs()
 {
     ChildWindow *child = activeChild();
     if (child && child->hasSaveButton() && child->saveEnabled())
-        runCommand([child] { child->cmdSave_Click(); });
+        runCommand([child] { child->onSaveClicked(); });
 }
 
-void frmMDIMain::mnuFilePrint_Click()
+void frmMDIMain::onPrint()
 {
     if (ChildWindow *child = activeChild())
         runCommand([child] { child->sub_PrintData(); });
 }
 
-void frmMDIMain::mnuPortSet_Click()
+void frmMDIMain::onPortSettings()
 {
     runCommand([this] {
         checkWindowCount();
@@ -483,18 +484,18 @@ void frmMDIMain::mnuPortSet_Click()
     });
 }
 
-void frmMDIMain::mnuAppClose_Click()
+void frmMDIMain::onExit()
 {
     close();
 }
 
-void frmMDIMain::mnuOphelp_Click()
+void frmMDIMain::onHelp()
 {
     // Whether a viewer for the help file exists is the desktop's business.
     (void)QDesktopServices::openUrl(QUrl::fromLocalFile(App().appDir + QLatin1Char('/') + kHelpFile));
 }
 
-void frmMDIMain::mnuVar_Click()
+void frmMDIMain::onAbout()
 {
     Ver_Dialog dialog(this);
     dialog.exec();

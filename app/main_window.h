@@ -34,27 +34,28 @@ public:
     bool fnc_MenuEnable(int mode);
     // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
     void WindowType(int &kind) const;
-    QTimer &tmrWatch() { return m_watch; }
+    QTimer &menuWatch() { return m_watch; }
     // The command behind a menu item or toolbar button, by object name.
     QAction *command(const QString &name) const { return m_actions.value(name); }
     // The child window the commands act on, or nullptr.
     ChildWindow *activeChild() const;
 
-    void mnuDataSub01_Click();
-    void mnuDataSub02_Click();
-    void mnuDataSub03_Click();
-    void mnuSetting_Click();
-    void mnuMonitor_Click();
-    void mnuGraph_Click();
-    void mnuFileOpen_Click();
-    void mnuFileClose_Click();
-    void mnuallclose_Click();
-    void mnuFileSave_Click();
-    void mnuFilePrint_Click();
-    void mnuAppClose_Click();
-    void mnuPortSet_Click();
-    void mnuOphelp_Click();
-    void mnuVar_Click();
+public Q_SLOTS:
+    void onDownloadManual();
+    void onDownloadLogged();
+    void onDownloadAll();
+    void onSettings();
+    void onMonitor();
+    void onGraph();
+    void onOpenFile();
+    void onCloseWindow();
+    void onCloseAll();
+    void onSaveAs();
+    void onPrint();
+    void onExit();
+    void onPortSettings();
+    void onHelp();
+    void onAbout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,7 +66,7 @@ private:
     void buildMenus();
     void buildToolBar();
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
-    void tmrWatch_Timer();
+    void onMenuWatch();
     // Runs a command; an error it raises is shown with its catalog message.
     void runCommand(const std::function<void()> &command);
     void checkWindowCount() const;

@@ -39,7 +39,7 @@ DataWindowBase::DataWindowBase(int closeQuestion, QSize designSize, QWidget *par
     for (QLineEdit *field : { static_cast<QLineEdit *>(m_fileName), static_cast<QLineEdit *>(m_dateTime),
              static_cast<QLineEdit *>(m_worker), static_cast<QLineEdit *>(m_comment) })
         connect(field, &QLineEdit::textEdited, this, [this] { setUnsaved(true); });
-    connect(m_save, &QPushButton::clicked, this, [this] { runCommand([this] { cmdSave_Click(); }); });
+    connect(m_save, &QPushButton::clicked, this, [this] { runCommand([this] { onSaveClicked(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
@@ -143,7 +143,7 @@ bool DataWindowBase::mayClose()
         return true;
     switch (ShowMessage(m_closeQuestion)) {
     case MessageResult::Yes:
-        runCommand([this] { cmdSave_Click(); });
+        runCommand([this] { onSaveClicked(); });
         return !m_unsaved;
     case MessageResult::No:
         return true;

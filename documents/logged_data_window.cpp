@@ -405,7 +405,7 @@ QString LoggedDataWindow::takeSavedName()
     return m_data.Header.LogName;
 }
 
-void LoggedDataWindow::cmdSave_Click()
+void LoggedDataWindow::onSaveClicked()
 {
     saveAs(QStringLiteral("LX1"));
 }

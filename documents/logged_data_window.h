@@ -27,7 +27,7 @@ public:
     void sub_LocalToGlobalType() override;
     void sub_GraphParamSet() override;
     void sub_PrintData() override;
-    void cmdSave_Click() override;
+    void onSaveClicked() override;
 
     const LoggedDataSet &dataSet() const { return m_data; }
 

@@ -223,7 +223,7 @@ QString ManualDataWindow::takeSavedName()
     return m_data.Header.FileName;
 }
 
-void ManualDataWindow::cmdSave_Click()
+void ManualDataWindow::onSaveClicked()
 {
     saveAs(QStringLiteral("LX2"));
 }

@@ -21,7 +21,7 @@ public:
 
     Kind windowKind() const override { return Kind::Manual; }
     void sub_PrintData() override;
-    void cmdSave_Click() override;
+    void onSaveClicked() override;
 
     const ManualDataSet &dataSet() const { return m_data; }
 

@@ -106,8 +106,8 @@ public:
 private:
     void setButtonsEnabled(bool enabled)
     {
-        for (QWidget *control : {static_cast<QWidget *>(m_dialog.AutoSetPort), static_cast<QWidget *>(m_dialog.CommSetOK),
-                                 static_cast<QWidget *>(m_dialog.cmdAssignDevice)})
+        for (QWidget *control : {static_cast<QWidget *>(m_dialog.autoSearchButton), static_cast<QWidget *>(m_dialog.okButton),
+                                 static_cast<QWidget *>(m_dialog.assignDeviceButton)})
             control->setEnabled(enabled);
     }
 
@@ -117,77 +117,85 @@ private:
 frmPortSelect::frmPortSelect(QWidget *parent) : QDialog(parent)
 {
     buildControls();
-    Form_Load();
+    loadPortList();
 }
 
 void frmPortSelect::buildControls()
 {
+    setObjectName(QStringLiteral("frmPortSelect"));
     setWindowTitle(QStringLiteral("ポート設定"));
     setMinimumWidth(420);
-    laPORT = new QLabel(
+    portHint = new QLabel(
         QStringLiteral("設定ポートはお使いのパソコンにより異なります。　 通信ポートをご確認の上設定してください。 "));
-    laPORT->setWordWrap(true);
-    CommList = new QComboBox;
-    lblDevice = new QLabel;
-    lblDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    portHint->setWordWrap(true);
+    commList = new QComboBox;
+    deviceLabel = new QLabel;
+    deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *portRow = new QHBoxLayout;
-    portRow->addWidget(CommList);
-    portRow->addWidget(lblDevice, 1);
+    portRow->addWidget(commList);
+    portRow->addWidget(deviceLabel, 1);
 
     auto *deviceBox = new QGroupBox(QStringLiteral("このポートに割り当てるデバイス"));
-    cboDevice = new QComboBox;
-    cboDevice->setEditable(true);
-    cboDevice->setInsertPolicy(QComboBox::NoInsert);
-    cboDevice->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0 など"));
-    cmdAssignDevice = new QPushButton(QStringLiteral("割り当て"));
+    deviceCombo = new QComboBox;
+    deviceCombo->setEditable(true);
+    deviceCombo->setInsertPolicy(QComboBox::NoInsert);
+    deviceCombo->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0 など"));
+    assignDeviceButton = new QPushButton(QStringLiteral("割り当て"));
     auto *deviceRow = new QHBoxLayout(deviceBox);
-    deviceRow->addWidget(cboDevice, 1);
-    deviceRow->addWidget(cmdAssignDevice);
+    deviceRow->addWidget(deviceCombo, 1);
+    deviceRow->addWidget(assignDeviceButton);
 
-    Label1 = new QLabel(QStringLiteral("自動選択する際は先に機器を接続してください"));
-    AutoSetPort = new QPushButton(QStringLiteral("自動選択"));
+    searchHint = new QLabel(QStringLiteral("自動選択する際は先に機器を接続してください"));
+    autoSearchButton = new QPushButton(QStringLiteral("自動選択"));
     auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(Label1, 1);
-    searchRow->addWidget(AutoSetPort);
+    searchRow->addWidget(searchHint, 1);
+    searchRow->addWidget(autoSearchButton);
 
-    CommSetOK = new QPushButton(QStringLiteral("OK"));
-    CommSetOK->setDefault(true);
-    CommSetCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
+    okButton = new QPushButton(QStringLiteral("OK"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    buttonRow->addWidget(CommSetOK);
-    buttonRow->addWidget(CommSetCancel);
+    buttonRow->addWidget(okButton);
+    buttonRow->addWidget(cancelButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(laPORT);
+    layout->addWidget(portHint);
     layout->addLayout(portRow);
     layout->addWidget(deviceBox);
     layout->addLayout(searchRow);
     layout->addLayout(buttonRow);
 
-    connect(CommList, &QComboBox::currentIndexChanged, this, &frmPortSelect::showDeviceOfListedPort);
-    connect(cmdAssignDevice, &QPushButton::clicked, this, &frmPortSelect::cmdAssignDevice_Click);
-    connect(AutoSetPort, &QPushButton::clicked, this, &frmPortSelect::AutoSetPort_Click);
-    connect(CommSetOK, &QPushButton::clicked, this, &frmPortSelect::CommSetOK_Click);
-    connect(CommSetCancel, &QPushButton::clicked, this, &frmPortSelect::CommSetCancel_Click);
+    const std::pair<QWidget *, const char *> names[] = { { portHint, "laPORT" }, { commList, "CommList" },
+        { deviceLabel, "lblDevice" }, { deviceCombo, "cboDevice" }, { assignDeviceButton, "cmdAssignDevice" },
+        { searchHint, "Label1" }, { autoSearchButton, "AutoSetPort" }, { okButton, "CommSetOK" },
+        { cancelButton, "CommSetCancel" } };
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
+    connect(commList, &QComboBox::currentIndexChanged, this, &frmPortSelect::showDeviceOfListedPort);
+    connect(assignDeviceButton, &QPushButton::clicked, this, &frmPortSelect::onAssignDeviceClicked);
+    connect(autoSearchButton, &QPushButton::clicked, this, &frmPortSelect::onAutoSearchClicked);
+    connect(okButton, &QPushButton::clicked, this, &frmPortSelect::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &frmPortSelect::onCancelClicked);
 }
 
-void frmPortSelect::Form_Load()
+void frmPortSelect::loadPortList()
 {
     for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
-        CommList->addItem(kPortItemPrefix + QString::number(port));
-    cboDevice->addItems(DetectedSerialDevices());
+        commList->addItem(kPortItemPrefix + QString::number(port));
+    deviceCombo->addItems(DetectedSerialDevices());
     refreshDeviceTips();
     // A stored number outside the list selects nothing rather than a port not in use.
     const int running = Link().portNumber();
-    CommList->setCurrentIndex(running >= kFirstPortNumber && running <= kLastPortNumber ? running - 1 : -1);
+    commList->setCurrentIndex(running >= kFirstPortNumber && running <= kLastPortNumber ? running - 1 : -1);
     showDeviceOfListedPort();
 }
 
 int frmPortSelect::listedPort() const
 {
-    const int index = CommList->currentIndex();
+    const int index = commList->currentIndex();
     return index < 0 ? 0 : index + 1;
 }
 
@@ -195,22 +203,22 @@ void frmPortSelect::showDeviceOfListedPort()
 {
     const int port = listedPort();
     const QString device = port > 0 ? DeviceForPort(App().Settings, port) : QString();
-    lblDevice->setText(device);
-    cboDevice->setEditText(device);
+    deviceLabel->setText(device);
+    deviceCombo->setEditText(device);
 }
 
 void frmPortSelect::refreshDeviceTips()
 {
-    for (int index = 0; index < CommList->count(); ++index)
-        CommList->setItemData(index, DeviceForPort(App().Settings, index + 1), Qt::ToolTipRole);
+    for (int index = 0; index < commList->count(); ++index)
+        commList->setItemData(index, DeviceForPort(App().Settings, index + 1), Qt::ToolTipRole);
 }
 
-void frmPortSelect::cmdAssignDevice_Click()
+void frmPortSelect::onAssignDeviceClicked()
 {
     const int port = listedPort();
     if (port == 0)
         return;
-    SetDeviceForPort(App().Settings, port, cboDevice->currentText().trimmed());
+    SetDeviceForPort(App().Settings, port, deviceCombo->currentText().trimmed());
     refreshDeviceTips();
     showDeviceOfListedPort();
     // The running link follows a new device for its own port at once.
@@ -218,7 +226,7 @@ void frmPortSelect::cmdAssignDevice_Click()
         UsePort(port);
 }
 
-void frmPortSelect::AutoSetPort_Click()
+void frmPortSelect::onAutoSearchClicked()
 {
     if (m_busy)
         return;
@@ -235,7 +243,7 @@ void frmPortSelect::AutoSetPort_Click()
                 const bool found = InstrumentAnswers();
                 ClosePort();
                 if (found) {
-                    CommList->setCurrentIndex(port - 1);
+                    commList->setCurrentIndex(port - 1);
                     Tell(kFoundText.arg(port));
                     return;
                 }
@@ -249,7 +257,7 @@ void frmPortSelect::AutoSetPort_Click()
         QDialog::reject();
         return;
     }
-    CommList->setCurrentIndex(0);
+    commList->setCurrentIndex(0);
     Tell(kNotFoundText);
 }
 
@@ -275,7 +283,7 @@ bool frmPortSelect::probeListedPort(int port)
     return false;
 }
 
-void frmPortSelect::CommSetOK_Click()
+void frmPortSelect::onOkClicked()
 {
     if (m_busy)
         return;
@@ -301,7 +309,7 @@ void frmPortSelect::CommSetOK_Click()
         accept();
 }
 
-void frmPortSelect::CommSetCancel_Click()
+void frmPortSelect::onCancelClicked()
 {
     reject();
 }

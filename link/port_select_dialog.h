@@ -16,32 +16,33 @@ class frmPortSelect : public QDialog
 public:
     explicit frmPortSelect(QWidget *parent = nullptr);
 
-    QComboBox *CommList = nullptr;
-    QLabel *laPORT = nullptr;
-    QLabel *Label1 = nullptr;
-    QPushButton *AutoSetPort = nullptr;
-    QPushButton *CommSetOK = nullptr;
-    QPushButton *CommSetCancel = nullptr;
+    QComboBox *commList = nullptr;
+    QLabel *portHint = nullptr;
+    QLabel *searchHint = nullptr;
+    QPushButton *autoSearchButton = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     // The device the selected entry stands for, and the operator's means to change it.
-    QLabel *lblDevice = nullptr;
-    QComboBox *cboDevice = nullptr;
-    QPushButton *cmdAssignDevice = nullptr;
-
-    // Searches COM1..COM16, twice, for an instrument that answers.
-    void AutoSetPort_Click();
-    // Checks the listed port with the instrument, stores it and closes.
-    void CommSetOK_Click();
-    void CommSetCancel_Click();
-    // Stores the device typed or picked for the listed port.
-    void cmdAssignDevice_Click();
+    QLabel *deviceLabel = nullptr;
+    QComboBox *deviceCombo = nullptr;
+    QPushButton *assignDeviceButton = nullptr;
 
     void reject() override;
+
+public Q_SLOTS:
+    // Searches COM1..COM16, twice, for an instrument that answers.
+    void onAutoSearchClicked();
+    // Checks the listed port with the instrument, stores it and closes.
+    void onOkClicked();
+    void onCancelClicked();
+    // Stores the device typed or picked for the listed port.
+    void onAssignDeviceClicked();
 
 private:
     class BusyScope;
 
     void buildControls();
-    void Form_Load();
+    void loadPortList();
     void showDeviceOfListedPort();
     void refreshDeviceTips();
     int listedPort() const;

@@ -77,7 +77,7 @@ private:
         if (!dialog)
             return;
         seen = true;
-        watchRanWhileOpen = watchRanWhileOpen || m_window.tmrWatch().isActive();
+        watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
         if (m_cancel)
             dialog->cmdCancel->click();
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
                          "tbToolBar15" }),
             QByteArray());
 
-        window.mnuGraph_Click(); // its window is not built yet, and the operator is told so
+        window.onGraph(); // its window is not built yet, and the operator is told so
         QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("グラフ")));
 
         logged->saveButtonEnabled = false;
@@ -219,7 +219,7 @@ private Q_SLOTS:
         window.mdiArea()->setActiveSubWindow(frames[2]);
         prompts.messageAnswers << 2; // Cancel
 
-        window.mnuallclose_Click();
+        window.onCloseAll();
         QTRY_VERIFY(frames[2].isNull());
         QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
         QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
         // Without unsaved data the rest close.
         prompts.messageAnswers << 7; // No: close without saving
-        window.mnuallclose_Click();
+        window.onCloseAll();
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
@@ -243,11 +243,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, false);
 
-        window.mnuDataSub01_Click();
+        window.onDownloadManual();
 
         QVERIFY(watcher.seen);
         QVERIFY(!watcher.watchRanWhileOpen);
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
         const QStringList requests
             = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
         QCOMPARE(requests.filter(QStringLiteral("RS5")),
@@ -280,13 +280,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, true);
 
-        window.mnuDataSub01_Click();
+        window.onDownloadManual();
 
         QVERIFY(watcher.seen);
         QVERIFY(App().Flags.JobAborted);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
-        QVERIFY(window.tmrWatch().isActive());
+        QVERIFY(window.menuWatch().isActive());
     }
 
     // Not a check: renders the main window with both downloads for the documentation.
@@ -304,7 +304,7 @@ private Q_SLOTS:
         window.resize(1280, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.mnuDataSub03_Click();
+        window.onDownloadAll();
         // The samples after the battery alarm are at the end of the list.
         auto *samples = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
         QVERIFY(samples);

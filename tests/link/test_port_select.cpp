@@ -98,13 +98,13 @@ private Q_SLOTS:
     void listsTheSixteenPortsWithTheRunningOneSelected()
     {
         frmPortSelect dialog;
-        QCOMPARE(dialog.CommList->count(), 16);
-        QCOMPARE(dialog.CommList->itemText(0), QStringLiteral("COMポート1"));
-        QCOMPARE(dialog.CommList->itemText(15), QStringLiteral("COMポート16"));
-        QCOMPARE(dialog.CommList->currentIndex(), kStoredPort - 1);
-        QCOMPARE(dialog.lblDevice->text(), missingDevice(kStoredPort));
-        dialog.CommList->setCurrentIndex(kInstrumentPort - 1);
-        QCOMPARE(dialog.lblDevice->text(), m_instrument->devicePath());
+        QCOMPARE(dialog.commList->count(), 16);
+        QCOMPARE(dialog.commList->itemText(0), QStringLiteral("COMポート1"));
+        QCOMPARE(dialog.commList->itemText(15), QStringLiteral("COMポート16"));
+        QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
+        QCOMPARE(dialog.deviceLabel->text(), missingDevice(kStoredPort));
+        dialog.commList->setCurrentIndex(kInstrumentPort - 1);
+        QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
     }
 
     void searchFindsTheInstrument_data()
@@ -136,26 +136,26 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         frmPortSelect dialog;
 
-        dialog.AutoSetPort_Click();
+        dialog.onAutoSearchClicked();
 
         QCOMPARE(prompts.shownTexts(), QStringList{found ? kFound3 : kNotFound});
         QCOMPARE(prompts.shown.first().style, MessageStyle::Ok);
-        QCOMPARE(dialog.CommList->currentIndex(), found ? kInstrumentPort - 1 : 0);
+        QCOMPARE(dialog.commList->currentIndex(), found ? kInstrumentPort - 1 : 0);
         // Found: the running program uses it at once; else it keeps its port.
         QCOMPARE(Link().portNumber(), found ? kInstrumentPort : kStoredPort);
         QCOMPARE(RunningDevice(), found ? m_instrument->devicePath() : missingDevice(kStoredPort));
         QVERIFY(!Link().PortProbeMode);
         QVERIFY(!Link().port()->isOpen());
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
-        QVERIFY(dialog.AutoSetPort->isEnabled());
+        QVERIFY(dialog.autoSearchButton->isEnabled());
     }
 
     void cancelAfterASearchKeepsThePortFoundButStoresNothing()
     {
         ScriptedPrompts prompts;
         frmPortSelect dialog;
-        dialog.AutoSetPort_Click();
-        dialog.CommSetCancel_Click();
+        dialog.onAutoSearchClicked();
+        dialog.onCancelClicked();
 
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(Transact(QStringLiteral("RS1"), QStringLiteral("---"), 0), 0);
@@ -166,9 +166,9 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         frmPortSelect dialog;
-        dialog.CommList->setCurrentIndex(kInstrumentPort - 1);
+        dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
-        dialog.CommSetOK_Click();
+        dialog.onOkClicked();
 
         QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -183,9 +183,9 @@ private Q_SLOTS:
         startInstrument({silence});
         ScriptedPrompts prompts;
         frmPortSelect dialog;
-        dialog.CommList->setCurrentIndex(kInstrumentPort - 1);
+        dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
-        dialog.CommSetOK_Click();
+        dialog.onOkClicked();
 
         QCOMPARE(prompts.shownTexts(), QStringList{kInvalidPort});
         QCOMPARE(prompts.shown.first().title, QStringLiteral("TDL6810app"));
@@ -201,9 +201,9 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         frmPortSelect dialog;
-        dialog.CommList->setCurrentIndex(1);
+        dialog.commList->setCurrentIndex(1);
 
-        dialog.CommSetOK_Click();
+        dialog.onOkClicked();
 
         QCOMPARE(prompts.shown.size(), 1);
         QVERIFY(prompts.shown.first().prompt.contains(missingDevice(2)));
@@ -214,14 +214,14 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         frmPortSelect dialog;
-        dialog.CommList->setCurrentIndex(6);
-        dialog.cboDevice->setEditText(QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+        dialog.commList->setCurrentIndex(6);
+        dialog.deviceCombo->setEditText(QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
 
-        dialog.cmdAssignDevice_Click();
+        dialog.onAssignDeviceClicked();
 
         QCOMPARE(stored(SettingsKey::PortsSection, QStringLiteral("COM7")),
                  QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
-        QCOMPARE(dialog.lblDevice->text(), QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+        QCOMPARE(dialog.deviceLabel->text(), QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
         QCOMPARE(Link().portNumber(), kStoredPort);
         QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
     }
