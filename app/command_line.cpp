@@ -18,6 +18,8 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("encrypt"), RunEncryptCommand },
     { QStringLiteral("decrypt"), RunDecryptCommand },
     { QStringLiteral("download"), RunDownloadCommand },
+    { QStringLiteral("settings"), RunSettingsCommand },
+    { QStringLiteral("configure"), RunConfigureCommand },
 };
 
 VerbFunction verbFunction(const QString &verb)
@@ -59,6 +61,12 @@ struct Parser {
             "Without a verb the windows start. Verbs run without a display:\n"
             "  status [--port N | --device PATH | --demo]\n"
             "  download [--port N | --device PATH | --demo] [--manual OUT.LX2] [--logged OUT.LX1]\n"
+            "  settings [--port N | --device PATH | --demo]\n"
+            "  configure general|logging|all [--port N | --device PATH | --demo] [--yes]\n"
+            "      [--clock now|\"YYYY/MM/DD HH:MM\"] [--resolution 0.1|1] [--clear-manual]\n"
+            "      [--sensor1 R|K|T] [--sensor2 R|K|T] [--ch1-tc UPPER,LOWER] [--ch2-tc UPPER,LOWER]\n"
+            "      [--ch1-pt UPPER,LOWER] [--ch2-pt UPPER,LOWER]\n"
+            "      [--interval TEXT] [--start now|\"YYYY/MM/DD HH:MM\"] [--end \"YYYY/MM/DD HH:MM\"]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
             "  decrypt IN OUT [--passphrase P]"));

@@ -24,6 +24,8 @@ inline constexpr int EndTooEarly = 1606;
 inline constexpr int StartNotAfterClock = 1607;
 inline constexpr int RecorderBusy = 1608;
 inline constexpr int EndBeyondMemoryFull = 1609;
+// The instrument is in an operating mode in which it takes no settings.
+inline constexpr int SettingsNotAccepted = 1610;
 } // namespace SettingsMessage
 
 // The three write buttons, by their index in the window.

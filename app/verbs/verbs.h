@@ -11,3 +11,5 @@ int RunConvertCommand(const QStringList &arguments);   // file_verbs.cpp
 int RunEncryptCommand(const QStringList &arguments);   // file_verbs.cpp
 int RunDecryptCommand(const QStringList &arguments);   // file_verbs.cpp
 int RunDownloadCommand(const QStringList &arguments);  // download_verb.cpp
+int RunSettingsCommand(const QStringList &arguments);  // settings_verbs.cpp
+int RunConfigureCommand(const QStringList &arguments); // settings_verbs.cpp

@@ -52,10 +52,11 @@ private Q_SLOTS:
         QVERIFY(window.load());
         QCOMPARE(window.windowTitle(), QStringLiteral("設定画面"));
         const std::pair<const char *, const char *> captions[] = { { "lblClock", "時計設定" },
-            { "chkSync", "パソコンの時計に合わせる" }, { "optRes(0)", "０．１" }, { "optMem(1)", "手動収録データクリアしない" },
-            { "optSensor2(2)", "T" }, { "Label10", "測温抵抗体設定" }, { "Label11", "(Pt100)" }, { "lblKaishi", "スタート" },
-            { "lblExp", "（指定のない場合はメモリフルまで）" }, { "cmdSet(0)", "設定" }, { "cmdSet(2)", "全て設定" },
-            { "cmdClose", "閉じる" }, { "optRec(0)", "すぐに収録開始" } };
+            { "chkSync", "パソコンの時計に合わせる" }, { "optRes(0)", "０．１" },
+            { "optMem(1)", "手動収録データクリアしない" }, { "optSensor2(2)", "T" },
+            { "Label10", "測温抵抗体設定" }, { "Label11", "(Pt100)" }, { "lblKaishi", "スタート" },
+            { "lblExp", "（指定のない場合はメモリフルまで）" }, { "cmdSet(0)", "設定" },
+            { "cmdSet(2)", "全て設定" }, { "cmdClose", "閉じる" }, { "optRec(0)", "すぐに収録開始" } };
         for (const auto &[name, caption] : captions)
             QCOMPARE(Caption(&window, name), QString::fromUtf8(caption));
 
@@ -77,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(panel->imnEndMin->value(), 19);
         QCalendarWidget *calendar = panel->imdDate[0]->calendarWidget();
         calendar->setSelectedDate(QDate(2024, 6, 1));
-        QCOMPARE(calendar->findChild<QLabel *>(QStringLiteral("calendarTitle"))->text(), QStringLiteral("2024年 06月"));
+        QCOMPARE(calendar->findChild<QLabel *>(QStringLiteral("calendarTitle"))->text(),
+            QStringLiteral("2024年 06月"));
     }
 
     void aSensorChoiceGivesItsChannelItsRange()
