@@ -120,7 +120,7 @@ void frmSetting::connectControls()
     }
     connect(p->cboRec, &QComboBox::activated, this, [this, &form](int index) {
         form.selectInterval(index, CurrentDateTime());
-        showLogging();
+        refresh();
     });
     connect(p->optRec, &QButtonGroup::idClicked, this, &frmSetting::onStartOptionClicked);
     connect(p->imdDate[0], &QDateEdit::dateChanged, this, &frmSetting::onStartChanged);
@@ -155,14 +155,14 @@ void frmSetting::onStartOptionClicked(int option)
     // The timer keeps running once started, also after "予約収録".
     if (!reserved)
         m_clockTimer.start();
-    showLogging();
+    refresh();
 }
 
 void frmSetting::onStartChanged()
 {
     m_editor.form().setStart(m_panel->imdDate[0]->dateText(), m_panel->imnStartHour->value(),
         m_panel->imnStartMin->value(), CurrentDateTime());
-    showLogging();
+    refresh();
 }
 
 void frmSetting::onClockTick()
@@ -172,7 +172,7 @@ void frmSetting::onClockTick()
     form.clockText = ClockFieldText(now);
     m_panel->showClock(form.clockText);
     form.followClock(now);
-    showLogging();
+    refresh();
 }
 
 void frmSetting::onSyncClicked(bool checked)
@@ -184,7 +184,7 @@ void frmSetting::onSyncClicked(bool checked)
     m_panel->showClock(m_editor.form().clockText);
 }
 
-void frmSetting::showLogging()
+void frmSetting::refresh()
 {
     m_panel->showForm(m_editor.form());
 }

@@ -59,7 +59,7 @@ private:
     void onSetClicked(SetCommand command);
     void SetButtonsEnabled(bool enabled);
     void focusField(const FocusField &focus);
-    void showLogging();
+    void refresh();
 
     SettingsPanel *m_panel;
     SettingsEditor m_editor;
