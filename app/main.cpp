@@ -49,6 +49,8 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
 {
     QApplication application(argc, argv);
     nameApplication();
+    // Lets the desktop match the windows with the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TDL_APP_ID));
     WidgetPrompts prompts;
     SetPrompts(&prompts);
 

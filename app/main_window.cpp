@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/help_manual.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "app/wait_dialog.h"
@@ -9,13 +10,13 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/transact.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
-const QString kHelpFile = QStringLiteral("TDL6810Help.chm");
 constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
@@ -44,7 +43,6 @@ constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
 constexpr int FileNotFound = 1106;
-constexpr int PortUnavailable = 8021;
 } // namespace Message
 
 namespace Mode {
@@ -339,9 +337,7 @@ void frmMDIMain::downloadLoggedData()
 
 void frmMDIMain::checkInstrumentReachable()
 {
-    if (!SetPortOpen(Link(), true))
-        throw AppError(Message::PortUnavailable);
-    (void)SetPortOpen(Link(), false);
+    RequirePortOpens();
     if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
         throw AppError(error);
 }
@@ -491,8 +487,7 @@ void frmMDIMain::onExit()
 
 void frmMDIMain::onHelp()
 {
-    // Whether a viewer for the help file exists is the desktop's business.
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(App().appDir + QLatin1Char('/') + kHelpFile));
+    ShowManual(ManualPath(QCoreApplication::applicationDirPath()));
 }
 
 void frmMDIMain::onAbout()

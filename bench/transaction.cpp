@@ -1,7 +1,9 @@
 // One RS1 transaction (open, request, answer, decode, close) over a
 // pseudo-terminal against the substitute instrument, compared with the time its
 // 15 + 43 bytes need on a 38400-baud line. What exceeds the line time is our own
-// overhead (and the substitute's, which answers at once).
+// overhead (and the substitute's, which answers at once). Beside it, the cost
+// of asking the driver for low-latency mode, which every open now does and a
+// pseudo-terminal refuses.
 
 #include "services/app_state.h"
 #include "instrument/demo_instrument.h"
@@ -10,8 +12,12 @@
 #include "link/serial_transport.h"
 #include "link/transact.h"
 
+#include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,5 +51,29 @@ BENCHMARK(Rs1Transaction)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics(
         "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+
+// One refused request for low-latency mode on the instrument's pseudo-terminal.
+void LowLatencyRequestRefused(benchmark::State &state)
+{
+    DemoInstrument instrument(LoadScenario(QStringLiteral("normal")).value_or(Scenario {}));
+    if (!instrument.start()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    const int descriptor
+        = ::open(QFile::encodeName(instrument.devicePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        state.SkipWithError("the pseudo-terminal does not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (RequestLowLatencyMode(descriptor)) {
+            state.SkipWithError("a pseudo-terminal granted low-latency mode");
+            break;
+        }
+    }
+    ::close(descriptor);
+}
+BENCHMARK(LowLatencyRequestRefused)->Unit(benchmark::kMicrosecond);
 
 } // namespace

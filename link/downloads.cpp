@@ -41,23 +41,13 @@ void Request(const QString &command, const QString &parameter)
         throw AppError(result);
 }
 
-} // namespace
-
-// A device the user may not open is explained first: the number alone does
-// not say how to fix it.
-void RequirePortOpens()
+// Failures the operator can fix with what the explanation says.
+bool NeedsExplanation(Transport::OpenFailure failure)
 {
-    LinkState &link = Link();
-    const bool opened = SetPortOpen(link, true);
-    const Transport *port = link.port();
-    if (!opened && port && port->permissionDenied())
-        CurrentPrompts().message(port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
-    (void)SetPortOpen(link, false);
-    if (!opened)
-        throw AppError(DownloadError::PortUnavailable);
+    using Failure = Transport::OpenFailure;
+    return failure == Failure::DeviceMissing || failure == Failure::PermissionDenied
+        || failure == Failure::DeviceBusy;
 }
-
-namespace {
 
 // Cancel is honoured only here, between requests.
 void ThrowIfCancelled()
@@ -237,6 +227,25 @@ void ReadStatusThenEditSettings()
 }
 
 } // namespace
+
+void ExplainOpenFailure()
+{
+    const Transport *port = Link().port();
+    if (port && NeedsExplanation(port->openFailure()))
+        CurrentPrompts().message(
+            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+}
+
+void RequirePortOpens()
+{
+    LinkState &link = Link();
+    const bool opened = SetPortOpen(link, true);
+    if (!opened)
+        ExplainOpenFailure();
+    (void)SetPortOpen(link, false);
+    if (!opened)
+        throw AppError(DownloadError::PortUnavailable);
+}
 
 void SetSettingsWindowHook(SettingsWindowHook hook) { SettingsWindow() = std::move(hook); }
 

@@ -20,8 +20,13 @@
 [[nodiscard]] int DownloadManualData();
 [[nodiscard]] int DownloadLoggedData();
 
-// Fails early with AppError 8021 when the port cannot be opened at all; every
-// request then opens and closes it again.
+// Shows why the link's port did not open where the operator can fix it: a
+// device that is missing, that the user may not open or that another program
+// holds. The message number alone does not say how.
+void ExplainOpenFailure();
+
+// Checks that the port opens, as every command that communicates does first,
+// and closes it again. When it does not, explains why, then fails with 8021.
 void RequirePortOpens();
 
 // Shows the settings window modally and returns when it has closed. The

@@ -1,15 +1,29 @@
 #include "link/serial_transport.h"
 
+#include "link/port_devices.h"
+
 #include <QFile>
 
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 constexpr qint32 kBaudRate = 38400;
 
+// Asked with the effective identity and capabilities, those the open itself ran with.
 bool MayAccess(const QString &devicePath)
 {
-    return ::access(QFile::encodeName(devicePath).constData(), R_OK | W_OK) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(devicePath).constData(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+QString PresentDevicesText(const QStringList &devices)
+{
+    if (devices.isEmpty())
+        return QStringLiteral("接続されているシリアルデバイスはありません。");
+    return QStringLiteral("接続されているシリアルデバイス（通信設定で割り当てられます）：\n")
+        + devices.join(u'\n');
 }
 
 // Errors that say nothing about the line: a pseudo-terminal has no modem
@@ -49,22 +63,28 @@ SerialTransport::~SerialTransport()
 bool SerialTransport::open()
 {
     m_errorText.clear();
-    m_permissionDenied = false;
+    m_openFailure = OpenFailure::None;
     if (m_port.isOpen())
         return true;
     if (m_devicePath.isEmpty()) {
         m_errorText = QStringLiteral("通信ポートのデバイスが設定されていません。");
+        m_openFailure = OpenFailure::Other;
         return false;
     }
     m_port.setPortName(m_devicePath);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        const OpenFailure failure = describeOpenFailure(
-            m_port.error(), m_devicePath, MayAccess(m_devicePath), m_port.errorString());
-        m_errorText = failure.text;
-        m_permissionDenied = failure.permissionDenied;
+        OpenFailureFacts facts { m_port.error(), MayAccess(m_devicePath), m_port.errorString(), {} };
+        if (facts.error == QSerialPort::DeviceNotFoundError)
+            facts.presentDevices = DetectedSerialDevices();
+        const OpenFailureReport report = describeOpenFailure(m_devicePath, facts);
+        m_errorText = report.text;
+        m_openFailure = report.failure;
         m_port.clearError();
         return false;
     }
+    // Where the driver offers no low-latency mode the port works as it is. The
+    // mode stays with the device after close, so later opens find it already set.
+    (void)RequestLowLatencyMode(m_port.handle());
     // The line state the instrument has always seen: DTR on, RTS off. Devices
     // without modem lines refuse this, which is no reason to fail.
     m_port.setDataTerminalReady(true);
@@ -109,23 +129,25 @@ void SerialTransport::discardInput()
         m_port.clear(QSerialPort::Input);
 }
 
-SerialTransport::OpenFailure SerialTransport::describeOpenFailure(
-    QSerialPort::SerialPortError error, const QString &devicePath, bool mayAccess, const QString &driverText)
+SerialTransport::OpenFailureReport SerialTransport::describeOpenFailure(
+    const QString &devicePath, const OpenFailureFacts &facts)
 {
-    switch (error) {
+    switch (facts.error) {
     case QSerialPort::DeviceNotFoundError:
-        return { QStringLiteral("%1 が見つかりません。機器の接続と通信ポートの設定を確認してください。")
-                     .arg(devicePath) };
+        return { OpenFailure::DeviceMissing,
+            QStringLiteral("%1 が見つかりません。機器の接続と通信ポートの設定を確認してください。\n%2")
+                .arg(devicePath, PresentDevicesText(facts.presentDevices)) };
     case QSerialPort::PermissionError:
-        if (!mayAccess)
-            return { QStringLiteral(
-                         "%1 へのアクセス権がありません。ユーザーを dialout グループに追加してください"
-                         "（sudo usermod -aG dialout $USER の後、再ログイン）。")
-                         .arg(devicePath),
-                true };
-        return { QStringLiteral("%1 は他のプログラムが使用中です。").arg(devicePath) };
+        if (!facts.mayAccess)
+            return { OpenFailure::PermissionDenied,
+                QStringLiteral("%1 へのアクセス権がありません。ユーザーを dialout グループに追加してください"
+                               "（sudo usermod -aG dialout $USER の後、再ログイン）。")
+                    .arg(devicePath) };
+        return { OpenFailure::DeviceBusy,
+            QStringLiteral("%1 は他のプログラムが使用中です。").arg(devicePath) };
     default:
-        return { QStringLiteral("%1 を開けません（%2）。").arg(devicePath, driverText) };
+        return { OpenFailure::Other,
+            QStringLiteral("%1 を開けません（%2）。").arg(devicePath, facts.driverText) };
     }
 }
 
@@ -141,4 +163,15 @@ void SerialTransport::onPortError(QSerialPort::SerialPortError error)
     // next one opens the port afresh or reports that it cannot.
     close();
     Q_EMIT lineError();
+}
+
+bool RequestLowLatencyMode(int descriptor)
+{
+    serial_struct serial {};
+    if (::ioctl(descriptor, TIOCGSERIAL, &serial) != 0)
+        return false;
+    if (serial.flags & ASYNC_LOW_LATENCY)
+        return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(descriptor, TIOCSSERIAL, &serial) == 0;
 }

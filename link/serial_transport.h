@@ -7,6 +7,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 class SerialTransport : public Transport
 {
@@ -25,17 +26,23 @@ public:
     QByteArray takeReceived() override;
     void discardInput() override;
     QString errorText() const override { return m_errorText; }
-    bool permissionDenied() const override { return m_permissionDenied; }
+    OpenFailure openFailure() const override { return m_openFailure; }
 
-    struct OpenFailure {
-        QString text;
-        bool permissionDenied = false;
+    // What the system knew when an open failed.
+    struct OpenFailureFacts {
+        QSerialPort::SerialPortError error = QSerialPort::NoError;
+        // The driver reports a device held by another program as a permission
+        // error too; whether the user may access the device at all tells them apart.
+        bool mayAccess = true;
+        QString driverText;
+        QStringList presentDevices; // the serial devices there are, for a missing one
     };
-    // What an open failure means for the operator. The driver reports a device
-    // held by another program as a permission error too, so whether the user
-    // may access the device at all (mayAccess) tells the two apart.
-    static OpenFailure describeOpenFailure(QSerialPort::SerialPortError error, const QString &devicePath,
-        bool mayAccess, const QString &driverText);
+    struct OpenFailureReport {
+        OpenFailure failure = OpenFailure::Other;
+        QString text;
+    };
+    // What an open failure means for the operator, and what to do about it.
+    static OpenFailureReport describeOpenFailure(const QString &devicePath, const OpenFailureFacts &facts);
 
 private:
     void onPortError(QSerialPort::SerialPortError error);
@@ -43,5 +50,10 @@ private:
     QSerialPort m_port;
     QString m_devicePath;
     QString m_errorText;
-    bool m_permissionDenied = false;
+    OpenFailure m_openFailure = OpenFailure::None;
 };
+
+// Asks the driver of the open serial device to pass received bytes on at once
+// rather than after its latency timer (16 ms on common USB serial adapters).
+// False where the driver has no such mode or refuses it, as a pseudo-terminal does.
+[[nodiscard]] bool RequestLowLatencyMode(int descriptor);

@@ -25,8 +25,9 @@ public:
     virtual void discardInput() = 0;
     // What went wrong with the last open or write, for the operator.
     virtual QString errorText() const = 0;
-    // The last open failed because the user may not open the device.
-    virtual bool permissionDenied() const { return false; }
+    // Why the last open failed; None after a successful one.
+    enum class OpenFailure { None, DeviceMissing, PermissionDenied, DeviceBusy, Other };
+    virtual OpenFailure openFailure() const { return OpenFailure::None; }
 
 Q_SIGNALS:
     // Bytes are waiting in takeReceived(); delivered through the event loop.

@@ -19,11 +19,16 @@ bool holdsInit(const QString &folder)
 
 } // namespace
 
+QString InstalledDataFolder(const QString &executableDir)
+{
+    return QDir::cleanPath(executableDir + QStringLiteral("/" TDL_DATADIR_FROM_BINDIR));
+}
+
 AppFolderCandidates AppFolderCandidates::forThisRun(const QString &option)
 {
-    return { option, QCoreApplication::applicationDirPath(),
-        GetSpecialFolder(kApplicationDataFolder) + u'/' + kProgramName,
-        QStringLiteral(TDL_INSTALL_DATADIR "/INIT") };
+    const QString executableDir = QCoreApplication::applicationDirPath();
+    return { option, executableDir, GetSpecialFolder(kApplicationDataFolder) + u'/' + kProgramName,
+        InstalledDataFolder(executableDir) + u'/' + kInitFolderName };
 }
 
 QString ChooseAppFolder(const AppFolderCandidates &candidates)

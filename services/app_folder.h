@@ -20,6 +20,11 @@ struct AppFolderCandidates {
     static AppFolderCandidates forThisRun(const QString &option);
 };
 
+// The folder of the installed defaults and manual (share/tdl6810app), found from
+// the folder of the program so that a package, an install under any prefix and
+// the build tree (which holds the manual there too) all work.
+QString InstalledDataFolder(const QString &executableDir);
+
 // The application folder; seeds the per-user folder when it is chosen and has no INIT yet.
 QString ChooseAppFolder(const AppFolderCandidates &candidates);
 

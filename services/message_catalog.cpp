@@ -95,13 +95,22 @@ bool LoadMessageCatalog()
 
 int ShowMessage(int number, bool show)
 {
-    if (!show || number < kLowestShownNumber || number > kHighestNumber)
+    if (!show)
+        return MessageResult::None;
+    return ShowMessageAbout(number, QString());
+}
+
+int ShowMessageAbout(int number, const QString &subject)
+{
+    if (number < kLowestShownNumber || number > kHighestNumber)
         return MessageResult::None;
     const QString text = App().Catalog.text(number);
     const int style = App().Catalog.style(number);
     if (text.isEmpty() || style == MessageStyle::Hidden)
         return MessageResult::None;
-    const QString prompt = appendsNumber(style) ? MessageTextWithNumber(number) : text;
+    QString prompt = appendsNumber(style) ? MessageTextWithNumber(number) : text;
+    if (!subject.isEmpty())
+        prompt += u'\n' + subject;
     return CurrentPrompts().message(prompt, style, kApplicationTitle);
 }
 

@@ -45,5 +45,9 @@ QString MessageCatalogPath();
 // or 0 when nothing was shown (number 0 or below 513, no text, style 255, show false).
 int ShowMessage(int number, bool show = true);
 
+// ShowMessage with the subject it concerns (a file, a device) on a line of its
+// own after the text.
+int ShowMessageAbout(int number, const QString &subject);
+
 // The catalog text of number followed by "(number)", for the headless verbs.
 QString MessageTextWithNumber(int number);

@@ -4,6 +4,7 @@
 #include "app/verbs/verbs.h"
 #include "app/command_line.h"
 #include "services/message_catalog.h"
+#include "link/downloads.h"
 #include "link/frames.h"
 #include "app/instrument_choice.h"
 #include "link/transact.h"
@@ -165,6 +166,8 @@ int RunStatusCommand(const QStringList &arguments)
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
         if (result != LinkError::None) {
+            if (result == LinkError::PortOpenFailed)
+                ExplainOpenFailure();
             err << MessageTextWithNumber(result) << Qt::endl;
             return ExitStatus::Failure;
         }

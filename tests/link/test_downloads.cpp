@@ -252,6 +252,8 @@ TEST_F(DownloadTest, PortThatCannotOpenEndsWith8021BeforeAnyRequest)
     Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
 
     EXPECT_FALSE(fnc_ManualDataRead());
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(prompts.shown.first().prompt.contains(path("no-such-tty"))) << "the missing device is named";
     EXPECT_TRUE(shown(8021));
     EXPECT_FALSE(fnc_LoggerDataRead());
     EXPECT_EQ(App().Data.Manual.Header.DataCount, 0);

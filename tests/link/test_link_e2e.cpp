@@ -217,6 +217,7 @@ TEST_F(LinkEndToEnd, StatusVerbPrintsEveryFieldOrTheFailure)
     EXPECT_TRUE(out.isEmpty());
     EXPECT_TRUE(err.contains("(532)")) << err.toStdString();
     EXPECT_FALSE(err.startsWith("(532)")) << "the catalog text comes first";
+    EXPECT_TRUE(err.startsWith("/nonexistent/ttyTDL")) << "the missing device is explained first";
 }
 #endif
 

@@ -11,10 +11,60 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// Lowers the overrides of file permissions (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH)
+// from the calling thread's effective capabilities, so that permission bits
+// stop this thread even when it runs as root; raises them again at the end.
+// Capabilities belong to the thread, so the rest of the process is untouched.
+class WithoutFileAccessOverride
+{
+public:
+    WithoutFileAccessOverride()
+    {
+        if (!capabilities(SYS_capget, m_saved)) {
+            m_problem = std::strerror(errno);
+            return;
+        }
+        __user_cap_data_struct lowered[2] = { m_saved[0], m_saved[1] };
+        const __u32 overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        lowered[0].effective &= ~overrides;
+        if (!capabilities(SYS_capset, lowered)) {
+            m_problem = std::strerror(errno);
+            return;
+        }
+        m_active = true;
+    }
+    ~WithoutFileAccessOverride()
+    {
+        if (m_active)
+            (void)capabilities(SYS_capset, m_saved);
+    }
+    WithoutFileAccessOverride(const WithoutFileAccessOverride &) = delete;
+    WithoutFileAccessOverride &operator=(const WithoutFileAccessOverride &) = delete;
+
+    bool active() const { return m_active; }
+    const std::string &problem() const { return m_problem; }
+
+private:
+    static bool capabilities(long call, __user_cap_data_struct (&data)[2])
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        return ::syscall(call, &header, data) == 0;
+    }
+
+    __user_cap_data_struct m_saved[2] {};
+    bool m_active = false;
+    std::string m_problem;
+};
 
 class SerialTransportTest : public ::testing::Test
 {
@@ -84,14 +134,22 @@ TEST_F(SerialTransportTest, BytesLeftFromAnEarlierAnswerAreDiscarded)
     EXPECT_EQ(received, "fresh");
 }
 
-TEST_F(SerialTransportTest, DeviceThatDoesNotExistStaysClosed)
+TEST_F(SerialTransportTest, MissingDeviceIsNamedWithTheSerialDevicesPresent)
 {
     const QString missing = QStringLiteral("/dev/tdl-no-such-device");
     link.setPort(std::make_unique<SerialTransport>(missing));
     EXPECT_FALSE(SetPortOpen(link, true));
     EXPECT_FALSE(link.port()->isOpen());
-    EXPECT_TRUE(link.port()->errorText().contains(missing));
-    EXPECT_FALSE(link.port()->permissionDenied());
+    EXPECT_EQ(link.port()->openFailure(), Transport::OpenFailure::DeviceMissing);
+    const QString text = link.port()->errorText();
+    EXPECT_TRUE(text.contains(missing));
+    const QStringList present = DetectedSerialDevices();
+    for (const QString &device : present) {
+        EXPECT_TRUE(text.contains(device)) << device.toStdString();
+    }
+    if (present.isEmpty()) {
+        EXPECT_TRUE(text.contains(QStringLiteral("ありません"))) << text.toStdString();
+    }
 }
 
 TEST_F(SerialTransportTest, DeviceHeldByAnotherPortIsBusyNotForbidden)
@@ -100,7 +158,7 @@ TEST_F(SerialTransportTest, DeviceHeldByAnotherPortIsBusyNotForbidden)
     SerialTransport second(pty.slavePath());
     EXPECT_FALSE(second.open());
     EXPECT_FALSE(second.isOpen());
-    EXPECT_FALSE(second.permissionDenied());
+    EXPECT_EQ(second.openFailure(), Transport::OpenFailure::DeviceBusy);
     EXPECT_TRUE(second.errorText().contains(QStringLiteral("使用中"))) << second.errorText().toStdString();
 
     ASSERT_TRUE(SetPortOpen(link, false));
@@ -109,13 +167,29 @@ TEST_F(SerialTransportTest, DeviceHeldByAnotherPortIsBusyNotForbidden)
 
 TEST_F(SerialTransportTest, DeviceTheUserMayNotOpenSaysHowToFixIt)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may open any device";
     ASSERT_EQ(chmod(QFile::encodeName(pty.slavePath()).constData(), 0), 0);
+    // Root opens anything while it holds the file-access override; without it
+    // the permission bits stop root too.
+    WithoutFileAccessOverride asOrdinaryUser;
+    if (!asOrdinaryUser.active())
+        GTEST_SKIP() << "the file-access override cannot be dropped: " << asOrdinaryUser.problem();
     SerialTransport port(pty.slavePath());
     EXPECT_FALSE(port.open());
-    EXPECT_TRUE(port.permissionDenied());
+    EXPECT_EQ(port.openFailure(), Transport::OpenFailure::PermissionDenied);
+    EXPECT_TRUE(port.errorText().contains(pty.slavePath()));
     EXPECT_TRUE(port.errorText().contains(QStringLiteral("dialout")));
+}
+
+TEST_F(SerialTransportTest, PseudoTerminalRefusesLowLatencyModeAndWorksAsItIs)
+{
+    SerialTransport port(pty.slavePath());
+    ASSERT_TRUE(port.open()) << port.errorText().toStdString();
+    const int descriptor = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_FALSE(RequestLowLatencyMode(descriptor));
+    ::close(descriptor);
+    ASSERT_TRUE(port.write("RS1"));
+    EXPECT_TRUE(masterGets("RS1"));
 }
 
 TEST_F(SerialTransportTest, HangUpClosesThePortAndShowsTheLineError)
@@ -129,26 +203,33 @@ TEST_F(SerialTransportTest, HangUpClosesThePortAndShowsTheLineError)
 
 TEST(SerialTransportOpenFailure, TellsTheOperatorWhatToDo)
 {
+    using Failure = Transport::OpenFailure;
     const QString device = QStringLiteral("/dev/ttyUSB3");
+    const QStringList present
+        = { QStringLiteral("/dev/serial/by-id/usb-Logger_A-if00-port0"), QStringLiteral("/dev/ttyACM0") };
     struct Case {
         QSerialPort::SerialPortError error;
         bool mayAccess;
-        const char *textPart;
-        bool permissionDenied;
+        QStringList present;
+        QStringList textParts;
+        Failure failure;
     };
     const Case cases[] = {
-        { QSerialPort::PermissionError, false, "dialout", true },
-        { QSerialPort::PermissionError, true, "使用中", false },
-        { QSerialPort::DeviceNotFoundError, true, "見つかりません", false },
-        { QSerialPort::OpenError, true, "driver says no", false },
+        { QSerialPort::PermissionError, false, {}, { QStringLiteral("dialout") }, Failure::PermissionDenied },
+        { QSerialPort::PermissionError, true, {}, { QStringLiteral("使用中") }, Failure::DeviceBusy },
+        { QSerialPort::DeviceNotFoundError, true, present, present, Failure::DeviceMissing },
+        { QSerialPort::DeviceNotFoundError, true, {}, { QStringLiteral("ありません") },
+            Failure::DeviceMissing },
+        { QSerialPort::OpenError, true, {}, { QStringLiteral("driver says no") }, Failure::Other },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.textPart);
-        const auto failure
-            = SerialTransport::describeOpenFailure(c.error, device, c.mayAccess, "driver says no");
-        EXPECT_TRUE(failure.text.contains(QString::fromUtf8(c.textPart))) << failure.text.toStdString();
-        EXPECT_TRUE(failure.text.contains(device));
-        EXPECT_EQ(failure.permissionDenied, c.permissionDenied);
+        SCOPED_TRACE(c.textParts.first().toStdString());
+        const auto report = SerialTransport::describeOpenFailure(
+            device, { c.error, c.mayAccess, QStringLiteral("driver says no"), c.present });
+        for (const QString &part : c.textParts)
+            EXPECT_TRUE(report.text.contains(part)) << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(device));
+        EXPECT_EQ(report.failure, c.failure);
     }
 }
 
