@@ -20,7 +20,11 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("download"), RunDownloadCommand },
     { QStringLiteral("settings"), RunSettingsCommand },
     { QStringLiteral("configure"), RunConfigureCommand },
+    { QStringLiteral("print"), RunPrintCommand },
 };
+
+// Verbs that draw need fonts, so a GUI application (without a display).
+const QStringList kDrawingVerbs = { QStringLiteral("print") };
 
 VerbFunction verbFunction(const QString &verb)
 {
@@ -69,7 +73,8 @@ struct Parser {
             "      [--interval TEXT] [--start now|\"YYYY/MM/DD HH:MM\"] [--end \"YYYY/MM/DD HH:MM\"]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
-            "  decrypt IN OUT [--passphrase P]"));
+            "  decrypt IN OUT [--passphrase P]\n"
+            "  print IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph] [--passphrase P]"));
         parser.addOptions({ appDir, demo, port, device, help, version });
         parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("A headless verb (see above)."),
             QStringLiteral("[verb [arguments]]"));
@@ -152,6 +157,11 @@ StartOptions ParseStartOptions(const QStringList &arguments)
     options.verb = positional.first();
     options.verbArguments = instrumentArguments(options.instrument) + positional.mid(1);
     return options;
+}
+
+bool VerbDraws(const QString &verb)
+{
+    return kDrawingVerbs.contains(verb);
 }
 
 int RunVerb(const QString &verb, const QStringList &arguments)

@@ -22,6 +22,10 @@ struct StartOptions {
 // Parses arguments (the program name first). Needs a QCoreApplication for the help text.
 StartOptions ParseStartOptions(const QStringList &arguments);
 
+// True for a verb that draws (prints): it runs under a GUI application on the
+// offscreen platform, which gives it fonts without a display.
+bool VerbDraws(const QString &verb);
+
 // Runs a headless verb and returns its exit status.
 int RunVerb(const QString &verb, const QStringList &arguments);
 

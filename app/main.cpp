@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <optional>
@@ -19,6 +20,29 @@ void nameApplication()
 {
     QCoreApplication::setApplicationName(kProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TDL_VERSION));
+}
+
+int runVerb(const StartOptions &options)
+{
+    PrepareHeadlessRun(options.appDir);
+    const int status = RunVerb(options.verb, options.verbArguments);
+    ReleaseLink();
+    return status;
+}
+
+bool isDrawingVerb(const StartOptions &options)
+{
+    return options.action == StartOptions::Action::Verb && VerbDraws(options.verb);
+}
+
+// A verb that draws needs fonts: it runs under a GUI application on the
+// offscreen platform, whatever display there is or is not.
+int runDrawingVerb(int &argc, char **argv, const StartOptions &options)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    nameApplication();
+    return runVerb(options);
 }
 
 // Help, version, usage errors and the verbs need no display: they run under a
@@ -33,12 +57,8 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
     case StartOptions::Action::UsageError:
         QTextStream(stderr) << options.text << Qt::endl;
         return ExitStatus::Usage;
-    case StartOptions::Action::Verb: {
-        PrepareHeadlessRun(options.appDir);
-        const int status = RunVerb(options.verb, options.verbArguments);
-        ReleaseLink();
-        return status;
-    }
+    case StartOptions::Action::Verb:
+        return runVerb(options);
     case StartOptions::Action::Window:
         break;
     }
@@ -84,11 +104,14 @@ int main(int argc, char **argv)
         QCoreApplication parsing(argc, argv);
         nameApplication();
         options = ParseStartOptions(QCoreApplication::arguments());
-        if (const std::optional<int> status = runWithoutDisplay(options))
+        if (isDrawingVerb(options)) {
+            // Runs below, once this core application is gone.
+        } else if (const std::optional<int> status = runWithoutDisplay(options)) {
             return *status;
-        // A second windowed run ends at once, without a word.
-        if (!instance.emplace().acquire())
+        } else if (!instance.emplace().acquire()) {
+            // A second windowed run ends at once, without a word.
             return ExitStatus::Success;
+        }
     }
-    return runWindows(argc, argv, options);
+    return isDrawingVerb(options) ? runDrawingVerb(argc, argv, options) : runWindows(argc, argv, options);
 }

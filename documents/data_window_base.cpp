@@ -8,6 +8,7 @@
 #include "documents/data_file.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
+#include "documents/list_report_preview.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -169,11 +170,10 @@ void DataWindowBase::saveAs(const QString &kind)
     m_fileName->setText(takeSavedName());
 }
 
-void DataWindowBase::printList(int dataCount)
+void DataWindowBase::printList(const QString &kind, int dataCount)
 {
     if (dataCount == 0)
         throw AppError(DataWindowMessage::NothingToPrint);
     copyToShared();
-    // The list reports come with their own windows.
-    NotifyNotBuilt(QStringLiteral("一覧印刷"));
+    PreviewListReport(kind, this);
 }

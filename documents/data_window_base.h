@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/child_window.h"
+#include "documents/data_text.h"
+#include "documents/list_reports.h"
 
 #include <QWidget>
 
@@ -13,7 +15,7 @@ class QPushButton;
 class QTableView;
 
 namespace DataWindowMessage {
-inline constexpr int NothingToPrint = 1100;
+inline constexpr int NothingToPrint = ListReportMessage::NothingToPrint;
 inline constexpr int ManualUnsaved = 1310;
 inline constexpr int LoggedUnsaved = 1410;
 } // namespace DataWindowMessage
@@ -41,8 +43,8 @@ protected:
     virtual QString takeSavedName() = 0;
     // Saves the shared set as a data file of kind ("LX1", "LX2").
     void saveAs(const QString &kind);
-    // Prints the list of the set; AppError 1100 when it holds no rows.
-    void printList(int dataCount);
+    // Shows the list of the set, of kind ("LX1", "LX2"), in the preview; AppError 1100 when it holds no rows.
+    void printList(const QString &kind, int dataCount);
     // Data read from a file keep their name and date-time.
     void lockNameAndDateTime();
     // Runs a command; an error it raises is shown with its catalog message.

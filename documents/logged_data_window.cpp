@@ -412,7 +412,7 @@ void LoggedDataWindow::onSaveClicked()
 
 void LoggedDataWindow::sub_PrintData()
 {
-    printList(m_data.Header.DataCount);
+    printList(DataKind::Logged, m_data.Header.DataCount);
 }
 
 void LoggedDataWindow::showEvent(QShowEvent *event)

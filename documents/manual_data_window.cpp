@@ -230,5 +230,5 @@ void ManualDataWindow::onSaveClicked()
 
 void ManualDataWindow::sub_PrintData()
 {
-    printList(m_data.Header.DataCount);
+    printList(DataKind::Manual, m_data.Header.DataCount);
 }

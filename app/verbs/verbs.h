@@ -13,3 +13,4 @@ int RunDecryptCommand(const QStringList &arguments);   // file_verbs.cpp
 int RunDownloadCommand(const QStringList &arguments);  // download_verb.cpp
 int RunSettingsCommand(const QStringList &arguments);  // settings_verbs.cpp
 int RunConfigureCommand(const QStringList &arguments); // settings_verbs.cpp
+int RunPrintCommand(const QStringList &arguments);     // print_verb.cpp

@@ -3,7 +3,6 @@
 #include "services/app_state.h"
 #include "support/program_reset.h"
 #include "services/prompts.h"
-#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/temperature.h"
 #include "documents/logged_data_window.h"
@@ -14,9 +13,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -27,15 +28,6 @@ const QString kManualQuestion = QStringLiteral("手動収録データは保存�
 const QString kLoggedQuestion = QStringLiteral("自動収録データは保存されていません。保存しますか？");
 const DateTime kNow = *DateTime::fromParts(2010, 5, 1, 10, 30, 0);
 const DateTime kStart = *DateTime::fromParts(2010, 5, 1, 10, 0, 0);
-
-class NoticeRecorder : public UiHooks
-{
-public:
-    NoticeRecorder() { SetUiHooks(this); }
-    ~NoticeRecorder() override { SetUiHooks(nullptr); }
-    void notifyNotBuilt(const QString &function) override { notices.append(function); }
-    QStringList notices;
-};
 
 // Fills the shared manual set with entries 1..n at the given minutes past 10:00.
 void ShareManualEntries(const QList<int> &minutes, bool fromFile = false)
@@ -281,21 +273,31 @@ private Q_SLOTS:
         QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011030"));
     }
 
-    void printRefusesAnEmptySet_data()
+    void printShowsTheListAndRefusesAnEmptySet_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::newRow("manual") << Kind::Manual;
         QTest::newRow("logged") << Kind::Logged;
     }
 
-    void printRefusesAnEmptySet()
+    void printShowsTheListAndRefusesAnEmptySet()
     {
         QFETCH(Kind, kind);
         ScriptedPrompts prompts;
-        NoticeRecorder notices;
         auto window = OpenDownloaded(kind);
+        // The preview is modal: note what it shows, then close it.
+        QString previewTitle;
+        int pages = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *preview = QApplication::activeModalWidget();
+            QVERIFY(preview);
+            previewTitle = preview->windowTitle();
+            pages = preview->findChild<QSpinBox *>(QStringLiteral("spnPage"))->maximum();
+            preview->close();
+        });
         window->sub_PrintData();
-        QCOMPARE(notices.notices, QStringList { QStringLiteral("一覧印刷") });
+        QCOMPARE(previewTitle, QStringLiteral("プレビュー"));
+        QCOMPARE(pages, 1);
 
         App().Data.Manual.reset();
         App().Data.Logged.reset();
@@ -310,7 +312,7 @@ private Q_SLOTS:
         } catch (const AppError &error) {
             QCOMPARE(error.number(), 1100);
         }
-        QCOMPARE(notices.notices.size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void textBoxesRefuseMoreThan64Bytes()

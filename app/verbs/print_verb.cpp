@@ -1,0 +1,124 @@
+// The print verb: the list report of a data file written as PDF, the same
+// report the data window's print command shows in its preview.
+
+#include "app/command_line.h"
+#include "app/instrument_choice.h"
+#include "app/verbs/verbs.h"
+#include "canvas/document_output.h"
+#include "core/error.h"
+#include "documents/data_file.h"
+#include "documents/file_crypt.h"
+#include "documents/list_reports.h"
+#include "documents/logged_data_logic.h"
+#include "documents/manual_data_logic.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kVerb = QStringLiteral("print");
+
+struct PrintRequest {
+    QString in;
+    QString out;
+    bool graph = false;
+};
+
+int usageError(const QString &problem)
+{
+    QTextStream(stderr) << problem << "\nusage: tdl6810app " << kVerb
+                        << " IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph] [--passphrase P]" << Qt::endl;
+    return ExitStatus::Usage;
+}
+
+int fail(const QString &path, const QString &message)
+{
+    QTextStream(stderr) << path << ": " << message << Qt::endl;
+    return ExitStatus::Failure;
+}
+
+// The request, or nothing with the problem set.
+std::optional<PrintRequest> parseRequest(QStringList arguments, QString &problem)
+{
+    // The instrument options are global; printing has no use for them.
+    if (!TakeInstrumentChoice(arguments, &problem))
+        return std::nullopt;
+    QCommandLineParser parser;
+    const QCommandLineOption graph(QStringLiteral("graph"), QStringLiteral("Print the graph."));
+    const QCommandLineOption passphrase(
+        QStringLiteral("passphrase"), QStringLiteral("Data-file passphrase."), QStringLiteral("P"));
+    parser.addOptions({ graph, passphrase });
+    if (!parser.parse(QStringList { kVerb } + arguments)) {
+        problem = parser.errorText();
+        return std::nullopt;
+    }
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() != 2 || paths[0].trimmed().isEmpty() || paths[1].trimmed().isEmpty()) {
+        problem = QStringLiteral("print expects a data file and a PDF file.");
+        return std::nullopt;
+    }
+    if (!IsDataKind(KindOfPath(paths[0]))) {
+        problem = QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3.");
+        return std::nullopt;
+    }
+    if (parser.isSet(graph) && KindOfPath(paths[0]) == DataKind::Manual) {
+        problem = QStringLiteral("manual data (LX2) have no graph print.");
+        return std::nullopt;
+    }
+    if (parser.isSet(passphrase))
+        SetDataFilePassphraseOverride(parser.value(passphrase));
+    return PrintRequest { paths[0], paths[1], parser.isSet(graph) };
+}
+
+// What the data window does to a data set it opens from a file, so the list
+// shows the same statistics as the window's print.
+void prepareOpenedSet(const QString &kind)
+{
+    if (kind == DataKind::Manual)
+        PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
+    else if (kind == DataKind::Logged)
+        PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
+}
+
+// What the verb prints of the opened data set. Throws AppError when the set
+// cannot be printed (1100 for an empty set).
+std::unique_ptr<PagedDocument> printedDocument(const QString &kind)
+{
+    return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
+}
+
+} // namespace
+
+int RunPrintCommand(const QStringList &arguments)
+{
+    QString problem;
+    const std::optional<PrintRequest> request = parseRequest(arguments, problem);
+    if (!request)
+        return usageError(problem);
+    if (request->graph)
+        return fail(request->in, QStringLiteral("the graph print is not built yet."));
+
+    QString kind;
+    const DataFileOutcome opened = OpenDataSet(request->in, kind);
+    if (!opened.ok)
+        return fail(request->in, OutcomeText(opened));
+    prepareOpenedSet(kind);
+    std::unique_ptr<PagedDocument> document;
+    try {
+        document = printedDocument(kind);
+    } catch (const AppError &error) {
+        return fail(request->in, MessageTextWithNumber(error.number()));
+    }
+    try {
+        WritePdf(*document, request->out);
+    } catch (const AppError &error) {
+        return fail(request->out, MessageTextWithNumber(error.number()));
+    }
+    return ExitStatus::Success;
+}

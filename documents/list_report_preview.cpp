@@ -1,0 +1,13 @@
+#include "documents/list_report_preview.h"
+
+#include "canvas/preview_window.h"
+#include "documents/data_file.h"
+#include "documents/list_reports.h"
+#include "services/app_state.h"
+
+void PreviewListReport(const QString &kind, QWidget *parent)
+{
+    const ReportDocument report = ListReport(kind, App().Data);
+    PreviewWindow preview(report, DataSetName(kind, App().Data) + QStringLiteral(".pdf"), parent);
+    preview.exec();
+}

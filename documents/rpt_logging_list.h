@@ -1,0 +1,25 @@
+#pragma once
+
+// The list of a logged data set: the header with the settings, the
+// statistics and the battery-alarm line, then one row per sample.
+
+#include "core/records.h"
+#include "documents/list_report_layout.h"
+
+class rptLoggingList : public ListReportDefinition
+{
+public:
+    explicit rptLoggingList(const LoggedDataSet &data);
+
+    ReportSection reportHeader() override;
+    QList<ReportColumn> columns() const override;
+    // Rows 1..DataCount.
+    bool fetchRow(QStringList &texts) override;
+
+private:
+    void addSettings(ReportSection &header) const;
+    void addResults(ReportSection &header) const;
+
+    const LoggedDataSet &m_data;
+    int m_fetchCount = 0;
+};

@@ -1,0 +1,140 @@
+// The print verb run as a program without a display: the list of each kind
+// of data file as PDF, and the refusals that leave no file behind.
+#include "documents/data_file.h"
+#include "documents/document_samples.h"
+#include "services/app_state.h"
+#include "support/pdf_tools.h"
+#include "support/program_reset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString err;
+};
+
+class PrintVerb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramForTesting();
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("app/INIT")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TDL_SOURCE_DIR "/resources/INIT/errmessage.dat"),
+            path(QStringLiteral("app/INIT/errmessage.dat"))));
+    }
+    void TearDown() override { ResetProgramForTesting(); }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // Saves the shared data set of kind as the data file name.
+    QString saved(const QString &kind, const QString &name)
+    {
+        const QString file = path(name);
+        EXPECT_TRUE(SaveDataSet(kind, file, ExistingTarget::Replace).ok);
+        return file;
+    }
+
+    Outcome print(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A platform that needs a display: the verb must not depend on it.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TDL_APP_BINARY),
+            QStringList { QStringLiteral("--app-dir"), path(QStringLiteral("app")), QStringLiteral("print") }
+                + arguments);
+        EXPECT_TRUE(process.waitForFinished(-1));
+        const bool normal = process.exitStatus() == QProcess::NormalExit;
+        return { normal ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+};
+
+} // namespace
+
+TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
+{
+    App().Data.Manual = SampleManualSet();
+    App().Data.Logged = SampleLoggedSet();
+    App().Data.Monitor = SampleMonitorSet();
+    struct Case {
+        QString kind;
+        QString title;
+    };
+    const Case cases[] = {
+        { DataKind::Manual, QStringLiteral("TDL6810 手動収録データ") },
+        { DataKind::Logged, QStringLiteral("TDL6810 自動収録データ") },
+        { DataKind::Monitor, QStringLiteral("TDL6810 PCモニタデータ") },
+    };
+    for (const Case &c : cases) {
+        const QString in = saved(c.kind, QStringLiteral("data.") + c.kind);
+        const QString out = path(c.kind + QStringLiteral(".pdf"));
+        const Outcome outcome = print({ in, out });
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        ASSERT_TRUE(QFile::exists(out)) << c.kind.toStdString();
+        if (HavePdfTools()) {
+            EXPECT_TRUE(PdfText(out).value_or(QString()).contains(c.title)) << c.kind.toStdString();
+        }
+    }
+}
+
+TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
+{
+    App().Data.Logged = SampleLoggedSet();
+    App().Data.Manual = SampleManualSet();
+    const QString logged = saved(DataKind::Logged, QStringLiteral("data.LX1"));
+    const QString manual = saved(DataKind::Manual, QStringLiteral("data.LX2"));
+    App().Data.Logged.reset();
+    const QString empty = saved(DataKind::Logged, QStringLiteral("empty.LX1"));
+    const QString existing = path(QStringLiteral("existing.pdf"));
+    WriteBytes(existing, "an older print");
+
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        int exitCode;
+        QString message;
+        QString out;
+    };
+    const QString out = path(QStringLiteral("out.pdf"));
+    const QString unwritable = path(QStringLiteral("missing/out.pdf"));
+    const Case cases[] = {
+        { "empty set", { empty, existing }, 1, QStringLiteral("(1100)"), existing },
+        { "unwritable target", { logged, unwritable }, 1, QStringLiteral("(1120)"), unwritable },
+        { "wrong passphrase", { logged, out, QStringLiteral("--passphrase"), QStringLiteral("other") }, 1,
+            QString(), out },
+        { "graph of manual data", { manual, out, QStringLiteral("--graph") }, 2, QStringLiteral("usage"),
+            out },
+        { "graph print not built", { logged, out, QStringLiteral("--graph") }, 1, QStringLiteral("not built"),
+            out },
+        { "not a data file", { path(QStringLiteral("data.txt")), out }, 2, QStringLiteral("usage"), out },
+        { "no output", { logged }, 2, QStringLiteral("usage"), out },
+    };
+    for (const Case &c : cases) {
+        const Outcome outcome = print(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.what << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message)) << c.what << ": " << outcome.err.toStdString();
+        if (c.out == existing) {
+            EXPECT_EQ(ReadBytes(existing), "an older print") << c.what;
+        } else {
+            EXPECT_FALSE(QFile::exists(c.out)) << c.what;
+        }
+    }
+    // Nothing left beside the targets either (no temporary files).
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.pdf*") }, QDir::Files),
+        QStringList { QStringLiteral("existing.pdf") });
+}
