@@ -21,10 +21,11 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("settings"), RunSettingsCommand },
     { QStringLiteral("configure"), RunConfigureCommand },
     { QStringLiteral("print"), RunPrintCommand },
+    { QStringLiteral("graph"), RunGraphCommand },
 };
 
 // Verbs that draw need fonts, so a GUI application (without a display).
-const QStringList kDrawingVerbs = { QStringLiteral("print") };
+const QStringList kDrawingVerbs = { QStringLiteral("print"), QStringLiteral("graph") };
 
 VerbFunction verbFunction(const QString &verb)
 {
@@ -74,7 +75,8 @@ struct Parser {
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
             "  decrypt IN OUT [--passphrase P]\n"
-            "  print IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph] [--passphrase P]"));
+            "  print IN.LX1|IN.LX2|IN.LX3 OUT.pdf [--graph] [--passphrase P]\n"
+            "  graph IN.LX1 OUT.png|OUT.svg [--size WxH] [--passphrase P]"));
         parser.addOptions({ appDir, demo, port, device, help, version });
         parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("A headless verb (see above)."),
             QStringLiteral("[verb [arguments]]"));

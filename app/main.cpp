@@ -35,11 +35,14 @@ bool isDrawingVerb(const StartOptions &options)
     return options.action == StartOptions::Action::Verb && VerbDraws(options.verb);
 }
 
-// A verb that draws needs fonts: it runs under a GUI application on the
-// offscreen platform, whatever display there is or is not.
-int runDrawingVerb(int &argc, char **argv, const StartOptions &options)
+// A verb that draws needs fonts, which come with a GUI application; the
+// offscreen platform gives it one whatever display there is or is not. The line
+// is already parsed, so the application sees none of it.
+int runDrawingVerb(char *programName, const StartOptions &options)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char *argv[] = { programName, nullptr };
     QGuiApplication application(argc, argv);
     nameApplication();
     return runVerb(options);
@@ -113,5 +116,5 @@ int main(int argc, char **argv)
             return ExitStatus::Success;
         }
     }
-    return isDrawingVerb(options) ? runDrawingVerb(argc, argv, options) : runWindows(argc, argv, options);
+    return isDrawingVerb(options) ? runDrawingVerb(argv[0], options) : runWindows(argc, argv, options);
 }

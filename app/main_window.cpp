@@ -10,6 +10,7 @@
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "graph/graph_window.h"
 #include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
@@ -42,7 +43,7 @@ namespace Message {
 constexpr int NoGraphWindow = 1101;
 constexpr int MonitorRefused = 1102;
 constexpr int TooManyWindows = 1104;
-constexpr int FileNotFound = 1106;
+constexpr int FileNotFound = kDataFileNotFound;
 } // namespace Message
 
 namespace Mode {
@@ -376,13 +377,21 @@ void frmMDIMain::onMonitor()
 
 void frmMDIMain::onGraph()
 {
-    runCommand([this] {
-        ChildWindow *child = activeChild();
-        if (!child)
-            throw AppError(Message::NoGraphWindow);
-        // The graph window is not part of the program yet; the data stay in the window.
-        NotifyNotBuilt(QStringLiteral("グラフ"));
-    });
+    runCommand([this] { showGraphWindow(); });
+}
+
+void frmMDIMain::showGraphWindow()
+{
+    ChildWindow *child = activeChild();
+    if (!child)
+        throw AppError(Message::NoGraphWindow);
+    // Only logged data have a graph.
+    if (child->windowKind() != ChildWindow::Kind::Logged)
+        return;
+    child->sub_LocalToGlobalType();
+    GraphWindow graph(this);
+    graph.exec();
+    child->sub_GraphParamSet();
 }
 
 void frmMDIMain::onOpenFile()
@@ -515,8 +524,7 @@ void frmMDIMain::applyMenuMode(int mode)
 
 void frmMDIMain::notifyNotBuilt(const QString &function)
 {
-    statusBar()->showMessage(
-        QStringLiteral("「%1」はまだ組み込まれていません。").arg(function), kNotBuiltShownMs);
+    statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
 void frmMDIMain::setMenuWatchEnabled(bool enabled)

@@ -73,6 +73,8 @@ private:
     int loadedWindowCount() const;
     void downloadManualData();
     void downloadLoggedData();
+    // The graph of the active logged data window, modal; the window takes the changes back.
+    void showGraphWindow();
     void checkInstrumentReachable();
     void openDataFile();
     void openDataWindow(ChildWindow::Kind kind, const QString &caption);

@@ -3,7 +3,7 @@
 
 #include "services/app_state.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,10 @@ double ProcessCpuSeconds()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // Drawing needs fonts, which come with a graphical application; the
+    // offscreen platform gives every benchmark one without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     // Keep the work folder of the benchmarks away from the user's own.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());

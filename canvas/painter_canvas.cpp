@@ -1,6 +1,7 @@
 #include "canvas/painter_canvas.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 
 PainterCanvas::PainterCanvas(QPainter &painter, QSizeF size, double unitsToDevice)
     : m_painter(painter), m_size(size), m_scale(unitsToDevice)
@@ -32,6 +33,12 @@ void PainterCanvas::applyPen()
     QPen pen(m_pen.color);
     pen.setWidthF(m_pen.width);
     pen.setCosmetic(m_pen.width == 0);
+    // SVG draws a cosmetic pen only where the viewer knows non-scaling
+    // strokes; one device unit looks the same in every viewer.
+    if (m_pen.width == 0 && m_painter.paintEngine()->type() == QPaintEngine::SVG) {
+        pen.setWidthF(1 / m_scale);
+        pen.setCosmetic(false);
+    }
     pen.setStyle(m_pen.style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     m_painter.setPen(pen);

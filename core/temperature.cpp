@@ -108,8 +108,17 @@ DateTime AddIntervals(DateTime start, const QString &intervalText, int n)
 
 double IntegralStep(double value, double base, const QString &intervalText)
 {
+    return IntegralStepHours(value, base, IntervalHours(intervalText));
+}
+
+double IntervalHours(const QString &intervalText)
+{
     const Interval interval = ParseInterval(intervalText);
-    const double hours = interval.number * double(interval.unitSeconds()) / 3600.0;
+    return interval.number * double(interval.unitSeconds()) / 3600.0;
+}
+
+double IntegralStepHours(double value, double base, double hours)
+{
     return RoundHalfUp((value - base) * hours, 3);
 }
 

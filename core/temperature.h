@@ -20,6 +20,10 @@ QString FormatTemperature(double reading, double resolution, const QString &sens
 DateTime AddIntervals(DateTime start, const QString &intervalText, int n);
 // (value − base) × interval length in hours, rounded half up to 3 decimals.
 double IntegralStep(double value, double base, const QString &intervalText);
+// The interval length in hours (0 for a text without a unit), and the same
+// step with it: a loop over many samples reads the interval text once.
+double IntervalHours(const QString &intervalText);
+double IntegralStepHours(double value, double base, double hours);
 // floor((x × 10^(digits+1) + 5) / 10) / 10^digits.
 double RoundHalfUp(double x, int digits);
 // Whole interval units from start to end, divided by the interval's number, plus 1.

@@ -15,6 +15,8 @@ class QIODevice;
 
 // Message number for a plain text that cannot be written or read.
 inline constexpr int kDataTextMessage = 65534;
+// Message number for a data file to open that does not exist.
+inline constexpr int kDataFileNotFound = 1106;
 
 namespace DataFileText {
 inline const QString WrongPassphrase = QStringLiteral("パスワードが違います。");

@@ -1,6 +1,7 @@
 #include "documents/logged_data_logic.h"
 
 #include "core/temperature.h"
+#include "documents/channel_statistics.h"
 
 #include <algorithm>
 
@@ -13,56 +14,6 @@ int UsableCount(const LoggedDataHeader &header, const RowStore<LoggedDataRow> &r
 {
     return std::clamp(header.DataCount, 0, rows.size());
 }
-
-struct ChannelAlarms {
-    double upperLimit, lowerLimit;
-    int32_t upper = 0, lower = 0;
-
-    void consider(double value)
-    {
-        if (value > upperLimit)
-            ++upper;
-        else if (value < lowerLimit)
-            ++lower;
-    }
-};
-
-// One channel's statistics over the usable samples.
-struct ChannelStatistics {
-    double base;
-    const QString &intervalText;
-    bool any = false;
-    int32_t maxNo = 0, minNo = 0;
-    double max = 0, min = 0;
-    double sum = 0;
-    int count = 0;
-    double integral = 0;
-
-    void consider(int32_t no, double value)
-    {
-        if (!any || value > max)
-            maxNo = no, max = value;
-        if (!any || value < min)
-            minNo = no, min = value;
-        any = true;
-        sum += value;
-        ++count;
-        const double step = IntegralStep(value, base, intervalText);
-        if (step > 0)
-            integral += step;
-    }
-
-    // The average as the statistics grid shows it, one decimal.
-    double average(double resolution) const
-    {
-        if (sum == 0)
-            return 0;
-        const double mean = sum / count;
-        bool ok = false;
-        const double shown = FormatTemperature(mean, resolution, QString()).toDouble(&ok);
-        return ok ? shown : RoundHalfUp(mean, 1);
-    }
-};
 
 } // namespace
 
@@ -111,8 +62,9 @@ void CountAlarms(LoggedDataHeader &header, const RowStore<LoggedDataRow> &rows)
 
 void ComputeLoggedStatistics(LoggedDataHeader &header, const RowStore<LoggedDataRow> &rows)
 {
-    ChannelStatistics ch1 { header.Ch1IntegralBase, header.IntervalText };
-    ChannelStatistics ch2 { header.Ch2IntegralBase, header.IntervalText };
+    const double hours = IntervalHours(header.IntervalText);
+    ChannelStatistics ch1 { header.Ch1IntegralBase, hours };
+    ChannelStatistics ch2 { header.Ch2IntegralBase, hours };
     const int count = UsableCount(header, rows);
     for (int i = 1; i <= count; ++i) {
         const LoggedDataRow &row = rows[i];

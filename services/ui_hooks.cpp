@@ -30,6 +30,11 @@ void NotifyNotBuilt(const QString &function)
         g_hooks->notifyNotBuilt(function);
 }
 
+QString NotBuiltNotice(const QString &function)
+{
+    return QStringLiteral("「%1」はまだ組み込まれていません。").arg(function);
+}
+
 void SetMenuWatchEnabled(bool enabled)
 {
     if (g_hooks)

@@ -31,6 +31,8 @@ void SetProgressValue(int n);
 void ApplyMenuMode(int mode);
 // Tells the operator plainly that a command's function is not built yet.
 void NotifyNotBuilt(const QString &function);
+// The text of that notice.
+QString NotBuiltNotice(const QString &function);
 // Stops (false) or restarts (true) the main window's menu watch while a modal
 // job or window sets the menus itself.
 void SetMenuWatchEnabled(bool enabled);

@@ -14,3 +14,4 @@ int RunDownloadCommand(const QStringList &arguments);  // download_verb.cpp
 int RunSettingsCommand(const QStringList &arguments);  // settings_verbs.cpp
 int RunConfigureCommand(const QStringList &arguments); // settings_verbs.cpp
 int RunPrintCommand(const QStringList &arguments);     // print_verb.cpp
+int RunGraphCommand(const QStringList &arguments);     // graph_verb.cpp

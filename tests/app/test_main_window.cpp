@@ -174,8 +174,13 @@ private Q_SLOTS:
                          "tbToolBar15" }),
             QByteArray());
 
-        window.onGraph(); // its window is not built yet, and the operator is told so
-        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("グラフ")));
+        // The graph window opens modally over the logged window; close it at once.
+        QTimer::singleShot(0, [] {
+            if (QWidget *graph = QApplication::activeModalWidget())
+                graph->close();
+        });
+        window.onGraph();
+        QCOMPARE(App().Data.Logged.Graph.PaperSize, 9); // stored as the graph closed
 
         logged->saveButtonEnabled = false;
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"), 150);

@@ -1,0 +1,84 @@
+#pragma once
+
+// The graph window's work on a logged data set, without the window: it reads
+// one sample, computes the statistics of the shown range, prepares the frame
+// and the curves of every redraw, and applies the operator's changes to the
+// graph settings, the header and the window state. The window binds controls
+// to it; the image export and the headless verb drive it alone.
+
+#include "core/records.h"
+#include "graph/graph_page_setup.h"
+#include "graph/graph_state.h"
+
+#include <QSizeF>
+#include <QString>
+
+class GraphSession
+{
+public:
+    // Works on data in place (the shared logged data set in the program);
+    // graphEdited is the flag that tells the opener to take the changes back.
+    GraphSession(LoggedDataSet &data, bool &graphEdited);
+
+    // The set-up of an opening: the data's extent, the shown range, the
+    // channels' choices and the page from the graph settings; clears graphEdited.
+    void open();
+    // Closing stores the page into the graph settings.
+    void close();
+
+    const GraphState &state() const { return m_state; }
+    GraphState &state() { return m_state; }
+    const LoggedDataSet &data() const { return m_data; }
+    const GraphSettings &settings() const { return m_data.Graph; }
+
+    // The value of sample n (clamped to the samples there are) of a channel in
+    // tenths of a degree, or kNoSampleValue when it has none.
+    int32_t GetSampleTenths(int32_t n, int channel) const;
+    // Fills the statistics fields of the graph settings for samples first..last.
+    void ComputeRangeStatistics(int32_t first, int32_t last);
+
+    // The frame step's computations: the shown range, the time step, the
+    // statistics of the range and each channel's axis.
+    void prepareFrame();
+    // The curve step's: a range of at least two samples, the scale of each axis
+    // and of the time axis on a plot area of plotSize twips, the page arrows.
+    void prepareCurves(QSizeF plotSize);
+    // The grid step's record: the shown range for the next opening.
+    void storeShownRange();
+    // The number of shown samples, as the data count label shows it.
+    int32_t shownCount() const { return m_state.LastShown - m_state.FirstShown + 1; }
+
+    // The operator's changes. Each marks the graph edited; the window redraws.
+    void setShown(int channel, bool shown);
+    void setColor(int channel, int32_t bgr);
+    void setNote(int channel, const QString &note);
+    void setDiffDirection(int direction);
+    void setRangeMode(int mode);
+    void setLogName(const QString &text);
+    void setWorker(const QString &text);
+    void setComment(const QString &text);
+    void setReadTime(DateTime value);
+    // The page set-up, confirmed or cancelled, stores the page it ends with.
+    void setPageSetup(const GraphPageSetup &page);
+    const GraphPageSetup &pageSetup() const { return m_page; }
+    void markEdited() { m_edited = true; }
+
+    // Back to the whole data set: the next frame step shows every sample.
+    void showWholeData();
+
+private:
+    void computeAxes();
+
+    LoggedDataSet &m_data;
+    bool &m_edited;
+    GraphState m_state;
+    GraphPageSetup m_page;
+};
+
+// The channel's show field, colour field and note field of the graph settings.
+int32_t &ShowField(GraphSettings &settings, int channel);
+int32_t &ColorField(GraphSettings &settings, int channel);
+QString &NoteField(GraphSettings &settings, int channel);
+int32_t ShowField(const GraphSettings &settings, int channel);
+int32_t ColorField(const GraphSettings &settings, int channel);
+QString NoteField(const GraphSettings &settings, int channel);

@@ -1,0 +1,97 @@
+#pragma once
+
+// The graph window frmGraph: the graph of the shared logged data set with its
+// header fields, the statistics grid of the shown range and the controls of
+// each curve (shown, colour, note), the difference direction and the range
+// mode; zoom by a dragged rectangle, pages, tooltips, page set-up and the
+// image of the graph. Modal; the opener takes the changes back afterwards
+// when the graph settings' GraphEdited flag is set.
+
+#include "graph/graph_session.h"
+#include "services/ui_hooks.h"
+
+#include <QDialog>
+
+#include <array>
+
+class ByteLimitedField;
+class DateTimeField;
+class GraphPicture;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+class QToolBar;
+
+class GraphWindow : public QDialog, private UiHooks
+{
+    Q_OBJECT
+
+public:
+    explicit GraphWindow(QWidget *parent = nullptr);
+    ~GraphWindow() override;
+
+    GraphSession &session() { return m_session; }
+    GraphPicture *picture() const { return m_picture; }
+    // The grid font size the window's width gives (points), which the print scales.
+    double gridFontSize() const;
+
+    // Saves the graph as PNG or SVG at the picture's size; the operator chooses the file.
+    void saveImage();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct ChannelRow {
+        QCheckBox *shown;
+        QPushButton *color;
+        ByteLimitedField *note;
+    };
+
+    void buildMenus();
+    QWidget *buildHeader();
+    QTableWidget *buildGrid();
+    void createRowControls(int channel);
+    void fillHeader();
+    void setControlsFromSettings();
+    void bindControls();
+    void showRowColor(int channel);
+    void fillGrid();
+    void redraw();
+    void chooseColor(int channel);
+    void changePage(bool next);
+    void pageSetup();
+    void print();
+
+    void applyMenuMode(int mode) override;
+    void notifyNotBuilt(const QString &function) override;
+    void setMenuWatchEnabled(bool enabled) override;
+
+    GraphSession m_session;
+    UiHooks *m_outerHooks;
+    bool m_firstActivation = true;
+    QMenuBar *m_menuBar;
+    QToolBar *m_toolBar;
+    QMenu *m_popup;
+    ByteLimitedField *m_fileName;
+    DateTimeField *m_dateTime;
+    ByteLimitedField *m_worker;
+    ByteLimitedField *m_comment;
+    QLabel *m_startDate;
+    QLabel *m_endDate;
+    QLabel *m_interval;
+    QLabel *m_dataNum;
+    GraphPicture *m_picture;
+    QTableWidget *m_grid;
+    std::array<ChannelRow, 4> m_rows {};
+    QButtonGroup *m_diffOptions;
+    QButtonGroup *m_rangeOptions;
+    QStatusBar *m_statusBar;
+};

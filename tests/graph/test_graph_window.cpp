@@ -1,0 +1,291 @@
+// The graph window on the offscreen platform, over the shared logged data set,
+// with scripted prompts; and the main window's graph command around it.
+
+#include "app/main_window.h"
+#include "documents/logged_data_window.h"
+#include "graph/graph_image.h"
+#include "graph/graph_picture.h"
+#include "graph/graph_window.h"
+#include "services/app_state.h"
+#include "services/bgr_color.h"
+#include "support/program_reset.h"
+#include "support/scripted_prompts.h"
+#include "tests/graph/graph_samples.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+Samples Ramp(int n, double from)
+{
+    Samples samples;
+    for (int i = 0; i < n; ++i)
+        samples.push_back(from + (i % 50) / 10.0);
+    return samples;
+}
+
+void ShareSamples(int n)
+{
+    App().Data.Logged = GraphSamples(Ramp(n, 20.0), Ramp(n, 15.0));
+}
+
+template <typename T> T *Child(QWidget &window, const char *name)
+{
+    T *child = window.findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no %s", name);
+    return child;
+}
+
+QString GridText(GraphWindow &window, int row, int column)
+{
+    return Child<QTableWidget>(window, "vaSpread1")->item(row, column)->text();
+}
+
+// The picture's pixel under a point in twips.
+QPoint PixelOf(const GraphPicture &picture, QPointF twips)
+{
+    return (twips / picture.twipsPerPixel()).toPoint();
+}
+
+void Drag(GraphPicture &picture, QPointF fromTwips, QPointF toTwips)
+{
+    const QPoint from = PixelOf(picture, fromTwips), to = PixelOf(picture, toTwips);
+    QTest::mousePress(&picture, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&picture, (from + to) / 2);
+    QTest::mouseMove(&picture, to);
+    QTest::mouseRelease(&picture, Qt::LeftButton, {}, to);
+}
+
+// Works on the modal graph window once it is on the screen, then closes it.
+class GraphWindowDriver : public QObject
+{
+public:
+    explicit GraphWindowDriver(std::function<void(GraphWindow &)> work)
+        : m_work(std::move(work))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *graph = qobject_cast<GraphWindow *>(QApplication::activeModalWidget());
+            if (!graph || !graph->isVisible())
+                return;
+            m_poll.stop();
+            seen = true;
+            m_work(*graph);
+            Child<QAction>(*graph, "mnuGraphEnd")->trigger();
+        });
+        m_poll.start(10);
+    }
+    bool seen = false;
+
+private:
+    std::function<void(GraphWindow &)> m_work;
+    QTimer m_poll;
+};
+
+} // namespace
+
+class GraphWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetProgramForTesting();
+        ShareSamples(250);
+    }
+    void cleanup() { ResetProgramForTesting(); }
+
+    void opensOnTheSharedDataSet()
+    {
+        App().Data.Logged.Graph.SavedFirst = 1;
+        App().Data.Logged.Graph.SavedLast = 100;
+        App().Flags.GraphEdited = true;
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("Log_05011000"));
+        QCOMPARE(Child<QLabel>(window, "lblStartDate")->text(), QStringLiteral("2010/05/01 10:00:00"));
+        QCOMPARE(Child<QLabel>(window, "lblEndDate")->text(), QStringLiteral("2010/05/01 14:09:00"));
+        QCOMPARE(Child<QLabel>(window, "lblDataNum")->text(), QStringLiteral("100"));
+        QCOMPARE(GridText(window, 0, 5), QStringLiteral("24.9"));
+        QCOMPARE(GridText(window, 0, 4), QStringLiteral("上限:30／0\n下限:10／0"));
+        QCOMPARE(GridText(window, 2, 5), QStringLiteral("5.0"));
+        QVERIFY(GridText(window, 2, 8).isEmpty());
+        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.picture()->drawing().isNull());
+        QVERIFY(!Child<QToolButton>(window, "gPrevPage")->isVisible());
+        QVERIFY(Child<QToolButton>(window, "gNextPage")->isVisible());
+    }
+
+    void curveControlsChangeTheSettingsAndMarkTheGraphEdited()
+    {
+        ScriptedPrompts prompts;
+        prompts.colorAnswers.enqueue(-1);
+        prompts.colorAnswers.enqueue(0x000080FF);
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const GraphSettings &settings = App().Data.Logged.Graph;
+
+        Child<QPushButton>(window, "cmdColor1")->click(); // cancelled
+        QVERIFY(!App().Flags.GraphEdited);
+        QCOMPARE(settings.Ch1Color, kColorBlue);
+        Child<QPushButton>(window, "cmdColor1")->click();
+        QVERIFY(App().Flags.GraphEdited);
+        QCOMPARE(settings.Ch1Color, 0x000080FF);
+        QCOMPARE(window.session().state().PlotColor[1], 0x000080FF);
+        auto *grid = Child<QTableWidget>(window, "vaSpread1");
+        QCOMPARE(grid->item(0, 9)->background().color(), ColorFromBgr(0x000080FF));
+        QCOMPARE(grid->item(0, 0)->foreground().color(), ColorFromBgr(0x000080FF));
+
+        App().Flags.GraphEdited = false;
+        Child<QCheckBox>(window, "chkIndication2")->click();
+        QVERIFY(App().Flags.GraphEdited);
+        QCOMPARE(settings.ShowCh2, 0);
+        QVERIFY(GridText(window, 1, 5).isEmpty());
+        QVERIFY(GridText(window, 1, 4).isEmpty());
+
+        Child<QRadioButton>(window, "optDiff1")->click();
+        QCOMPARE(settings.DiffDirection, 1);
+        QCOMPARE(GridText(window, 2, 5), QStringLiteral("-5.0"));
+        Child<QRadioButton>(window, "optRange0")->click();
+        QCOMPARE(settings.RangeMode, 0);
+
+        App().Flags.GraphEdited = false;
+        QTest::keyClicks(Child<QLineEdit>(window, "imtNote3"), QStringLiteral("ok"));
+        QCOMPARE(settings.DiffNote, QStringLiteral("ok"));
+        QVERIFY(App().Flags.GraphEdited);
+    }
+
+    void zoomPagesAndTheWholeDataLeaveTheGraphUnedited()
+    {
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GraphPicture &picture = *window.picture();
+        const QRectF plot = picture.layout().plot();
+        const GraphState &state = window.session().state();
+
+        // A rectangle over the second fifth of the time axis.
+        Drag(picture, plot.topLeft() + QPointF(plot.width() * 0.2, 100),
+            plot.topLeft() + QPointF(plot.width() * 0.4, 600));
+        const int32_t first = state.FirstShown, last = state.LastShown;
+        QVERIFY2(first >= 48 && first <= 52 && last >= 98 && last <= 102,
+            qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
+        QCOMPARE(App().Data.Logged.Graph.SavedFirst, first);
+        QCOMPARE(Child<QLabel>(window, "lblDataNum")->text(), QString::number(last - first + 1));
+
+        // Both ends outside the plot area: nothing happens.
+        Drag(picture, plot.topLeft() - QPointF(300, 300), plot.bottomRight() + QPointF(300, 300));
+        QCOMPARE(state.FirstShown, first);
+
+        Child<QToolButton>(window, "gNextPage")->click();
+        QCOMPARE(state.FirstShown, last + 1);
+        QCOMPARE(state.LastShown, last + 1 + (last - first));
+        Child<QToolButton>(window, "gPrevPage")->click();
+        QCOMPARE(state.FirstShown, first);
+
+        Child<QAction>(window, "popRange")->trigger();
+        QCOMPARE(state.FirstShown, 1);
+        QCOMPARE(state.LastShown, 250);
+        QVERIFY(!App().Flags.GraphEdited);
+    }
+
+    void headerFieldsEditTheSharedHeader()
+    {
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(Child<QLineEdit>(window, "imtComment"), QStringLiteral("re"));
+        QCOMPARE(App().Data.Logged.Header.Comment, QStringLiteral("re"));
+        QVERIFY(App().Flags.GraphEdited);
+
+        App().Flags.GraphEdited = false;
+        auto *date = Child<QLineEdit>(window, "immDateTime");
+        date->setText(QStringLiteral("2010/13/01 10:00:00")); // no date: nothing changes
+        QVERIFY(!App().Flags.GraphEdited);
+        date->setText(QStringLiteral("2010/06/01 10:00:00"));
+        QCOMPARE(App().Data.Logged.Header.ReadTime, *DateTime::fromParts(2010, 6, 1, 10, 0, 0));
+        QVERIFY(App().Flags.GraphEdited);
+    }
+
+    void printIsNotBuiltAndTheImageIsSaved()
+    {
+        QTemporaryDir folder;
+        ScriptedPrompts prompts;
+        prompts.fileAnswers.enqueue(folder.filePath("graph"));
+        prompts.fileAnswers.enqueue(folder.filePath("graph.svg"));
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        Child<QAction>(window, "btnprint")->trigger();
+        QVERIFY(
+            Child<QStatusBar>(window, "statusBar")->currentMessage().contains(QStringLiteral("グラフ印刷")));
+
+        Child<QAction>(window, "mnuSaveImage")->trigger(); // no extension: PNG
+        const QImage image(folder.filePath("graph.png"));
+        QCOMPARE(image.size(), window.picture()->size() + QSize(0, GraphImageHeaderHeight()));
+        Child<QAction>(window, "mnuSaveImage")->trigger();
+        QFile svg(folder.filePath("graph.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("  CH1 </text>"));
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(!App().Flags.GraphEdited);
+    }
+
+    void mainWindowTakesTheChangesBackOnlyWhenEdited()
+    {
+        ScriptedPrompts prompts;
+        App().Flags.LoggedFromFile = true;
+        frmMDIMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto *logged = new LoggedDataWindow;
+        QMdiSubWindow *frame = main.mdiArea()->addSubWindow(logged);
+        frame->show();
+        main.mdiArea()->setActiveSubWindow(frame);
+        QVERIFY(!logged->unsaved());
+
+        GraphWindowDriver unchanged([](GraphWindow &graph) {
+            Drag(*graph.picture(), { 2000, 1000 }, { 4000, 2000 });
+        });
+        main.onGraph();
+        QVERIFY(unchanged.seen);
+        QVERIFY(!logged->unsaved());
+        QCOMPARE(logged->dataSet().Graph.SavedFirst, 0); // the zoom alone is not taken back
+
+        GraphWindowDriver commented([](GraphWindow &graph) {
+            QTest::keyClicks(Child<QLineEdit>(graph, "imtComment"), QStringLiteral("abc"));
+        });
+        main.onGraph();
+        QVERIFY(commented.seen);
+        QVERIFY(logged->unsaved());
+        QCOMPARE(logged->dataSet().Header.Comment, QStringLiteral("abc"));
+        QCOMPARE(Child<QLineEdit>(*logged, "imtComment")->text(), QStringLiteral("abc"));
+        // Closing stored the page the graph prints on.
+        QCOMPARE(logged->dataSet().Graph.PaperSize, 9);
+        QVERIFY(main.menuWatch().isActive());
+    }
+};
+
+QTEST_MAIN(GraphWindowTest)
+#include "test_graph_window.moc"
