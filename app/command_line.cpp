@@ -20,6 +20,7 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("download"), RunDownloadCommand },
     { QStringLiteral("settings"), RunSettingsCommand },
     { QStringLiteral("configure"), RunConfigureCommand },
+    { QStringLiteral("monitor"), RunMonitorCommand },
     { QStringLiteral("print"), RunPrintCommand },
     { QStringLiteral("graph"), RunGraphCommand },
 };
@@ -72,6 +73,8 @@ struct Parser {
             "      [--sensor1 R|K|T] [--sensor2 R|K|T] [--ch1-tc UPPER,LOWER] [--ch2-tc UPPER,LOWER]\n"
             "      [--ch1-pt UPPER,LOWER] [--ch2-pt UPPER,LOWER]\n"
             "      [--interval TEXT] [--start now|\"YYYY/MM/DD HH:MM\"] [--end \"YYYY/MM/DD HH:MM\"]\n"
+            "  monitor [--port N | --device PATH | --demo] [--interval TEXT] [--samples N]\n"
+            "          [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
             "  decrypt IN OUT [--passphrase P]\n"

@@ -1,9 +1,12 @@
 #include "settings/settings_editor.h"
 
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "core/wait.h"
-#include "link/downloads.h"
+#include "link/commands.h"
+#include "link/job_steps.h"
+#include "link/status_jobs.h"
 #include "link/transact.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
@@ -13,12 +16,8 @@
 namespace {
 
 constexpr int kPauseBetweenReadsMs = 300;
-constexpr int kMemoryClearSeconds = 13;
-constexpr int kSecondMs = 1000;
 // The instrument needs this long after WS1 before an immediate start is accepted.
 constexpr int kBeforeImmediateStartMs = 5000;
-// The operating mode in which the instrument takes settings from the computer.
-constexpr int kRemoteOperatingMode = 2;
 // A logging plan that runs until the memory is full.
 constexpr int kMemoryFullCount = 10000;
 // Logging mode indices written with the plan.
@@ -30,17 +29,10 @@ constexpr int kRecorderWaiting = 8;
 // write() and writeAll(): the failure's message has been shown already.
 constexpr int kAlreadyShown = -1;
 
-const QString kNoParameter = QStringLiteral("---");
-
+// One exchange whose failure the caller reports: the number, 0 for success.
 int Send(const QString &command)
 {
     return Transact(command, kNoParameter, kStandardRetries, false);
-}
-
-void Request(const QString &command)
-{
-    if (const int result = Send(command))
-        throw AppError(result);
 }
 
 int WeekdayOf(DateTime value)
@@ -55,34 +47,25 @@ FocusField AlarmFocus(int channel, int index)
 
 } // namespace
 
-void WaitForManualMemoryClear(const std::function<void(int ms)> &pause)
-{
-    SetProgressMax(kMemoryClearSeconds);
-    for (int second = 1; second <= kMemoryClearSeconds; ++second) {
-        pause(kSecondMs);
-        SetProgressValue(second);
-    }
-}
-
 SettingsEditor::SettingsEditor(SettingsWaits waits)
     : m_waits(std::move(waits))
 {
     if (!m_waits.pause)
         m_waits.pause = [](int ms) { WaitMilliseconds(ms); };
     if (!m_waits.memoryClear)
-        m_waits.memoryClear = [pause = m_waits.pause] { WaitForManualMemoryClear(pause); };
+        m_waits.memoryClear = WaitForSettingsTakeover;
 }
 
 bool SettingsEditor::open()
 {
     try {
-        Request(QStringLiteral("RS1"));
+        Request(Command::ReadSettings, kNoParameter);
         m_waits.pause(kPauseBetweenReadsMs);
         SetProgressValue(1);
-        Request(QStringLiteral("RS2"));
+        Request(Command::ReadControl, kNoParameter);
         m_waits.pause(kPauseBetweenReadsMs);
         SetProgressValue(2);
-        Request(QStringLiteral("RS3"));
+        Request(Command::ReadLogging, kNoParameter);
         m_form = SettingsForm::forEditing(App().Status.Settings, CurrentDateTime());
         repairWeekday();
         return true;
@@ -102,7 +85,7 @@ void SettingsEditor::repairWeekday()
     if (!clock || settings.Weekday == WeekdayOf(*clock))
         return;
     settings.Weekday = WeekdayOf(*clock);
-    Request(QStringLiteral("WS1"));
+    Request(Command::WriteSettings, kNoParameter);
 }
 
 SettingsEditor::Check SettingsEditor::ValidateSettings(SettingsPart part)
@@ -113,9 +96,9 @@ SettingsEditor::Check SettingsEditor::ValidateSettings(SettingsPart part)
     };
     if (part == SettingsPart::General) {
         if (!m_form.clock())
-            return fail(SettingsMessage::ClockInvalid, { FocusField::Kind::Clock });
+            return fail(MessageNumber::ClockInvalid, { FocusField::Kind::Clock });
         const int reversed[kChannelCount]
-            = { SettingsMessage::Ch1LimitsReversed, SettingsMessage::Ch2LimitsReversed };
+            = { MessageNumber::Ch1LimitsReversed, MessageNumber::Ch2LimitsReversed };
         for (int channel = 0; channel < kChannelCount; ++channel) {
             const auto &fields = m_form.alarms[size_t(channel)];
             // The resistance-thermometer pair is held to the same rule as the thermocouple pair.
@@ -127,11 +110,11 @@ SettingsEditor::Check SettingsEditor::ValidateSettings(SettingsPart part)
     } else {
         const std::optional<DateTime> start = m_form.start(), end = m_form.end();
         if (!start || !end)
-            return fail(SettingsMessage::ClockInvalid);
+            return fail(MessageNumber::ClockInvalid);
         if (*end < AddIntervals(*start, m_form.intervalText(), 1))
-            return fail(SettingsMessage::EndTooEarly);
+            return fail(MessageNumber::EndTooEarly);
         if (*end > m_form.memoryFullEnd)
-            return fail(SettingsMessage::EndBeyondMemoryFull);
+            return fail(MessageNumber::EndBeyondMemoryFull);
     }
     LoggingPlan &plan = App().Status.Plan;
     plan.StartDateText = m_form.startDateText;
@@ -146,13 +129,13 @@ SettingsEditor::Check SettingsEditor::ValidateSettings(SettingsPart part)
 
 void SettingsEditor::CheckRecorderState()
 {
-    if (const int result = Send(QStringLiteral("RS2"))) {
+    if (const int result = Send(Command::ReadControl)) {
         ShowMessage(result);
         return;
     }
     const int state = App().Status.Recording.RecorderState;
     if (state == kRecorderLogging || state == kRecorderWaiting)
-        ShowMessage(SettingsMessage::RecorderBusy);
+        ShowMessage(MessageNumber::RecorderBusy);
 }
 
 bool SettingsEditor::ApplyGeneralSettings(bool deferred)
@@ -188,7 +171,7 @@ bool SettingsEditor::ApplyGeneralSettings(bool deferred)
     status.Recording.ClearManualMemory = m_form.memoryOption == MemoryOption::Clear;
     if (deferred)
         return true;
-    return Send(QStringLiteral("WS1")) == 0 && Send(QStringLiteral("WS2")) == 0;
+    return Send(Command::WriteSettings) == 0 && Send(Command::WriteControl) == 0;
 }
 
 bool SettingsEditor::ApplyLoggingSettings(bool deferred)
@@ -201,21 +184,21 @@ bool SettingsEditor::ApplyLoggingSettings(bool deferred)
     }
     if (deferred)
         return true;
-    return Send(QStringLiteral("WS3")) == 0 && Send(QStringLiteral("WS2")) == 0;
+    return Send(Command::WriteLogging) == 0 && Send(Command::WriteControl) == 0;
 }
 
 void SettingsEditor::fillLoggingRecords()
 {
-    Request(QStringLiteral("RS1"));
+    Request(Command::ReadSettings, kNoParameter);
     InstrumentStatus &status = App().Status;
     const bool immediate = m_form.startOption == StartOption::Immediate;
     // The start of an immediate log is now, however long the writes before it took.
     m_form.followClock(CurrentDateTime());
     const std::optional<DateTime> start = m_form.start(), end = m_form.end();
     if (!start || !end)
-        throw AppError(RuntimeError::InvalidArgument);
+        throw AppError(MessageNumber::InvalidArgument);
     if (!immediate && *start <= status.Settings.Clock)
-        throw AppError(SettingsMessage::StartNotAfterClock);
+        throw AppError(MessageNumber::StartNotAfterClock);
 
     status.Recording.clear();
     LoggingSetup &l = status.Logging;
@@ -254,7 +237,7 @@ SettingsEditor::Outcome SettingsEditor::runCommand(
             return outcome;
         if (result != 0)
             throw AppError(result);
-        ShowMessage(SettingsMessage::Written);
+        ShowMessage(MessageNumber::SettingsWritten);
         outcome.written = true;
     } catch (const AppError &error) {
         ShowMessage(error.number());
@@ -270,14 +253,14 @@ bool SettingsEditor::confirm(SetCommand command, FocusField &focus)
         focus = check.focus;
         return check.ok;
     };
-    int question = SettingsMessage::ConfirmWrite;
+    int question = MessageNumber::ConfirmWrite;
     switch (command) {
     case SetCommand::General:
         if (!valid(SettingsPart::General))
             return false;
         if (!clearing)
             return true;
-        question = SettingsMessage::ConfirmGeneralAndClear;
+        question = MessageNumber::ConfirmGeneralAndClear;
         break;
     case SetCommand::Logging:
         if (!valid(SettingsPart::Logging))
@@ -289,7 +272,7 @@ bool SettingsEditor::confirm(SetCommand command, FocusField &focus)
             return false;
         CheckRecorderState();
         if (clearing)
-            question = SettingsMessage::ConfirmAllAndClear;
+            question = MessageNumber::ConfirmAllAndClear;
         break;
     }
     return ShowMessage(question) != MessageResult::No;
@@ -299,9 +282,9 @@ int SettingsEditor::write(SetCommand command)
 {
     switch (command) {
     case SetCommand::General:
-        return ApplyGeneralSettings(false) ? 0 : SettingsMessage::WriteFailed;
+        return ApplyGeneralSettings(false) ? 0 : MessageNumber::SettingsWriteFailed;
     case SetCommand::Logging:
-        return ApplyLoggingSettings(false) ? 0 : SettingsMessage::WriteFailed;
+        return ApplyLoggingSettings(false) ? 0 : MessageNumber::SettingsWriteFailed;
     case SetCommand::All:
         return writeAll();
     }
@@ -315,18 +298,18 @@ int SettingsEditor::writeAll()
 {
     const bool clearing = m_form.memoryOption == MemoryOption::Clear;
     if (!ApplyGeneralSettings(true))
-        return SettingsMessage::WriteFailed;
-    if (const int result = Send(QStringLiteral("WS2")))
+        return MessageNumber::SettingsWriteFailed;
+    if (const int result = Send(Command::WriteControl))
         return result;
     if (clearing)
         m_waits.memoryClear();
-    if (const int result = Send(QStringLiteral("WS1")))
+    if (const int result = Send(Command::WriteSettings))
         return result;
     if (m_form.startOption == StartOption::Immediate)
         m_waits.pause(kBeforeImmediateStartMs);
     if (!ApplyLoggingSettings(true))
         return kAlreadyShown;
-    if (const int result = Send(QStringLiteral("WS3")))
+    if (const int result = Send(Command::WriteLogging))
         return result;
-    return Send(QStringLiteral("WS2"));
+    return Send(Command::WriteControl);
 }

@@ -11,23 +11,6 @@
 
 #include <functional>
 
-namespace SettingsMessage {
-inline constexpr int WriteFailed = 533;
-inline constexpr int Written = 534;
-inline constexpr int ConfirmGeneralAndClear = 1600;
-inline constexpr int ConfirmWrite = 1601;
-inline constexpr int ConfirmAllAndClear = 1602;
-inline constexpr int ClockInvalid = 1603;
-inline constexpr int Ch1LimitsReversed = 1604;
-inline constexpr int Ch2LimitsReversed = 1605;
-inline constexpr int EndTooEarly = 1606;
-inline constexpr int StartNotAfterClock = 1607;
-inline constexpr int RecorderBusy = 1608;
-inline constexpr int EndBeyondMemoryFull = 1609;
-// The instrument is in an operating mode in which it takes no settings.
-inline constexpr int SettingsNotAccepted = 1610;
-} // namespace SettingsMessage
-
 // The three write buttons, by their index in the window.
 enum class SetCommand { General = 0, Logging = 1, All = 2 };
 enum class SettingsPart { General = 0, Logging = 1 };
@@ -40,18 +23,15 @@ struct FocusField {
     int index = 0;
 };
 
-// How the editor waits. Both default to event-loop waits of their full length;
-// the window shows the memory-clearing wait in the progress dialog, tests
-// replace them so the suite need not sit through them.
+// How the editor waits. Both default to event-loop waits of their full length
+// (the memory-clearing one is WaitForSettingsTakeover); the window shows the
+// memory-clearing wait in the progress dialog, tests replace them so the suite
+// need not sit through them.
 struct SettingsWaits {
     std::function<void(int ms)> pause;
     // While the instrument clears its manual memory after WS2.
     std::function<void()> memoryClear;
 };
-
-// The wait while the instrument clears its manual memory: 13 pauses of a
-// second, the progress bar advancing after each.
-void WaitForManualMemoryClear(const std::function<void(int ms)> &pause);
 
 class SettingsEditor
 {

@@ -1,6 +1,7 @@
 #include "settings/settings_window.h"
 
-#include "core/wait.h"
+#include "link/job_labels.h"
+#include "link/status_jobs.h"
 #include "services/ui_hooks.h"
 #include "settings/date_field.h"
 #include "settings/settings_panel.h"
@@ -21,25 +22,17 @@ namespace {
 
 const QSize kWindowSize(1024, 768); // 15360 × 11520 twips
 constexpr int kClockTickMs = 1000;
-const QString kMemoryClearLabel = QStringLiteral("ステータス情報書き込み中・・・");
-
 // The editor's waits, the memory-clearing one shown in the progress dialog.
 SettingsWaits WithMemoryClearDialog(SettingsWaits waits, ProgressRunner runProgress, QWidget *window)
 {
-    if (!waits.pause)
-        waits.pause = [](int ms) { WaitMilliseconds(ms); };
-    if (!waits.memoryClear) {
-        waits.memoryClear = [pause = waits.pause, runProgress = std::move(runProgress), window] {
-            const auto job = [&pause] {
-                WaitForManualMemoryClear(pause);
-                return true;
-            };
-            if (runProgress)
-                (void)runProgress(window, kMemoryClearLabel, job);
-            else
-                job();
-        };
-    }
+    if (waits.memoryClear || !runProgress)
+        return waits;
+    waits.memoryClear = [runProgress = std::move(runProgress), window] {
+        (void)runProgress(window, JobLabel::SettingsWrite, false, [] {
+            WaitForSettingsTakeover();
+            return true;
+        });
+    };
     return waits;
 }
 

@@ -18,10 +18,10 @@ class QCheckBox;
 class QPushButton;
 class SettingsPanel;
 
-// Runs job inside the program's modal progress dialog, shown over parent with
-// label and without Cancel; returns what job returned.
-using ProgressRunner
-    = std::function<bool(QWidget *parent, const QString &label, const std::function<bool()> &job)>;
+// Runs job inside the program's modal progress dialog shown over parent with
+// label, with Cancel when cancellable; returns what job returned (frmWait::Run).
+using ProgressRunner = std::function<bool(
+    QWidget *parent, const QString &label, bool cancellable, std::function<bool()> job)>;
 
 class frmSetting : public QDialog
 {

@@ -63,11 +63,12 @@ std::optional<PrintRequest> parseRequest(QStringList arguments, QString &problem
         problem = QStringLiteral("print expects a data file and a PDF file.");
         return std::nullopt;
     }
-    if (!IsDataKind(KindOfPath(paths[0]))) {
+    const std::optional<DataKind> kind = DataKindOfPath(paths[0]);
+    if (!kind) {
         problem = QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3.");
         return std::nullopt;
     }
-    if (parser.isSet(graph) && KindOfPath(paths[0]) == DataKind::Manual) {
+    if (parser.isSet(graph) && kind == DataKind::Manual) {
         problem = QStringLiteral("manual data (LX2) have no graph print.");
         return std::nullopt;
     }
@@ -78,7 +79,7 @@ std::optional<PrintRequest> parseRequest(QStringList arguments, QString &problem
 
 // What the data window does to a data set it opens from a file, so the list
 // shows the same statistics as the window's print.
-void prepareOpenedSet(const QString &kind)
+void prepareOpenedSet(DataKind kind)
 {
     if (kind == DataKind::Manual)
         PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
@@ -88,7 +89,7 @@ void prepareOpenedSet(const QString &kind)
 
 // What the verb prints of the opened data set. Throws AppError when the set
 // cannot be printed (1100 for an empty set).
-std::unique_ptr<PagedDocument> printedDocument(const QString &kind)
+std::unique_ptr<PagedDocument> printedDocument(DataKind kind)
 {
     return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
 }
@@ -104,14 +105,14 @@ int RunPrintCommand(const QStringList &arguments)
     if (request->graph)
         return fail(request->in, QStringLiteral("the graph print is not built yet."));
 
-    QString kind;
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request->in, kind);
     if (!opened.ok)
         return fail(request->in, OutcomeText(opened));
-    prepareOpenedSet(kind);
+    prepareOpenedSet(*kind);
     std::unique_ptr<PagedDocument> document;
     try {
-        document = printedDocument(kind);
+        document = printedDocument(*kind);
     } catch (const AppError &error) {
         return fail(request->in, MessageTextWithNumber(error.number()));
     }

@@ -6,8 +6,10 @@
 #include "app/instrument_choice.h"
 #include "app/verbs/verbs.h"
 #include "core/error.h"
-#include "link/downloads.h"
-#include "link/transact.h"
+#include "core/message_numbers.h"
+#include "link/commands.h"
+#include "link/job_steps.h"
+#include "link/status_jobs.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
@@ -23,13 +25,8 @@
 
 namespace {
 
-const QString kNoParameter = QStringLiteral("---");
 const QString kNow = QStringLiteral("now");
 const QStringList kCommands = { QStringLiteral("general"), QStringLiteral("logging"), QStringLiteral("all") };
-// The only operating mode in which the instrument takes settings from the computer.
-constexpr int kRemoteOperatingMode = 2;
-// The logging state in which the instrument refuses setting changes.
-constexpr int kSettingsLockedMode = 1;
 
 // What is wrong with the command line, for the usage message.
 using UsageProblem = QString;
@@ -48,12 +45,6 @@ std::optional<int> Install(const InstrumentChoice &choice)
         return std::nullopt;
     QTextStream(stderr) << problem << Qt::endl;
     return ExitStatus::Failure;
-}
-
-void Request(const QString &command)
-{
-    if (const int result = Transact(command, kNoParameter, kStandardRetries, false))
-        throw AppError(result);
 }
 
 // Prompts that print every message and answer the questions Yes only when
@@ -300,25 +291,21 @@ std::optional<UsageProblem> ApplyRequest(const ConfigureRequest &r, SettingsForm
 }
 
 // What the settings command checks before the settings window opens: the
-// instrument takes settings (operating mode 2) and is not logging.
-void RequireSettingsAccepted()
+// instrument takes settings (operating mode 2) and is not logging. Where the
+// window would show the read-only view instead, there is nothing to configure.
+int RequireSettingsAccepted()
 {
-    RequirePortOpens();
-    Request(QStringLiteral("RS1"));
-    if (App().Status.Settings.OperatingMode != kRemoteOperatingMode)
-        throw AppError(SettingsMessage::SettingsNotAccepted);
-    Request(QStringLiteral("RS3"));
-    if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
-        throw AppError(DownloadError::SettingsRefused);
+    SettingsAccess access = SettingsAccess::ReadOnly;
+    if (const int result = ReadSettingsAccess(access))
+        return result;
+    return access == SettingsAccess::Editable ? 0 : MessageNumber::SettingsNotAccepted;
 }
 
 int Configure(const ConfigureRequest &request)
 {
     ConfirmingPrompts prompts(request.yes);
-    try {
-        RequireSettingsAccepted();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
+    if (const int refused = RequireSettingsAccepted()) {
+        ShowMessage(refused);
         return ExitStatus::Failure;
     }
     SettingsEditor editor;
@@ -348,8 +335,8 @@ int RunSettingsCommand(const QStringList &arguments)
         return *status;
     try {
         RequirePortOpens();
-        for (const QString &command : { QStringLiteral("RS1"), QStringLiteral("RS2"), QStringLiteral("RS3") })
-            Request(command);
+        for (const QString &command : { Command::ReadSettings, Command::ReadControl, Command::ReadLogging })
+            Request(command, kNoParameter);
     } catch (const AppError &error) {
         QTextStream(stderr) << MessageTextWithNumber(error.number()) << Qt::endl;
         return ExitStatus::Failure;

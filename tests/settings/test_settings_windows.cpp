@@ -2,6 +2,7 @@
 // against the substitute instrument: names and captions, the bindings of the
 // controls, the clock timer, the focus after a refused check, and the view.
 
+#include "core/wait.h"
 #include "instrument/instrument_model.h"
 #include "services/app_state.h"
 #include "settings/date_field.h"
@@ -159,10 +160,16 @@ private Q_SLOTS:
     {
         SettingsBench bench;
         QStringList progressLabels;
-        const ProgressRunner runner = [&](QWidget *, const QString &label, const std::function<bool()> &job) {
-            progressLabels << label;
-            return job();
-        };
+        const ProgressRunner runner
+            = [&](QWidget *, const QString &label, bool cancellable, const std::function<bool()> &job) {
+                  progressLabels << label + (cancellable ? " (cancellable)" : "");
+                  // The replaceable clock jumps a second per look, so the 13 s pass at once.
+                  quint32 ticks = 0;
+                  SetTickSource([&ticks] { return ticks += 1000; });
+                  const bool done = job();
+                  SetTickSource({});
+                  return done;
+              };
         SettingsWaits waits = bench.recordedWaits();
         waits.memoryClear = nullptr; // the window's own: the wait inside the progress dialog
         frmSetting window(nullptr, runner, waits);
@@ -178,7 +185,8 @@ private Q_SLOTS:
         QTest::mouseClick(window.cmdSet[2], Qt::LeftButton);
         QCOMPARE(bench.shownNumbers(), (QList<int> { 1600, 534, 1602, 534 }));
         QCOMPARE(progressLabels, QStringList { QStringLiteral("ステータス情報書き込み中・・・") });
-        QVERIFY(bench.timeline().contains(QStringLiteral("pause 1000")));
+        QCOMPARE(bench.requests().filter(QStringLiteral("WS")).mid(2),
+            (QStringList { "WS2---", "WS1---", "WS3---", "WS2---" }));
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
     }
