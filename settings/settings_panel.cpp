@@ -20,6 +20,9 @@ namespace {
 const QString kClockMask = QStringLiteral("9999/99/99 99:99;_");
 const char *const kTagProperty = "tag";
 constexpr int kAlarmDecimals = 1;
+constexpr int kColumnGap = 16;
+// Captions, alarm labels, upper and lower limits, and the free width.
+constexpr int kGeneralColumns = 5;
 
 template <typename W> W *Named(W *widget, const QString &name)
 {
@@ -118,11 +121,13 @@ QWidget *SettingsPanel::buildGeneral()
     fraGeneral = Frame(QStringLiteral("fraGeneral"), this);
     auto *grid = new QGridLayout(fraGeneral);
     generalHeading = HeadingRow(Heading(QStringLiteral("lblSetting"), General, fraGeneral));
-    grid->addLayout(generalHeading, 0, 0, 1, 4);
+    grid->addLayout(generalHeading, 0, 0, 1, kGeneralColumns);
 
     grid->addWidget(Label(QStringLiteral("lblClock"), Clock, fraGeneral), 1, 0);
     immTime = Named(new QLineEdit(fraGeneral), QStringLiteral("immTime"));
     immTime->setInputMask(kClockMask);
+    // As wide as its date and time, with or without the check box beside it.
+    immTime->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     clockRow = new QHBoxLayout;
     clockRow->addWidget(immTime);
     clockRow->addStretch();
@@ -145,6 +150,7 @@ QWidget *SettingsPanel::buildGeneral()
     for (int channel = 0; channel < kChannelCount; ++channel) {
         auto *row = new QHBoxLayout;
         row->addWidget(Label(QLatin1String(channelLabels[channel]), Channels[size_t(channel)], fraGeneral));
+        row->addSpacing(kColumnGap / 2);
         optSensor[size_t(channel)] = OptionGroup(sensorNames[channel], SensorOptions, row, fraGeneral);
         grid->addLayout(row, 5 + channel, 0);
     }
@@ -190,7 +196,9 @@ QWidget *SettingsPanel::buildGeneral()
         }
         row += 3;
     }
-    grid->setColumnStretch(0, 1);
+    // Captions and their controls stay together on the left; the free width goes to the right.
+    grid->setColumnStretch(kGeneralColumns - 1, 1);
+    grid->setHorizontalSpacing(kColumnGap);
     return fraGeneral;
 }
 

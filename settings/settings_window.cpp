@@ -75,6 +75,7 @@ frmSetting::frmSetting(QWidget *parent, ProgressRunner runProgress, SettingsWait
     layout->addStretch();
     layout->addLayout(buttons);
 
+    m_clockTimer.setObjectName(QStringLiteral("tmrSec"));
     m_clockTimer.setInterval(kClockTickMs);
     connectControls();
 }
