@@ -5,8 +5,8 @@
 #include "app/verbs/verbs.h"
 #include "app/command_line.h"
 #include "app/instrument_choice.h"
+#include "app/verbs/stderr_progress.h"
 #include "services/message_catalog.h"
-#include "services/ui_hooks.h"
 #include "core/date_time.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_logic.h"
@@ -26,27 +26,6 @@ struct DownloadRequest {
     InstrumentChoice instrument;
     QString manualPath;
     QString loggedPath;
-};
-
-// Progress of the running job as lines on stderr ("label value/maximum").
-class StderrProgress : public UiHooks
-{
-public:
-    void begin(const QString &label)
-    {
-        m_label = label;
-        m_maximum = 0;
-    }
-    void showProgressMax(int n) override { m_maximum = n; }
-    void showProgressValue(int n) override
-    {
-        if (n <= m_maximum)
-            QTextStream(stderr) << m_label << ' ' << n << '/' << m_maximum << Qt::endl;
-    }
-
-private:
-    QString m_label;
-    int m_maximum = 0;
 };
 
 // The request, or the text of what is wrong with the arguments.
@@ -107,7 +86,6 @@ void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Log
 int RunDownloads(const DownloadRequest &request)
 {
     StderrProgress progress;
-    SetUiHooks(&progress);
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
@@ -115,7 +93,6 @@ int RunDownloads(const DownloadRequest &request)
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
             PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
-    SetUiHooks(nullptr);
     return status;
 }
 

@@ -4,10 +4,12 @@
 
 #include "app/command_line.h"
 #include "app/instrument_choice.h"
+#include "app/verbs/stderr_progress.h"
 #include "app/verbs/verbs.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "link/commands.h"
+#include "link/job_labels.h"
 #include "link/job_steps.h"
 #include "link/status_jobs.h"
 #include "services/app_state.h"
@@ -304,11 +306,18 @@ int RequireSettingsAccepted()
 int Configure(const ConfigureRequest &request)
 {
     ConfirmingPrompts prompts(request.yes);
+    StderrProgress progress;
+    progress.begin(JobLabel::StatusRead);
     if (const int refused = RequireSettingsAccepted()) {
         ShowMessage(refused);
         return ExitStatus::Failure;
     }
-    SettingsEditor editor;
+    SettingsWaits waits;
+    waits.memoryClear = [&progress] {
+        progress.begin(JobLabel::SettingsWrite);
+        WaitForSettingsTakeover();
+    };
+    SettingsEditor editor(waits);
     if (!editor.open())
         return ExitStatus::Failure;
     if (const std::optional<UsageProblem> problem = ApplyRequest(request, editor.form(), CurrentDateTime()))

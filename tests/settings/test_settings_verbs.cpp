@@ -53,6 +53,7 @@ TEST_F(SettingsVerbs, ConfigureWritesWhatSettingsAndStatusThenShow)
             "--interval", "10分", "--start", "2029/01/02 03:04", "--end", "2029/01/02 04:04" });
     EXPECT_EQ(configured.exitCode, 0) << configured.err.toStdString();
     EXPECT_TRUE(configured.err.contains("機器に設定しました。")) << configured.err.toStdString();
+    EXPECT_TRUE(configured.err.contains("ステータス情報読み込み中・・・ 2/2")); // progress as the window's
     EXPECT_EQ(requests().filter("W"), (QStringList { "WS2---", "WS1---", "WS3---", "WS2---" }));
 
     const Outcome shown = run({ "settings" });
