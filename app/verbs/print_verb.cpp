@@ -1,5 +1,6 @@
 // The print verb: the list report of a data file written as PDF, the same
-// report the data window's print command shows in its preview.
+// report the data window's print command shows in its preview; with --graph
+// the graph print of a logged data file as the graph window opens it.
 
 #include "app/command_line.h"
 #include "app/instrument_choice.h"
@@ -11,6 +12,8 @@
 #include "documents/list_reports.h"
 #include "documents/logged_data_logic.h"
 #include "documents/manual_data_logic.h"
+#include "graph/graph_print.h"
+#include "graph/graph_session.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 
@@ -86,10 +89,24 @@ void prepareOpenedSet(const QString &kind)
         PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
 }
 
-// What the verb prints of the opened data set. Throws AppError when the set
-// cannot be printed (1100 for an empty set).
-std::unique_ptr<PagedDocument> printedDocument(const QString &kind)
+// The graph window's print of the opened logged data set, with the file's
+// graph settings and the window's measures as it opens.
+std::unique_ptr<PagedDocument> graphPrint()
 {
+    LoggedDataSet &logged = App().Data.Logged;
+    CopyHeaderIntoGraphSettings(logged);
+    GraphSession session(logged, App().Flags.GraphEdited);
+    session.open();
+    PrepareGraphForPrint(session);
+    return std::make_unique<GraphPrintDocument>(session, OpeningGridMeasure());
+}
+
+// What the verb prints of the opened data set. Throws AppError when the set
+// cannot be printed (1100 for an empty set, 1130 for a graph of one sample).
+std::unique_ptr<PagedDocument> printedDocument(const QString &kind, bool graph)
+{
+    if (graph && kind == DataKind::Logged)
+        return graphPrint();
     return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
 }
 
@@ -101,8 +118,8 @@ int RunPrintCommand(const QStringList &arguments)
     const std::optional<PrintRequest> request = parseRequest(arguments, problem);
     if (!request)
         return usageError(problem);
-    if (request->graph)
-        return fail(request->in, QStringLiteral("the graph print is not built yet."));
+    if (request->graph && KindOfPath(request->in) == DataKind::Monitor)
+        return fail(request->in, QStringLiteral("the monitor graph print is not built yet."));
 
     QString kind;
     const DataFileOutcome opened = OpenDataSet(request->in, kind);
@@ -111,7 +128,7 @@ int RunPrintCommand(const QStringList &arguments)
     prepareOpenedSet(kind);
     std::unique_ptr<PagedDocument> document;
     try {
-        document = printedDocument(kind);
+        document = printedDocument(kind, request->graph);
     } catch (const AppError &error) {
         return fail(request->in, MessageTextWithNumber(error.number()));
     }

@@ -92,12 +92,35 @@ TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
     }
 }
 
+TEST_F(PrintVerb, WritesTheGraphPrintOfALoggedFileOnItsPage)
+{
+    App().Data.Logged = SampleLoggedSet();
+    const QString in = saved(DataKind::Logged, QStringLiteral("data.LX1"));
+    const QString out = path(QStringLiteral("graph.pdf"));
+    // The global options may stand anywhere on the line.
+    const Outcome outcome = print({ QStringLiteral("--graph"), in, QStringLiteral("--demo"), out });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    ASSERT_TRUE(QFile::exists(out));
+    if (!HavePdfTools())
+        return;
+    // The file's page set-up: A4 landscape.
+    EXPECT_EQ(PdfInfoField(out, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
+    const QString text = PdfText(out).value_or(QString());
+    // The file's name names the data set, as when the data window opens it.
+    for (const char *expected : { "ファイル名：data", "作 業 者 ： 山田", "収録ｲﾝﾀｰﾊﾞﾙ ： 2時間",
+             "警報値 / 数", "note 1", "10-05-01" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
 TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
 {
     App().Data.Logged = SampleLoggedSet();
     App().Data.Manual = SampleManualSet();
     const QString logged = saved(DataKind::Logged, QStringLiteral("data.LX1"));
     const QString manual = saved(DataKind::Manual, QStringLiteral("data.LX2"));
+    App().Data.Logged.Header.DataCount = 1;
+    App().Data.Logged.Graph.SavedFirst = App().Data.Logged.Graph.SavedLast = 0;
+    const QString single = saved(DataKind::Logged, QStringLiteral("single.LX1"));
     App().Data.Logged.reset();
     const QString empty = saved(DataKind::Logged, QStringLiteral("empty.LX1"));
     const QString existing = path(QStringLiteral("existing.pdf"));
@@ -119,8 +142,10 @@ TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
             QString(), out },
         { "graph of manual data", { manual, out, QStringLiteral("--graph") }, 2, QStringLiteral("usage"),
             out },
-        { "graph print not built", { logged, out, QStringLiteral("--graph") }, 1, QStringLiteral("not built"),
-            out },
+        { "graph of an empty set", { empty, existing, QStringLiteral("--graph") }, 1,
+            QStringLiteral("(1100)"), existing },
+        { "graph of one sample", { single, out, QStringLiteral("--graph") }, 1,
+            QStringLiteral("データが少なすぎます！(1130)"), out },
         { "not a data file", { path(QStringLiteral("data.txt")), out }, 2, QStringLiteral("usage"), out },
         { "no output", { logged }, 2, QStringLiteral("usage"), out },
     };

@@ -72,6 +72,33 @@ private Q_SLOTS:
         }
         QVERIFY(inkInText);
     }
+
+    // The thinnest dotted line keeps dots of a screen pixel on a device of
+    // many dots to the inch, where dots of one device pixel would look solid.
+    void dottedLinesStayDottedOnPaper()
+    {
+        constexpr double kDotsPerInch = 600;
+        constexpr double kTwipsPerDot = 1440 / kDotsPerInch;
+        QImage image(400, 10, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
+        image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PainterCanvas canvas(painter, QSizeF(400 * kTwipsPerDot, 10 * kTwipsPerDot), 1 / kTwipsPerDot);
+            canvas.setPen({ Qt::black, 0, LineStyle::Dotted });
+            canvas.line({ 0, 5 * kTwipsPerDot }, { 400 * kTwipsPerDot, 5 * kTwipsPerDot });
+        }
+        int longestGap = 0, gap = 0, ink = 0;
+        for (int x = 0; x < 400; ++x) {
+            const bool inked = IsInk(image, x, 5);
+            ink += inked;
+            gap = inked ? 0 : gap + 1;
+            longestGap = std::max(longestGap, gap);
+        }
+        QVERIFY(ink > 100);
+        QVERIFY(longestGap >= 5); // a dot of a screen pixel is 6.25 dots here
+    }
 };
 
 QTEST_MAIN(CanvasTest)
