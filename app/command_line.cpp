@@ -18,6 +18,7 @@ const std::pair<QString, VerbFunction> kVerbs[] = {
     { QStringLiteral("encrypt"), RunEncryptCommand },
     { QStringLiteral("decrypt"), RunDecryptCommand },
     { QStringLiteral("download"), RunDownloadCommand },
+    { QStringLiteral("monitor"), RunMonitorCommand },
     { QStringLiteral("print"), RunPrintCommand },
     { QStringLiteral("graph"), RunGraphCommand },
 };
@@ -64,6 +65,8 @@ struct Parser {
             "Without a verb the windows start. Verbs run without a display:\n"
             "  status [--port N | --device PATH | --demo]\n"
             "  download [--port N | --device PATH | --demo] [--manual OUT.LX2] [--logged OUT.LX1]\n"
+            "  monitor [--port N | --device PATH | --demo] [--interval TEXT] [--samples N]\n"
+            "          [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv]\n"
             "  convert IN OUT [--passphrase P]\n"
             "  encrypt IN OUT [--passphrase P]\n"
             "  decrypt IN OUT [--passphrase P]\n"

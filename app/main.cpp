@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <optional>
 
@@ -86,6 +87,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
         if (options.instrument.kind == InstrumentChoice::Kind::Demo)
             mainWindow.showDemoMode();
         mainWindow.show();
+        QTimer::singleShot(0, &mainWindow, &frmMDIMain::offerRecoveredMonitorData);
         status = application.exec();
     } else if (!instrumentError.isEmpty()) {
         CurrentPrompts().message(

@@ -4,6 +4,7 @@
 #include "app/help_manual.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
+#include "services/prompts.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
 #include "core/wait.h"
@@ -15,9 +16,12 @@
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
 #include "link/transact.h"
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -32,6 +36,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
+const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
 constexpr int kWatchMs = 100;
 // More loaded windows than this (the main window and hidden ones included) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
@@ -50,6 +55,7 @@ namespace Mode {
 constexpr int NoChild = 1;
 constexpr int LoggedActive = 2;
 constexpr int OtherActive = 3;
+constexpr int MonitorIdle = 4;
 constexpr int Count = 5;
 } // namespace Mode
 
@@ -369,9 +375,7 @@ void frmMDIMain::onMonitor()
         checkInstrumentReachable();
         if (App().Status.Settings.OperatingMode != kRemoteOperatingMode)
             throw AppError(Message::MonitorRefused);
-        App().Flags.MonitorFromFile = false;
-        // The monitor window is not part of the program yet.
-        NotifyNotBuilt(QStringLiteral("モニタ"));
+        openLiveMonitor();
     });
 }
 
@@ -416,9 +420,8 @@ void frmMDIMain::openDataFile()
     } else if (kind == DataKind::Logged) {
         App().Flags.LoggedFromFile = true;
         openDataWindow(ChildWindow::Kind::Logged, path);
-    } else {
-        // The monitor data are read; the window to show them is not part of the program yet.
-        NotifyNotBuilt(QStringLiteral("モニタデータの表示"));
+    } else if (kind == DataKind::Monitor) {
+        openMonitorFile(path);
     }
 }
 
@@ -431,6 +434,81 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
         window->setWindowTitle(caption);
     frame->show();
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+void frmMDIMain::openLiveMonitor()
+{
+    App().Flags.MonitorFromFile = false;
+    openMonitorWindow(QString());
+}
+
+frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
+{
+    fnc_MenuEnable(Mode::MonitorIdle);
+    App().Flags.MonitorFromFile = true;
+    return openMonitorWindow(caption);
+}
+
+frmMonitor *frmMDIMain::openMonitorWindow(const QString &caption)
+{
+    // There is one monitor window: another one first closes (and may ask to save).
+    if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
+        return nullptr;
+    auto *monitor = new frmMonitor;
+    QMdiSubWindow *frame = m_mdiArea->addSubWindow(monitor);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (!caption.isEmpty())
+        monitor->setWindowTitle(caption);
+    setCloseBoxEnabled(false);
+    connect(frame, &QObject::destroyed, this, [this] { setCloseBoxEnabled(true); });
+    frame->show();
+    m_mdiArea->setActiveSubWindow(frame);
+    return monitor;
+}
+
+void frmMDIMain::setCloseBoxEnabled(bool enabled)
+{
+    // Changing the window's flags hides it; it comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
+    if (visible)
+        show();
+}
+
+QMdiSubWindow *frmMDIMain::monitorFrame() const
+{
+    for (QMdiSubWindow *frame : m_mdiArea->subWindowList()) {
+        if (qobject_cast<frmMonitor *>(frame->widget()))
+            return frame;
+    }
+    return nullptr;
+}
+
+void frmMDIMain::offerRecoveredMonitorData()
+{
+    for (const QString &path : AbandonedJournals(App().autosaveDir())) {
+        QFile journal(path);
+        std::optional<RecoveredMonitorRun> run;
+        if (journal.open(QIODevice::ReadOnly))
+            run = ParseJournal(journal.readAll());
+        journal.close();
+        if (!run) {
+            QFile::remove(path); // nothing in it to recover
+            continue;
+        }
+        const int answer = ShowMessage(MonitorMessage::RecoverQuestion);
+        if (answer == MessageResult::No) {
+            QFile::remove(path);
+            continue;
+        }
+        if (answer != MessageResult::Yes)
+            return;
+        App().Data.Monitor = std::move(run->data);
+        App().MonitorGraph = run->graph;
+        if (frmMonitor *monitor = openMonitorFile(kRecoveredMonitorCaption))
+            (void)monitor->adoptRecoveredJournal(path);
+        return;
+    }
 }
 
 void frmMDIMain::onCloseWindow()
@@ -491,7 +569,14 @@ void frmMDIMain::onPortSettings()
 
 void frmMDIMain::onExit()
 {
+    closeFromMenu();
+}
+
+void frmMDIMain::closeFromMenu()
+{
+    m_closingFromMenu = true;
     close();
+    m_closingFromMenu = false;
 }
 
 void frmMDIMain::onHelp()
@@ -507,6 +592,11 @@ void frmMDIMain::onAbout()
 
 void frmMDIMain::closeEvent(QCloseEvent *event)
 {
+    // While the monitor is open the window's own close box does nothing; File > Exit still works.
+    if (monitorFrame() && !m_closingFromMenu) {
+        event->ignore();
+        return;
+    }
     if (!closeAllChildren()) {
         event->ignore();
         return;

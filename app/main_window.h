@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class frmMonitor;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -57,6 +58,10 @@ public Q_SLOTS:
     void onHelp();
     void onAbout();
 
+    // Offers the data of monitor runs that ended without saving (crash, power
+    // loss, killed process) back to the operator, one at a time.
+    void offerRecoveredMonitorData();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -78,6 +83,15 @@ private:
     void checkInstrumentReachable();
     void openDataFile();
     void openDataWindow(ChildWindow::Kind kind, const QString &caption);
+    void openLiveMonitor();
+    // File view of the shared monitor data set.
+    frmMonitor *openMonitorFile(const QString &caption);
+    // Shows the monitor window; the main window keeps no Close while it is open.
+    frmMonitor *openMonitorWindow(const QString &caption);
+    void setCloseBoxEnabled(bool enabled);
+    // File > Exit: closes even while the monitor keeps the close box off.
+    void closeFromMenu();
+    QMdiSubWindow *monitorFrame() const;
     QMdiSubWindow *childToClose() const;
     // False when a child refused to close.
     bool closeAllChildren();
@@ -90,4 +104,5 @@ private:
     QTimer m_watch;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
+    bool m_closingFromMenu = false;
 };

@@ -1,0 +1,243 @@
+// The monitor verb: one monitoring run as the window's Start does it, without
+// a display. Samples go to stderr as the grid shows them; the run stops after
+// --samples N or on SIGINT/SIGTERM (with its stop sample), and the data set is
+// saved as a monitor data file or CSV.
+
+#include "app/command_line.h"
+#include "app/instrument_choice.h"
+#include "app/startup.h"
+#include "app/verbs/verbs.h"
+#include "core/error.h"
+#include "documents/data_text.h"
+#include "link/transact.h"
+#include "monitor/interval_list.h"
+#include "monitor/monitor_files.h"
+#include "monitor/monitor_grid_model.h"
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_run.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
+
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <optional>
+#include <variant>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kVerb = QStringLiteral("monitor");
+
+struct MonitorRequest {
+    InstrumentChoice instrument;
+    std::optional<QString> interval;
+    int samples = 0; // 0: until a signal
+    QString name;
+    QString comment;
+    QString outPath;
+};
+
+bool IsMonitorOutput(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".LX3"), Qt::CaseInsensitive)
+        || path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+}
+
+std::variant<MonitorRequest, QString> ParseRequest(QStringList arguments)
+{
+    MonitorRequest request;
+    QString problem;
+    const std::optional<InstrumentChoice> instrument = TakeInstrumentChoice(arguments, &problem);
+    if (!instrument)
+        return problem;
+    request.instrument = *instrument;
+
+    QCommandLineParser parser;
+    const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption samples(QStringLiteral("samples"), QString(), QStringLiteral("N"));
+    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption comment(QStringLiteral("comment"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({ interval, samples, name, comment, out });
+    if (!parser.parse(QStringList { kVerb } + arguments))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+    if (parser.isSet(interval))
+        request.interval = parser.value(interval);
+    if (parser.isSet(samples)) {
+        bool ok = false;
+        request.samples = parser.value(samples).toInt(&ok);
+        if (!ok || request.samples < 1)
+            return QStringLiteral("--samples expects a number of 1 or more.");
+    }
+    request.name = parser.value(name);
+    request.comment = parser.value(comment);
+    request.outPath = parser.value(out);
+    if (parser.isSet(out) && !IsMonitorOutput(request.outPath))
+        return QStringLiteral("--out expects a file ending in .LX3 or .csv.");
+    return request;
+}
+
+// SIGINT and SIGTERM reach the event loop through a socket pair, so the run
+// stops between two exchanges like a click on Stop.
+class StopSignals
+{
+public:
+    explicit StopSignals(std::function<void()> onSignal)
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_pair) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(s_pair[1], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
+            char byte;
+            (void)::read(s_pair[1], &byte, 1);
+            onSignal();
+        });
+        for (int signal : { SIGINT, SIGTERM })
+            std::signal(signal, &StopSignals::notify);
+    }
+    ~StopSignals()
+    {
+        for (int signal : { SIGINT, SIGTERM })
+            std::signal(signal, SIG_DFL);
+        m_notifier.reset();
+        for (int &end : s_pair) {
+            if (end >= 0)
+                ::close(end);
+            end = -1;
+        }
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+private:
+    static void notify(int)
+    {
+        const char byte = 1;
+        (void)!::write(s_pair[0], &byte, 1);
+    }
+
+    static inline int s_pair[2] = { -1, -1 };
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// Reports the run on stderr and ends the event loop with it.
+class HeadlessRun : public MonitorRunObserver
+{
+public:
+    HeadlessRun(const MonitorSession &session, int samples)
+        : m_session(session)
+        , m_samples(samples)
+    {
+    }
+
+    MonitorRun *run = nullptr;
+    QEventLoop loop;
+    std::optional<DataFileOutcome> splitFailure;
+
+    void sampleTaken(const MonitorDataRow &row) override
+    {
+        const MonitorDataSet &data = m_session.data();
+        QStringList cells;
+        for (int column :
+            { MonitorGridModel::No, MonitorGridModel::Time, MonitorGridModel::Ch1, MonitorGridModel::Ch2 })
+            cells.append(MonitorGridModel::cellText(data, row, column));
+        m_err << cells.join(QLatin1Char('\t')) << Qt::endl;
+        if (row.Mark != MonitorMark::RunStop && ++m_taken == m_samples)
+            run->requestStop();
+    }
+    void runEnded() override { loop.quit(); }
+    void dataSetSplit(const QString &path, const QString &) override
+    {
+        m_err << QStringLiteral("saved %1").arg(path) << Qt::endl;
+    }
+    void splitSaveFailed(const DataFileOutcome &outcome) override { splitFailure = outcome; }
+    void journalFailed() override
+    {
+        m_err << MessageTextWithNumber(MonitorMessage::JournalFailed) << Qt::endl;
+    }
+
+private:
+    const MonitorSession &m_session;
+    int m_samples;
+    int m_taken = 0;
+    QTextStream m_err { stderr };
+};
+
+int Fail(const QString &text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+    return ExitStatus::Failure;
+}
+
+// The interval text the window would select when none is given.
+QString DefaultInterval()
+{
+    const MonitorIntervalList list = ReadMonitorIntervalList(App().initDir(), App().Settings);
+    return list.selected >= 0 ? list.items.at(list.selected) : QString();
+}
+
+int Monitor(const MonitorRequest &request)
+{
+    CreateAutosaveFolder();
+    const MonitorGraphSettings graph;
+    MonitorSession session;
+    MonitorJournal journal(App().autosaveDir());
+    HeadlessRun observer(session, request.samples);
+    MonitorRun run({ session, observer, graph, App().autosaveDir(), &journal });
+    observer.run = &run;
+    const StopSignals stopSignals([&run] { run.requestStop(); });
+
+    const QString name = request.name.isEmpty() ? MonitorFileNameFor(CurrentDateTime()) : request.name;
+    try {
+        run.start({ name, request.comment, request.interval.value_or(DefaultInterval()) });
+    } catch (const AppError &error) {
+        return Fail(MessageTextWithNumber(error.number()));
+    }
+    if (run.running())
+        observer.loop.exec();
+
+    int status = ExitStatus::Success;
+    if (observer.splitFailure) {
+        QTextStream(stderr) << OutcomeText(*observer.splitFailure) << Qt::endl;
+        status = ExitStatus::Failure;
+    }
+    if (run.lastError() != 0) {
+        QTextStream(stderr) << MessageTextWithNumber(run.lastError()) << Qt::endl;
+        status = ExitStatus::Failure;
+    }
+    if (session.keptCount() == 0)
+        return status;
+    const QString path = request.outPath.isEmpty()
+        ? session.data().Header.FileName + QLatin1Char('.') + DataKind::Monitor
+        : request.outPath;
+    const DataFileOutcome saved = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace);
+    if (!saved.ok)
+        return Fail(OutcomeText(saved));
+    journal.discard();
+    QTextStream(stdout) << path << Qt::endl;
+    return status;
+}
+
+} // namespace
+
+int RunMonitorCommand(const QStringList &arguments)
+{
+    const auto parsed = ParseRequest(arguments);
+    if (const QString *usage = std::get_if<QString>(&parsed)) {
+        QTextStream(stderr) << kVerb << ": " << *usage << Qt::endl;
+        return ExitStatus::Usage;
+    }
+    const MonitorRequest &request = std::get<MonitorRequest>(parsed);
+    QString problem;
+    if (!InstallInstrument(request.instrument, &problem))
+        return Fail(problem);
+    return Monitor(request);
+}

@@ -1,0 +1,396 @@
+#include "monitor/monitor_graph.h"
+
+#include "monitor/monitor_session.h"
+#include "services/bgr_color.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kDegrees = QStringLiteral("℃");
+const QString kDigit = QStringLiteral("0");
+constexpr int kEmptyGridLines = 5; // an empty graph shows the width in fifths
+constexpr double kTemperatureLabelX = 5;
+// Time labels start this many digit widths left of their grid line; the last
+// one, at the right edge, further left so that it stays whole.
+constexpr double kLabelOffsetDigits = 4;
+constexpr double kLastDateOffsetDigits = 7.5;
+constexpr double kLastTimeOffsetDigits = 6;
+
+const Pen kGridPen { Qt::black, 0, LineStyle::Dotted };
+const Pen kMarkPen { Qt::black, 1, LineStyle::Solid };
+
+double Round(double value)
+{
+    return std::nearbyint(value);
+}
+
+double ChannelValue(const MonitorDataRow &row, int channel)
+{
+    return channel == 1 ? row.Ch1Value : row.Ch2Value;
+}
+
+Pen CurvePen(const MonitorGraphSettings &settings, int channel)
+{
+    return { ColorFromBgr(channel == 1 ? settings.ColorCh1 : settings.ColorCh2), 1, LineStyle::Solid };
+}
+
+// Where a sample lies: x = (i - firstSample) × pixels per sample; y = origin −
+// (mult × v − reference, to whole units) × pixels per unit; whole pixels.
+struct PointMap {
+    int firstSample = 1;
+    double pixelsPerSample = 0;
+    double origin = 0;
+    double reference = 0;
+    int mult = 1;
+    double pixelsPerUnit = 0;
+
+    double x(int i) const { return Round((i - firstSample) * pixelsPerSample); }
+    double y(double value) const { return Round(origin - Round(mult * value - reference) * pixelsPerUnit); }
+    QPointF at(int i, double value) const { return { x(i), y(value) }; }
+};
+
+// Black lines over the full height at the samples taken at a stop.
+void DrawStopMarks(Canvas &plot, const MonitorDataSet &data, const PointMap &map, int first, int last)
+{
+    plot.setPen(kMarkPen);
+    for (int i = first; i <= last; ++i) {
+        if (KeptRow(data, i).Mark == 2)
+            plot.line({ map.x(i), 0 }, { map.x(i), plot.size().height() });
+    }
+}
+
+// Each channel as polylines through its valid samples, broken where it has none.
+void DrawCurves(
+    Canvas &plot, const MonitorGraphInput &in, const PointMap &map, int first, int last, bool dots)
+{
+    for (int channel : { 1, 2 }) {
+        plot.setPen(CurvePen(in.settings, channel));
+        bool joined = false;
+        for (int i = first; i <= last; ++i) {
+            const MonitorDataRow &row = KeptRow(in.data, i);
+            if (!HasValue(row, channel)) {
+                joined = false;
+                continue;
+            }
+            const QPointF point = map.at(i, ChannelValue(row, channel));
+            if (joined)
+                plot.lineTo(point);
+            else
+                plot.moveTo(point);
+            if (dots)
+                plot.dot(point, MonitorGraph::kDotDiameter);
+            joined = true;
+        }
+    }
+    plot.setPen(kMarkPen);
+}
+
+// What sample n adds to a picture that holds samples first..n-1.
+void DrawNewest(Canvas &plot, const MonitorGraphInput &in, const PointMap &map, int first, int n, bool dot)
+{
+    if (n > first)
+        DrawStopMarks(plot, in.data, map, n, n);
+    for (int channel : { 1, 2 }) {
+        const MonitorDataRow &row = KeptRow(in.data, n);
+        if (!HasValue(row, channel))
+            continue;
+        plot.setPen(CurvePen(in.settings, channel));
+        const QPointF point = map.at(n, ChannelValue(row, channel));
+        if (n > first && HasValue(KeptRow(in.data, n - 1), channel))
+            plot.line(map.at(n - 1, ChannelValue(KeptRow(in.data, n - 1), channel)), point);
+        if (dot || n == first)
+            plot.dot(point, MonitorGraph::kDotDiameter);
+    }
+    plot.setPen(kMarkPen);
+}
+
+// A horizontal line across the plot at each channel's value of sample i.
+void DrawLevels(Canvas &plot, const MonitorGraphInput &in, const PointMap &map, int i)
+{
+    const MonitorDataRow &row = KeptRow(in.data, i);
+    for (int channel : { 1, 2 }) {
+        if (!HasValue(row, channel))
+            continue;
+        plot.setPen(CurvePen(in.settings, channel));
+        const double y = map.y(ChannelValue(row, channel));
+        plot.line({ 0, y }, { plot.size().width(), y });
+    }
+    plot.setPen(kMarkPen);
+}
+
+struct FixedRange {
+    int sampleSpan; // XEndNo - XStartNo
+    int degreeSpan; // YTop - YBottom
+    PointMap map;
+};
+
+FixedRange FixedRangeOf(const Canvas &plot, const MonitorGraphInput &in)
+{
+    const MonitorGraphSettings &s = in.settings;
+    FixedRange range { s.XEndNo - s.XStartNo, s.YTop - s.YBottom, {} };
+    const int mult = UnitsPerDegree(in.data.Header.Resolution);
+    const double width = plot.size().width();
+    range.map.firstSample = s.XStartNo;
+    range.map.pixelsPerSample = range.sampleSpan < 2 ? width : width / range.sampleSpan;
+    range.map.reference = double(mult) * s.YTop;
+    range.map.mult = mult;
+    range.map.pixelsPerUnit = plot.size().height() / (double(range.degreeSpan) * mult);
+    return range;
+}
+
+QString DateLabel(DateTime time)
+{
+    return time.date().toString(QStringLiteral("yy/MM/dd"));
+}
+
+QString TimeLabel(DateTime time)
+{
+    return time.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+// The two-line label of a time, its lines starting the given widths left of
+// x; returns where the label ends.
+double DrawTimeLabel(Canvas &strip, double x, DateTime time, double dateOffset, double timeOffset)
+{
+    const QString date = DateLabel(time), clock = TimeLabel(time);
+    strip.text({ x - dateOffset, 0 }, date);
+    strip.text({ x - timeOffset, strip.textHeight() }, clock);
+    return std::max(x - dateOffset + strip.textWidth(date), x - timeOffset + strip.textWidth(clock));
+}
+
+// Vertical grid lines every `spacing` pixels; line k is labelled with the time
+// of sample firstLabelled + k × step while that sample exists.
+struct TimeGrid {
+    double spacing;
+    int step;
+    int firstLabelled;
+    double lastTimeOffsetDigits;
+    double labelledUpTo; // where the label at the left edge ends
+};
+
+void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, TimeGrid grid)
+{
+    if (!(grid.spacing > 0))
+        return;
+    const double width = plot.size().width();
+    const double digit = strips ? strips->time.textWidth(kDigit) : 0;
+    plot.setPen(kGridPen);
+    for (int k = 1; k * grid.spacing <= width; ++k) {
+        const double x = Round(k * grid.spacing);
+        plot.line({ x, 0 }, { x, plot.size().height() });
+        const int sample = k * grid.step + grid.firstLabelled;
+        if (!strips || sample < 1 || sample > in.data.Header.KeptCount)
+            continue;
+        const bool last = x + kLabelOffsetDigits * digit >= width;
+        const double dateOffset = (last ? kLastDateOffsetDigits : kLabelOffsetDigits) * digit;
+        const double timeOffset = (last ? grid.lastTimeOffsetDigits : kLabelOffsetDigits) * digit;
+        // Grid lines may lie closer than a label is wide: a label that would
+        // run into the one before it is left out.
+        if (x - std::max(dateOffset, timeOffset) >= grid.labelledUpTo + digit)
+            grid.labelledUpTo
+                = DrawTimeLabel(strips->time, x, KeptRow(in.data, sample).Time, dateOffset, timeOffset);
+        if (last)
+            break;
+    }
+}
+
+// A dotted line across the plot at y, with its label on the temperature strip.
+void DrawLevelLine(Canvas &plot, const MonitorLabelStrips *strips, double y, const QString &label)
+{
+    plot.line({ 0, y }, { plot.size().width(), y });
+    // Lines beyond the plot's bottom are cut off, and so are their labels.
+    if (strips && y <= plot.size().height())
+        strips->temperature.text({ kTemperatureLabelX, y }, label + kDegrees);
+}
+
+} // namespace
+
+const QColor MonitorGraph::kBackground = Qt::white;
+
+MonitorGraph::MonitorGraph(QColor stripBackground)
+    : m_stripBackground(stripBackground)
+{
+}
+
+MonitorGraph::AutoScales MonitorGraph::autoScales(const Canvas &plot, const MonitorGraphInput &in) const
+{
+    const MonitorDataHeader &h = in.data.Header;
+    const bool fit = in.settings.FitOnStop && !in.running;
+    return { ComputeYScale(AutoRangeExtremes(h), UnitsPerDegree(h.Resolution), plot.size().height()),
+        ComputeXScale(h.KeptCount, plot.size().width(), fit) };
+}
+
+namespace {
+
+PointMap AutoMap(const Canvas &plot, const YScale &y, const XScale &x, int mult)
+{
+    PointMap map;
+    map.pixelsPerSample = x.PixelsPerSample;
+    map.origin = int(plot.size().height()) / 2;
+    map.reference = y.CentreUnits;
+    map.mult = mult;
+    map.pixelsPerUnit = y.PixelsPerUnit;
+    return map;
+}
+
+} // namespace
+
+void MonitorGraph::redraw(Canvas &plot, const MonitorGraphInput &in)
+{
+    if (in.settings.AutoRange)
+        redrawAuto(plot, in);
+    else
+        redrawFixed(plot, in);
+}
+
+void MonitorGraph::redrawAuto(Canvas &plot, const MonitorGraphInput &in)
+{
+    const int n = in.data.Header.KeptCount;
+    if (n == 0 || !in.settings.AutoRange)
+        return;
+    plot.clear(kBackground);
+    const AutoScales scales = autoScales(plot, in);
+    m_drawnScales = scales;
+    const PointMap map = AutoMap(plot, scales.y, scales.x, UnitsPerDegree(in.data.Header.Resolution));
+    if (n == 1) {
+        DrawLevels(plot, in, map, 1);
+        return;
+    }
+    DrawStopMarks(plot, in.data, map, 1, n);
+    DrawCurves(plot, in, map, 1, n, n < kDotsBelowSamples);
+}
+
+void MonitorGraph::redrawFixed(Canvas &plot, const MonitorGraphInput &in)
+{
+    const MonitorGraphSettings &s = in.settings;
+    const int n = in.data.Header.KeptCount;
+    // Before the range begins the previous picture stays.
+    if (n < s.XStartNo)
+        return;
+    plot.clear(kBackground);
+    m_drawnScales.reset();
+    const FixedRange range = FixedRangeOf(plot, in);
+    if (range.degreeSpan < 1 || s.XStartNo < 1)
+        return;
+    if (range.sampleSpan <= 0) {
+        DrawLevels(plot, in, range.map, s.XStartNo);
+        return;
+    }
+    const int last = std::min(s.XEndNo, n);
+    DrawStopMarks(plot, in.data, range.map, s.XStartNo, last);
+    DrawCurves(plot, in, range.map, s.XStartNo, last, range.sampleSpan < kDotsBelowSamples);
+}
+
+void MonitorGraph::plotNewest(Canvas &plot, const MonitorGraphInput &in)
+{
+    if (!in.settings.AutoRange) {
+        plotNewestFixed(plot, in);
+        return;
+    }
+    const int n = in.data.Header.KeptCount;
+    if (n == 0)
+        return;
+    const AutoScales scales = autoScales(plot, in);
+    if (m_drawnScales != scales) {
+        redrawAuto(plot, in);
+        return;
+    }
+    const PointMap map = AutoMap(plot, scales.y, scales.x, UnitsPerDegree(in.data.Header.Resolution));
+    DrawNewest(plot, in, map, 1, n, n < kDotsBelowSamples);
+}
+
+void MonitorGraph::plotNewestFixed(Canvas &plot, const MonitorGraphInput &in)
+{
+    const MonitorGraphSettings &s = in.settings;
+    const int n = in.data.Header.KeptCount;
+    const FixedRange range = FixedRangeOf(plot, in);
+    if (n < s.XStartNo || n > s.XEndNo || s.XStartNo < 1 || range.degreeSpan < 1)
+        return;
+    DrawNewest(plot, in, range.map, s.XStartNo, n, range.sampleSpan < kDotsBelowSamples);
+}
+
+void MonitorGraph::clearStrips(const MonitorLabelStrips &strips) const
+{
+    strips.temperature.clear(m_stripBackground);
+    strips.time.clear(m_stripBackground);
+    strips.temperature.setPen(kMarkPen);
+    strips.time.setPen(kMarkPen);
+}
+
+void MonitorGraph::drawGridAndLabels(
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
+{
+    if (!in.settings.AutoRange) {
+        drawGridAndLabelsFixed(plot, strips, in);
+        return;
+    }
+    const MonitorDataHeader &h = in.data.Header;
+    const double width = plot.size().width();
+    const double height = plot.size().height();
+    plot.setPen(kGridPen);
+    if (h.KeptCount == 0) {
+        for (int q = 1; q < kEmptyGridLines; ++q) {
+            const double x = Round(width * q / kEmptyGridLines);
+            plot.line({ x, 0 }, { x, height });
+        }
+        plot.setPen(kMarkPen);
+        return;
+    }
+    if (strips)
+        clearStrips(*strips);
+
+    const AutoScales scales = autoScales(plot, in);
+    const double mult = UnitsPerDegree(h.Resolution);
+    const double half = int(height) / 2;
+    const auto label = [&](int units) { return QString::number(units / mult, 'g', 15); };
+    plot.setPen(kGridPen);
+    DrawLevelLine(plot, strips, half, label(scales.y.CentreUnits));
+    const double spacing = scales.y.LabelSpacing;
+    for (int j = 1; spacing > 0 && half - j * spacing >= 0; ++j)
+        DrawLevelLine(
+            plot, strips, Round(half - j * spacing), label(scales.y.CentreUnits + j * scales.y.LabelStep));
+    for (int j = 1; spacing > 0 && j * spacing <= height; ++j)
+        DrawLevelLine(
+            plot, strips, Round(half + j * spacing), label(scales.y.CentreUnits - j * scales.y.LabelStep));
+
+    const double labelledUpTo = strips ? DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0) : 0;
+    DrawTimeGrid(plot, strips, in,
+        { scales.x.LabelSpacing, scales.x.LabelStep, 1, kLastTimeOffsetDigits, labelledUpTo });
+    plot.setPen(kMarkPen);
+}
+
+void MonitorGraph::drawGridAndLabelsFixed(
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
+{
+    const MonitorGraphSettings &s = in.settings;
+    const int n = in.data.Header.KeptCount;
+    const FixedRange range = FixedRangeOf(plot, in);
+    if (range.degreeSpan < 1 || n == 0)
+        return;
+    const int mult = range.map.mult;
+    const int unitStep = FixedUnitStep(range.degreeSpan * mult);
+    if (strips) {
+        clearStrips(*strips);
+        strips->temperature.text({ kTemperatureLabelX, 0 },
+            (mult == 10 ? QStringLiteral("%1.0").arg(s.YTop) : QString::number(s.YTop)) + kDegrees);
+    }
+    plot.setPen(kGridPen);
+    const double spacing = unitStep * range.map.pixelsPerUnit;
+    for (int k = 1; spacing > 0 && k * spacing <= plot.size().height(); ++k) {
+        const QString label = mult == 10 ? QString::number((s.YTop * 10 - k * unitStep) / 10.0, 'f', 1)
+                                         : QString::number(s.YTop - k * unitStep);
+        DrawLevelLine(plot, strips, Round(k * spacing), label);
+    }
+
+    double labelledUpTo = 0;
+    if (strips && s.XStartNo >= 1 && s.XStartNo < n)
+        labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, s.XStartNo).Time, 0, 0);
+    const int sampleStep = FixedSampleStep(range.sampleSpan);
+    const double timeSpacing
+        = range.sampleSpan < 3 ? plot.size().width() : sampleStep * range.map.pixelsPerSample;
+    DrawTimeGrid(
+        plot, strips, in, { timeSpacing, sampleStep, s.XStartNo, kLastDateOffsetDigits, labelledUpTo });
+    plot.setPen(kMarkPen);
+}

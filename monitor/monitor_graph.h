@@ -1,0 +1,73 @@
+#pragma once
+
+// The monitor graph: the two channels' curves over sample number with dotted
+// grid lines, the temperature labels on a strip left of the plot and the
+// date/time labels on a strip under it. Drawn in pixels on canvases, so the
+// window's surfaces and a picture for the printed page share the drawing.
+//
+// Auto range follows the data (monitor_scales.h); fixed range shows samples
+// XStartNo..XEndNo over YTop..YBottom °C. During a run each sample adds only
+// its segment and dot; the whole picture is drawn again when a scale changed.
+
+#include "canvas/canvas.h"
+#include "core/graph_settings.h"
+#include "core/records.h"
+#include "monitor/monitor_scales.h"
+
+#include <QColor>
+
+#include <optional>
+
+// What the graph draws from.
+struct MonitorGraphInput {
+    const MonitorDataSet &data;
+    const MonitorGraphSettings &settings;
+    bool running; // a run is sampling: the auto range does not fit the width
+};
+
+// The label strips; the temperature strip has the plot's origin and height
+// (it may be taller, to finish the lowest label), the time strip the plot's
+// origin and width.
+struct MonitorLabelStrips {
+    Canvas &temperature;
+    Canvas &time;
+};
+
+class MonitorGraph
+{
+public:
+    static constexpr double kDotDiameter = 4;
+    static constexpr int kDotsBelowSamples = 100;
+
+    explicit MonitorGraph(QColor stripBackground = Qt::white);
+
+    // The curves in the current mode, on a cleared plot.
+    void redraw(Canvas &plot, const MonitorGraphInput &in);
+    // Auto range: nothing without samples or in fixed range.
+    void redrawAuto(Canvas &plot, const MonitorGraphInput &in);
+    // Fixed range: nothing while the samples do not reach XStartNo.
+    void redrawFixed(Canvas &plot, const MonitorGraphInput &in);
+    // Adds the newest sample; the whole picture when an auto scale changed.
+    void plotNewest(Canvas &plot, const MonitorGraphInput &in);
+    // The grid on the plot and, when strips are given, the labels on them.
+    void drawGridAndLabels(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in);
+    // The plot was cleared: the next sample draws the whole picture.
+    void forgetPicture() { m_drawnScales.reset(); }
+
+    static const QColor kBackground;
+
+private:
+    struct AutoScales {
+        YScale y;
+        XScale x;
+        bool operator==(const AutoScales &) const = default;
+    };
+    AutoScales autoScales(const Canvas &plot, const MonitorGraphInput &in) const;
+    void plotNewestFixed(Canvas &plot, const MonitorGraphInput &in);
+    void drawGridAndLabelsFixed(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in);
+    void clearStrips(const MonitorLabelStrips &strips) const;
+
+    QColor m_stripBackground;
+    // The auto scales of the picture on the plot, when it holds an auto-range picture.
+    std::optional<AutoScales> m_drawnScales;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+// The monitor window "PCモニタ": samples both channels at the chosen interval
+// (Start/Stop), lists the samples, shows the newest values large and draws
+// them on the live graph. Opened live by the Monitor command, or in file view
+// on a monitor data file read into the shared monitor data set (then it
+// cannot run), or on data recovered from an abandoned journal.
+
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_run.h"
+#include "monitor/monitor_session.h"
+#include "services/child_window.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class ByteLimitedField;
+class MonitorGraphView;
+class MonitorGridModel;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class frmMonitor : public QWidget, public ChildWindow, private MonitorRunObserver
+{
+    Q_OBJECT
+public:
+    // Live mode, or file view when MonitorFromFile is set.
+    explicit frmMonitor(QWidget *parent = nullptr);
+    ~frmMonitor() override;
+
+    // File view of recovered data: they stay unsaved, and the journal they
+    // came from stays until they are saved or given up. False when another
+    // program holds the journal.
+    [[nodiscard]] bool adoptRecoveredJournal(const QString &path);
+
+    Kind windowKind() const override { return Kind::Monitor; }
+    void sub_LocalToGlobalType() override;
+    void sub_PrintData() override;
+    void onSaveClicked() override;
+    bool hasSaveButton() const override { return true; }
+    bool saveEnabled() const override;
+
+    bool running() const { return m_run.running(); }
+    const MonitorSession &session() const { return m_session; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    QSize sizeHint() const override;
+
+private:
+    enum class ControlState { Idle, Running, Stopped, FileView };
+
+    void buildLayout();
+    QWidget *buildChannelFrame(int channel);
+    void openLive();
+    void openFileView();
+    void loadIntervals();
+    void setControlState(ControlState state);
+    void setRunningLook(bool running);
+    void showNewest(const MonitorDataRow &row);
+    void showSensors(const MonitorDataRow &row);
+    void paintColorBoxes();
+    // Clear: asks about unsaved data first; false when the operator kept them.
+    bool clearData();
+
+    void onStartClicked();
+    void onStopClicked();
+    void onClearClicked();
+    void onDrawSetClicked();
+    void onPrintClicked();
+    void onCloseClicked();
+
+    void sampleTaken(const MonitorDataRow &row) override;
+    void runEnded() override;
+    void dataSetSplit(const QString &path, const QString &fileName) override;
+    void splitSaveFailed(const DataFileOutcome &outcome) override;
+    void journalFailed() override;
+
+    MonitorSession m_session;
+    MonitorJournal m_journal;
+    MonitorRun m_run;
+    bool m_fromFile;
+    std::optional<DataFileOutcome> m_splitFailure; // shown once the run has ended
+    bool m_journalFailed = false;
+
+    QComboBox *m_interval;
+    ByteLimitedField *m_fileName;
+    ByteLimitedField *m_comment;
+    QPushButton *m_start, *m_stop, *m_clear, *m_save, *m_print, *m_drawSet, *m_close;
+    QLabel *m_value[2];
+    QLabel *m_sensor[2];
+    QFrame *m_colorBox[2];
+    MonitorGridModel *m_model;
+    QTableView *m_grid;
+    MonitorGraphView *m_graph;
+};

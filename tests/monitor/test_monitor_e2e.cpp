@@ -1,0 +1,139 @@
+// The monitor verb end to end over a pseudo-terminal against the substitute
+// instrument, and a real run killed mid-way whose journal is recovered.
+
+#include "app/verbs/verbs.h"
+#include "core/wait.h"
+#include "documents/data_file.h"
+#include "instrument/demo_instrument.h"
+#include "instrument/scenario.h"
+#include "link/link_state.h"
+#include "monitor/monitor_journal.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Generous limits that only keep a broken run from hanging the suite.
+constexpr int kGiveUpMs = 60000;
+
+// Complete lines in the journal of the folder's run; 0 without one.
+int JournalLines(const QString &autosave)
+{
+    const QStringList names = QDir(autosave).entryList({ "*.journal" }, QDir::Files);
+    QFile journal(autosave + QLatin1Char('/') + names.value(0));
+    return names.isEmpty() || !journal.open(QIODevice::ReadOnly) ? 0 : int(journal.readAll().count('\n'));
+}
+
+class MonitorVerbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramForTesting();
+        ASSERT_TRUE(folder.isValid());
+        App().appDir = folder.path();
+        ASSERT_TRUE(instrument.start(folder.filePath(QStringLiteral("ttyTDL"))));
+    }
+    void TearDown() override { ResetProgramForTesting(); }
+
+    QString file(const char *name) const { return folder.filePath(QString::fromUtf8(name)); }
+    int monitor(QStringList arguments)
+    {
+        return RunMonitorCommand(QStringList { "--device", instrument.devicePath() } + arguments);
+    }
+
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    DemoInstrument instrument { *LoadScenario(QStringLiteral("demo")) };
+};
+
+TEST_F(MonitorVerbTest, RunsNSamplesAndTheStopSampleThenSaves)
+{
+    const QString out = file("run.LX3");
+    ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "2", "--name", "炉A", "--comment", "試験", "--out",
+                  out }),
+        0);
+    QString kind;
+    ASSERT_TRUE(OpenDataSet(out, kind).ok);
+    const MonitorDataSet &data = App().Data.Monitor;
+    EXPECT_EQ(data.Header.KeptCount, 3) << "two samples and the stop sample";
+    EXPECT_EQ(data.Header.Comment, "試験");
+    EXPECT_EQ(data.Header.IntervalText, "1秒");
+    EXPECT_EQ(data.Rows[1].Mark, 1);
+    EXPECT_EQ(data.Rows[3].Mark, 2);
+    EXPECT_NEAR(data.Rows[2].Ch1Value, 25.3, 0.6);
+    EXPECT_EQ(data.Rows[2].Ch2Sensor, "Pt");
+    EXPECT_TRUE(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty())
+        << "the journal went with the save";
+
+    const QString csv = file("run.CsV");
+    ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "1", "--out", csv }), 0);
+    QFile text(csv);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("\"\","));
+}
+
+TEST_F(MonitorVerbTest, RefusalsAndALostPort)
+{
+    EXPECT_EQ(monitor({ "--interval", "0秒", "--out", file("none.LX3") }), 1);
+    EXPECT_FALSE(QFile::exists(file("none.LX3")));
+    EXPECT_EQ(monitor({ "--samples", "0" }), 2);
+    EXPECT_EQ(monitor({ "--out", file("x.txt") }), 2);
+    EXPECT_EQ(RunMonitorCommand({ "--device", file("missing"), "--out", file("none.LX3") }), 1);
+    EXPECT_FALSE(QFile::exists(file("none.LX3")));
+
+    // The adapter is pulled once the first sample is in the journal.
+    QTimer pull;
+    QObject::connect(&pull, &QTimer::timeout, [&] {
+        if (JournalLines(App().autosaveDir()) >= 3) // heading, header, sample 1
+            QFile::remove(instrument.devicePath());
+    });
+    pull.start(20);
+    const QString out = file("lost.LX3");
+    EXPECT_EQ(monitor({ "--interval", "1秒", "--out", out }), 1);
+    QString kind;
+    ASSERT_TRUE(OpenDataSet(out, kind).ok);
+    const MonitorDataHeader &h = App().Data.Monitor.Header;
+    EXPECT_GE(h.KeptCount, 1);
+    EXPECT_NE(App().Data.Monitor.Rows[h.KeptCount].Mark, 2) << "no stop sample without a port";
+}
+
+TEST(KilledRun, LeavesAJournalThatComesBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("INIT")));
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(TDL_APP_BINARY,
+        { "--app-dir", folder.path(), "monitor", "--demo", "--interval", "1秒", "--name", "KILLED" });
+    ASSERT_TRUE(process.waitForStarted());
+    const QString autosave = folder.filePath(QStringLiteral("AUTOSAVE"));
+    // Heading, header and three samples.
+    ASSERT_TRUE(WaitUntil([&] { return JournalLines(autosave) >= 5; }, kGiveUpMs));
+    EXPECT_TRUE(AbandonedJournals(autosave).isEmpty()) << "still held by the running program";
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished());
+
+    const QStringList abandoned = AbandonedJournals(autosave);
+    ASSERT_EQ(abandoned.size(), 1);
+    QFile journal(abandoned[0]);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const std::optional<RecoveredMonitorRun> run = ParseJournal(journal.readAll());
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->data.Header.FileName, "KILLED");
+    EXPECT_GE(run->data.Header.KeptCount, 3);
+    EXPECT_EQ(run->data.Rows[1].Mark, 1);
+    EXPECT_EQ(run->data.Rows[2].Time, run->data.Rows[1].Time.addSeconds(1));
+}
+
+} // namespace

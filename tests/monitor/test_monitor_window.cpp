@@ -1,0 +1,361 @@
+// The monitor window, its settings dialog and its place in the main window,
+// on the offscreen platform with scripted prompts and the substitute
+// instrument behind an in-process transport.
+
+#include "monitor_samples.h"
+
+#include "app/main_window.h"
+#include "core/error.h"
+#include "documents/data_file.h"
+#include "instrument/instrument_model.h"
+#include "instrument/scenario.h"
+#include "link/link_state.h"
+#include "link/transact.h"
+#include "monitor/monitor_grid_model.h"
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_set_dialog.h"
+#include "monitor/monitor_window.h"
+#include "services/app_state.h"
+#include "services/ui_hooks.h"
+#include "support/fake_transport.h"
+#include "support/program_reset.h"
+#include "support/scripted_prompts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kUnsavedQuestion = QStringLiteral("モニタデータが保存されていません。保存しますか？");
+const QString kPortLost = QStringLiteral("通信ポートを開けません。");
+const QString kRecoverQuestion = QStringLiteral("復元しますか？");
+
+class MenuModes : public UiHooks
+{
+public:
+    MenuModes() { SetUiHooks(this); }
+    ~MenuModes() override { SetUiHooks(nullptr); }
+    void applyMenuMode(int mode) override { modes.append(mode); }
+    void setMenuWatchEnabled(bool enabled) override { watch.append(enabled); }
+    QList<int> modes;
+    QList<bool> watch;
+};
+
+template <typename T> T *Child(QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QLatin1String(name));
+}
+
+QPushButton *Button(QWidget &window, const char *name)
+{
+    return Child<QPushButton>(window, name);
+}
+
+QStringList Column(QWidget &window, int column)
+{
+    QAbstractItemModel *model = Child<QTableView>(window, "sprMonitor")->model();
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
+    return texts;
+}
+
+} // namespace
+
+class MonitorWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetProgramForTesting();
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        App().appDir = folder->path();
+        QVERIFY(QDir().mkpath(App().initDir()));
+        QVERIFY(QDir().mkpath(App().autosaveDir()));
+        App().Settings.pIniPathName = App().settingsPath();
+        App().Settings.pIniSectionName = QStringLiteral("MAIN");
+        App().Catalog.set(1210, kUnsavedQuestion, MessageStyle::YesNoCancel | MessageStyle::Question);
+        App().Catalog.set(532, kPortLost, MessageStyle::Exclamation);
+        App().Catalog.set(1220, kRecoverQuestion, MessageStyle::YesNo | MessageStyle::Question);
+        App().Catalog.set(1100, QStringLiteral("印刷するデータがありません。"), MessageStyle::Exclamation);
+        SetClockSource([] { return kRunStart; });
+        model = std::make_unique<InstrumentModel>(*LoadScenario(QStringLiteral("demo")));
+        auto transport = std::make_unique<FakeTransport>();
+        port = transport.get();
+        port->responder = [this](const QByteArray &request) { return model->respond(request).bytes; };
+        Link().setPort(std::move(transport));
+    }
+    void cleanup()
+    {
+        SetClockSource({});
+        ResetProgramForTesting();
+    }
+
+    void opensLiveWithTheDefaults()
+    {
+        ScriptedPrompts prompts;
+        MenuModes hooks;
+        App().MonitorGraph.AutoRange = false;
+        frmMonitor window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("PCモニタ"));
+        QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("PC_05011000"));
+        QVERIFY(App().MonitorGraph.AutoRange);
+        auto *interval = Child<QComboBox>(window, "cboInterval");
+        QCOMPARE(interval->count(), 17);
+        QCOMPARE(interval->currentIndex(), 0); // no settings file yet
+        QCOMPARE(hooks.modes, QList<int> { 4 });
+        QCOMPARE(hooks.watch, QList<bool> { false });
+        QVERIFY(Button(window, "cmdStartStop0")->isEnabled());
+        QVERIFY(!Button(window, "cmdSave")->isEnabled());
+        QVERIFY(!Button(window, "cmdClear")->isEnabled());
+        QVERIFY(!Button(window, "cmdPrint")->isEnabled());
+    }
+
+    void startStopAndStartAgain()
+    {
+        ScriptedPrompts prompts;
+        MenuModes hooks;
+        frmMonitor window;
+        window.show();
+        Button(window, "cmdStartStop0")->click();
+        QVERIFY(window.running());
+        QCOMPARE(hooks.modes.last(), 5);
+        QVERIFY(Button(window, "cmdStartStop1")->isVisible());
+        QVERIFY(!Button(window, "cmdStartStop0")->isVisible());
+        QVERIFY(!Button(window, "cmdClose")->isEnabled());
+        QVERIFY2(!window.close(), "no Close while running");
+        QCOMPARE(Column(window, MonitorGridModel::No), QStringList { "1" });
+        QVERIFY(!Child<QLabel>(window, "lblTempch1")->text().isEmpty());
+        QCOMPARE(Child<QLabel>(window, "lblSensor2")->text(), QStringLiteral("(Pt)"));
+
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY(!window.running());
+        QCOMPARE(Column(window, MonitorGridModel::No), (QStringList { "1", "2" }));
+        QCOMPARE(window.session().data().Rows[2].Mark, 2);
+        QCOMPARE(hooks.modes.last(), 4);
+        QVERIFY(Button(window, "cmdSave")->isEnabled());
+        QVERIFY(Button(window, "cmdClear")->isEnabled());
+        QVERIFY(window.session().unsaved());
+
+        Button(window, "cmdStartStop0")->click();
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY(!window.running());
+        QCOMPARE(Column(window, MonitorGridModel::No), (QStringList { "1", "2", "3", "4" }));
+        QCOMPARE(window.session().data().Rows[3].Mark, 1);
+        QCOMPARE(prompts.shown.size(), 0);
+    }
+
+    void aLostPortEndsTheRunWithItsMessage()
+    {
+        ScriptedPrompts prompts;
+        frmMonitor window;
+        port->failOpen = true;
+        Button(window, "cmdStartStop0")->click();
+        QVERIFY(!window.running());
+        QCOMPARE(prompts.shownTexts(), QStringList { kPortLost + QStringLiteral("(532)") });
+        QVERIFY(Button(window, "cmdStartStop0")->isEnabled());
+        QCOMPARE(window.session().keptCount(), 0);
+    }
+
+    void clearAndCloseAskAboutUnsavedData()
+    {
+        ScriptedPrompts prompts;
+        auto window = std::make_unique<frmMonitor>();
+        Button(*window, "cmdStartStop0")->click();
+        Button(*window, "cmdStartStop1")->click();
+        QTRY_VERIFY(!window->running());
+        QCOMPARE(QDir(App().autosaveDir()).entryList(QDir::Files).size(), 1); // the run's journal
+
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::Cancel;
+        Button(*window, "cmdClear")->click();
+        QCOMPARE(window->session().keptCount(), 2);
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::Cancel;
+        QVERIFY(!window->close());
+        QVERIFY(App().Flags.CloseAllCancelled);
+
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::No;
+        Button(*window, "cmdClear")->click();
+        QCOMPARE(window->session().keptCount(), 0);
+        QVERIFY(Column(*window, 0).isEmpty());
+        QVERIFY2(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty(), "given up with consent");
+        QVERIFY(!Button(*window, "cmdSave")->isEnabled());
+        QCOMPARE(prompts.shownTexts(), QStringList(3, kUnsavedQuestion));
+
+        Child<QComboBox>(*window, "cboInterval")->setCurrentIndex(3);
+        QVERIFY(window->close());
+        clsINIFile monitor = App().Settings;
+        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("3"));
+    }
+
+    void savingNamesTheDataAndEndsTheJournal()
+    {
+        ScriptedPrompts prompts;
+        frmMonitor window;
+        Button(window, "cmdStartStop0")->click();
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY(!window.running());
+        const QString path = folder->filePath(QStringLiteral("炉.LX3"));
+        prompts.fileAnswers.clear();
+        prompts.fileAnswers << path;
+        window.onSaveClicked();
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!window.session().unsaved());
+        QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("炉"));
+        QVERIFY(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY2(window.close(), "nothing unsaved: no question");
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void fileViewShowsAndCannotRun()
+    {
+        ScriptedPrompts prompts;
+        App().Data.Monitor = RisingSession(10000).data();
+        App().Flags.MonitorFromFile = true;
+        frmMonitor window;
+        QCOMPARE(Child<QTableView>(window, "sprMonitor")->model()->rowCount(), 10000);
+        QVERIFY(!Button(window, "cmdStartStop0")->isEnabled());
+        QVERIFY(Button(window, "cmdSave")->isEnabled());
+        QVERIFY(!Button(window, "cmdClear")->isEnabled());
+        QVERIFY(!Button(window, "cmdDrawSet")->isEnabled());
+        QCOMPARE(Child<QLabel>(window, "lblSensor1")->text(), QStringLiteral("(K)"));
+        QCOMPARE(window.session().data().Header.Ch1Max, 20.0 + 0.1 * 9999);
+        QVERIFY(window.close());
+        QVERIFY(prompts.shown.isEmpty());
+
+        App().Data.Monitor.reset();
+        frmMonitor empty;
+        QVERIFY_THROWS_EXCEPTION(AppError, empty.sub_PrintData());
+    }
+
+    void settingsDialog()
+    {
+        ScriptedPrompts prompts;
+        MonitorGraphSettings settings;
+        settings.XStartNo = 10000;
+        {
+            frmMonitorSet dialog(settings);
+            auto *start = Child<QSpinBox>(dialog, "imNumLiteX1");
+            auto *end = Child<QSpinBox>(dialog, "imNumLiteX2");
+            auto *top = Child<QSpinBox>(dialog, "imNumLiteY1");
+            auto *bottom = Child<QSpinBox>(dialog, "imNumLiteY2");
+            QCOMPARE(start->value(), 1);
+            QVERIFY2(!start->isEnabled(), "auto range: the fixed fields are off");
+            QVERIFY(Child<QCheckBox>(dialog, "chkHabaawase")->isEnabled());
+            Child<QCheckBox>(dialog, "chkAutoDraw")->setChecked(false);
+            QVERIFY(start->isEnabled());
+            QVERIFY(!Child<QCheckBox>(dialog, "chkHabaawase")->isEnabled());
+            top->setValue(-199);
+            QCOMPARE(bottom->value(), -200);
+            start->setValue(50);
+            end->setValue(20);
+            QCOMPARE(start->value(), 20);
+            prompts.colorAnswers.clear();
+            prompts.colorAnswers << 255;
+            Button(dialog, "cmdCH1ColorSet")->click();
+            QCOMPARE(dialog.SetColorCH1, 255);
+            Button(dialog, "cmdCancel")->click();
+        }
+        QCOMPARE(settings.ColorCh1, kColorBlue);
+        QVERIFY(settings.AutoRange);
+        {
+            frmMonitorSet dialog(settings);
+            prompts.colorAnswers.clear();
+            prompts.colorAnswers << 255 << -1;
+            Button(dialog, "cmdCH1ColorSet")->click();
+            Button(dialog, "cmdCH2ColorSet")->click();
+            Child<QSpinBox>(dialog, "imNumLiteX2")->setValue(300);
+            Button(dialog, "cmdOk")->click();
+        }
+        QCOMPARE(settings.ColorCh1, 255);
+        QCOMPARE(settings.ColorCh2, kColorGreen); // a cancelled chooser keeps the colour
+        QCOMPARE(settings.XStartNo, 1);
+        QCOMPARE(settings.XEndNo, 300); // stored as shown, with auto range on
+        QVERIFY(settings.AutoRange);
+    }
+
+    void mainWindowOpensFilesAndKeepsItsCloseWhileTheMonitorIsOpen()
+    {
+        ScriptedPrompts prompts;
+        App().Data.Monitor = RisingSession(5).data();
+        const QString path = folder->filePath(QStringLiteral("saved.LX3"));
+        QVERIFY(SaveDataSet(QStringLiteral("LX3"), path, ExistingTarget::Replace).ok);
+        App().Data.Monitor.reset();
+
+        frmMDIMain main;
+        main.show();
+        prompts.fileAnswers.clear();
+        prompts.fileAnswers << path;
+        main.onOpenFile();
+        QMdiSubWindow *frame = main.mdiArea()->currentSubWindow();
+        QVERIFY(frame);
+        auto *monitor = qobject_cast<frmMonitor *>(frame->widget());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->windowTitle(), path);
+        QCOMPARE(monitor->session().keptCount(), 5);
+        QVERIFY(App().Flags.MonitorFromFile);
+        QVERIFY(!main.command(QStringLiteral("mnuFileOpen"))->isEnabled());
+        QVERIFY(main.command(QStringLiteral("mnuFileSave"))->isEnabled());
+
+        QVERIFY2(!main.close(), "the close box does nothing while the monitor is open");
+        main.onExit();
+        QVERIFY2(!main.isVisible(), "File > Exit still closes");
+    }
+
+    void abandonedRunIsOfferedAtTheNextStart()
+    {
+        ScriptedPrompts prompts;
+        const MonitorSession session = RisingSession(3);
+        {
+            MonitorJournal journal(App().autosaveDir());
+            for (int no = 1; no <= 3; ++no)
+                QVERIFY(journal.record(session.data(), App().MonitorGraph, no));
+        } // the program ended without saving
+        const QString other = App().autosaveDir() + "/monitor-0.journal";
+        QFile empty(other);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        frmMDIMain main;
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::Yes;
+        main.offerRecoveredMonitorData();
+        QVERIFY2(!QFile::exists(other), "a journal without samples goes silently");
+        auto *monitor = qobject_cast<frmMonitor *>(main.mdiArea()->subWindowList().value(0)->widget());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->session().keptCount(), 3);
+        QVERIFY(monitor->session().unsaved());
+        QCOMPARE(prompts.shownTexts(), QStringList { kRecoverQuestion });
+        QCOMPARE(QDir(App().autosaveDir()).entryList(QDir::Files).size(), 1);
+
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::No;
+        QVERIFY(main.mdiArea()->subWindowList().value(0)->close());
+        QVERIFY2(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty(), "given up with consent");
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<InstrumentModel> model;
+    FakeTransport *port = nullptr;
+};
+
+QTEST_MAIN(MonitorWindowTest)
+#include "test_monitor_window.moc"
