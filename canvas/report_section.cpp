@@ -125,3 +125,8 @@ void ReportSection::paint(Canvas &canvas, QPointF origin) const
         }
     }
 }
+
+QString ShortenedText(const QString &text, qsizetype length)
+{
+    return text.size() > length ? text.left(length) + kEllipsis : text;
+}

@@ -61,3 +61,6 @@ private:
 // text itself when it fits, else wrapped at characters and at its line breaks,
 // the last line cut and ended in "..." when the text needs more lines.
 QStringList FitTextLines(const Canvas &canvas, const QString &text, double width, int maxLines);
+// A text of more than length characters as its first length ended in "...",
+// as the headers of the prints shorten names and comments.
+QString ShortenedText(const QString &text, qsizetype length);

@@ -14,7 +14,6 @@ namespace {
 
 // The text measures are 1.5 times a character's width and height.
 constexpr double kMeasureFactor = 1.5;
-constexpr double kTwipsPerScreenPixel = 15;
 
 // A time label is about 8 digits wide: ticks closer than that shrink the font,
 // and a tick label starts more than 8 h after the last one printed.
@@ -25,7 +24,6 @@ constexpr double kLabelRoomInH = 12.25;
 // The header block: its first column 4 z right of the left margin, rows zv apart.
 constexpr double kHeaderIndentInZ = 4;
 constexpr qsizetype kHeaderTextLength = 20;
-const QString kCut = QStringLiteral("...");
 
 // The graph rectangle: 24.5 h narrower than the printable width, centred
 // 6.125 h left of the middle; 5 zv below the top margin; above the table's
@@ -56,11 +54,6 @@ constexpr double kTableGapInHv = 2;
 const QStringList kTableHeadings { QStringLiteral("CH"), QStringLiteral("警報値 / 数"),
     QStringLiteral("最大値"), QStringLiteral("最小値"), QStringLiteral("平均値"), QStringLiteral("積算値"),
     QStringLiteral("備考欄") };
-
-QString Shortened(const QString &text)
-{
-    return text.size() > kHeaderTextLength ? text.left(kHeaderTextLength) + kCut : text;
-}
 
 // The printed titles: the channels in their six-character cells, the difference as it stands.
 QString PaperAxisTitle(int channel)
@@ -239,10 +232,10 @@ void GraphPrintDocument::paintHeader(Canvas &canvas, const GraphPrintLayout &lay
     const auto row = [&](double x, int index, const QString &text) {
         canvas.text({ x, layout.top0 + index * zv }, text);
     };
-    row(first, 0, QStringLiteral("ファイル名：") + Shortened(m_header.fileName));
+    row(first, 0, QStringLiteral("ファイル名：") + ShortenedText(m_header.fileName, kHeaderTextLength));
     row(first, 2, QStringLiteral("日 時 ： ") + m_header.dateTime);
-    row(first, 3, QStringLiteral("作 業 者 ： ") + Shortened(m_header.worker));
-    row(first, 4, QStringLiteral("コメント ： ") + Shortened(m_header.comment));
+    row(first, 3, QStringLiteral("作 業 者 ： ") + ShortenedText(m_header.worker, kHeaderTextLength));
+    row(first, 4, QStringLiteral("コメント ： ") + ShortenedText(m_header.comment, kHeaderTextLength));
     row(second, 1, QStringLiteral("収録開始日時 ： ") + m_header.startDate);
     row(second, 2, QStringLiteral("収録終了日時 ： ") + m_header.endDate);
     row(second, 3, QStringLiteral("収録ｲﾝﾀｰﾊﾞﾙ ： ") + m_header.interval);
