@@ -1,6 +1,7 @@
 // The print verb: the list report of a data file written as PDF, the same
 // report the data window's print command shows in its preview; with --graph
-// the graph print of a logged data file as the graph window opens it.
+// the graph print of a logged data file as the graph window opens it, or
+// the monitor graph print of a monitor data file as the monitor window shows it.
 
 #include "app/command_line.h"
 #include "app/instrument_choice.h"
@@ -14,6 +15,8 @@
 #include "documents/manual_data_logic.h"
 #include "graph/graph_print.h"
 #include "graph/graph_session.h"
+#include "monitor/monitor_print.h"
+#include "monitor/monitor_session.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 
@@ -87,6 +90,8 @@ void prepareOpenedSet(const QString &kind)
         PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
     else if (kind == DataKind::Logged)
         PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
+    else if (kind == DataKind::Monitor)
+        RefreshMonitorStatistics(App().Data.Monitor);
 }
 
 // The graph window's print of the opened logged data set, with the file's
@@ -107,6 +112,9 @@ std::unique_ptr<PagedDocument> printedDocument(const QString &kind, bool graph)
 {
     if (graph && kind == DataKind::Logged)
         return graphPrint();
+    if (graph && kind == DataKind::Monitor)
+        return std::make_unique<MonitorPrintDocument>(
+            App().Data.Monitor, App().MonitorGraph, CurrentDateTime());
     return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
 }
 
@@ -118,8 +126,6 @@ int RunPrintCommand(const QStringList &arguments)
     const std::optional<PrintRequest> request = parseRequest(arguments, problem);
     if (!request)
         return usageError(problem);
-    if (request->graph && KindOfPath(request->in) == DataKind::Monitor)
-        return fail(request->in, QStringLiteral("the monitor graph print is not built yet."));
 
     QString kind;
     const DataFileOutcome opened = OpenDataSet(request->in, kind);
