@@ -1,6 +1,7 @@
 #include "app/about_dialog.h"
 
 #include "services/app_state.h"
+#include "link/commands.h"
 #include "link/transact.h"
 
 #include <QGridLayout>
@@ -91,7 +92,7 @@ void Ver_Dialog::showEvent(QShowEvent *event)
 
 void Ver_Dialog::Form_Load()
 {
-    if (Transact(QStringLiteral("RY1"), QStringLiteral("---"), kIdentityRetries, false) == 0) {
+    if (Transact(Command::ReadIdentity, kNoParameter, kIdentityRetries, false) == 0) {
         Label7->setText(kModelName);
         Label9->setText(App().Status.Identity.VersionText);
         centreOnScreen();

@@ -1,5 +1,6 @@
 #include "app/help_manual.h"
 
+#include "core/message_numbers.h"
 #include "services/app_folder.h"
 #include "services/message_catalog.h"
 
@@ -31,7 +32,7 @@ bool OpenInDesktopBrowser(const QUrl &url)
     QObject::connect(
         opener, &QProcess::finished, opener, [opener, url](int exitCode, QProcess::ExitStatus status) {
             if (status != QProcess::NormalExit || exitCode != 0)
-                ShowMessageAbout(HelpMessage::BrowserUnavailable, url.toLocalFile());
+                ShowMessageAbout(MessageNumber::BrowserUnavailable, url.toLocalFile());
             opener->deleteLater();
         });
     opener->start(xdgOpen, { url.toString() });
@@ -44,7 +45,7 @@ bool OpenInDesktopBrowser(const QUrl &url)
 void ShowManual(const QString &path, const UrlOpener &openUrl)
 {
     if (!QFileInfo(path).isFile())
-        ShowMessageAbout(HelpMessage::ManualMissing, path);
+        ShowMessageAbout(MessageNumber::ManualMissing, path);
     else if (!openUrl(QUrl::fromLocalFile(path)))
-        ShowMessageAbout(HelpMessage::BrowserUnavailable, path);
+        ShowMessageAbout(MessageNumber::BrowserUnavailable, path);
 }

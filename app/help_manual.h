@@ -8,11 +8,6 @@
 
 #include <functional>
 
-namespace HelpMessage {
-inline constexpr int BrowserUnavailable = 8030;
-inline constexpr int ManualMissing = 8031;
-} // namespace HelpMessage
-
 // Where the manual is: manual/index.html in the data folder found from the
 // program's folder (the installed manual, or the build tree's copy).
 QString ManualPath(const QString &executableDir);

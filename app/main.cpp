@@ -69,10 +69,11 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
     return std::nullopt;
 }
 
-int runWindows(int &argc, char **argv, const StartOptions &options)
+int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstance &instance)
 {
     QApplication application(argc, argv);
     nameApplication();
+    (void)InstallQtTranslations();
     // Lets the desktop match the windows with the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TDL_APP_ID));
     WidgetPrompts prompts;
@@ -87,6 +88,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options)
         if (options.instrument.kind == InstrumentChoice::Kind::Demo)
             mainWindow.showDemoMode();
         mainWindow.show();
+        (void)instance.listen(&mainWindow, [&mainWindow] { mainWindow.bringToFront(); });
         QTimer::singleShot(0, &mainWindow, &frmMDIMain::offerRecoveredMonitorData);
         status = application.exec();
     } else if (!instrumentError.isEmpty()) {
@@ -114,9 +116,11 @@ int main(int argc, char **argv)
         } else if (const std::optional<int> status = runWithoutDisplay(options)) {
             return *status;
         } else if (!instance.emplace().acquire()) {
-            // A second windowed run ends at once, without a word.
+            // A second windowed run brings the running one forward and ends.
+            (void)instance->activateRunning();
             return ExitStatus::Success;
         }
     }
-    return isDrawingVerb(options) ? runDrawingVerb(argv[0], options) : runWindows(argc, argv, options);
+    return isDrawingVerb(options) ? runDrawingVerb(argv[0], options)
+                                  : runWindows(argc, argv, options, *instance);
 }

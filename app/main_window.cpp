@@ -7,27 +7,32 @@
 #include "services/prompts.h"
 #include "app/wait_dialog.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
 #include "graph/graph_window.h"
 #include "link/downloads.h"
+#include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/port_select_dialog.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -38,26 +43,9 @@ namespace {
 const QString kCaption = QStringLiteral("TEMPVISTA");
 const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
 constexpr int kWatchMs = 100;
-// More loaded windows than this (the main window and hidden ones included) refuse a new one.
+// More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 constexpr int kNotBuiltShownMs = 10000;
-// The instrument accepts monitoring and setting changes only in this operating mode.
-constexpr int kRemoteOperatingMode = 2;
-
-namespace Message {
-constexpr int NoGraphWindow = 1101;
-constexpr int MonitorRefused = 1102;
-constexpr int TooManyWindows = 1104;
-constexpr int FileNotFound = kDataFileNotFound;
-} // namespace Message
-
-namespace Mode {
-constexpr int NoChild = 1;
-constexpr int LoggedActive = 2;
-constexpr int OtherActive = 3;
-constexpr int MonitorIdle = 4;
-constexpr int Count = 5;
-} // namespace Mode
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
 struct ModeRule {
@@ -103,16 +91,31 @@ const std::array<ToolButton, 12> kToolButtons = { {
     { 18, "ポート選択", "network-wired", "port", &frmMDIMain::onPortSettings },
 } };
 
+// The desktop's usual keys, beside the menus' access keys.
+struct Shortcut {
+    const char *name;
+    QList<QKeySequence> keys;
+};
+// Ctrl+W and Ctrl+F4 close the active child already: its frame owns them.
+const std::array<Shortcut, 5> kShortcuts = { {
+    { "mnuFileOpen", { QKeySequence(Qt::CTRL | Qt::Key_O) } },
+    { "mnuFileSave", { QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) } },
+    { "mnuFilePrint", { QKeySequence(Qt::CTRL | Qt::Key_P) } },
+    { "mnuAppClose", { QKeySequence(Qt::CTRL | Qt::Key_Q) } },
+    { "mnuOphelp", { QKeySequence(Qt::Key_F1) } },
+} };
+
 QIcon toolIcon(const ToolButton &button)
 {
     const QIcon own(QStringLiteral(":/icons/%1.png").arg(QLatin1String(button.ownIcon)));
     return QIcon::fromTheme(QString::fromLatin1(button.themeIcon), own);
 }
 
-bool isLoadedWindow(const QWidget *widget)
+// Qt keeps hidden top-level helpers of its own (for every MDI child among
+// others); only the dialogs the program shows count as its windows.
+bool isOpenDialog(const QWidget *widget)
 {
-    const Qt::WindowType type = widget->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    return qobject_cast<const QDialog *>(widget) && widget->isVisible();
 }
 
 } // namespace
@@ -139,7 +142,7 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     m_watch.setInterval(kWatchMs);
     connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::onMenuWatch);
     m_watch.start();
-    fnc_MenuEnable(Mode::NoChild);
+    fnc_MenuEnable(MenuMode::NoChild);
 }
 
 frmMDIMain::~frmMDIMain()
@@ -150,9 +153,18 @@ frmMDIMain::~frmMDIMain()
 
 void frmMDIMain::showDemoMode()
 {
+    m_runInstrumentName = QStringLiteral("デモ用模擬機器");
     auto *label = new QLabel(QStringLiteral("デモモード（内蔵の模擬機器に接続）"), this);
     label->setObjectName(QStringLiteral("lblDemoMode"));
     statusBar()->addPermanentWidget(label);
+}
+
+void frmMDIMain::bringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 QAction *frmMDIMain::addCommand(QWidget *owner, const QString &name, const QString &caption, Command command)
@@ -184,29 +196,25 @@ void frmMDIMain::buildMenus()
     addCommand(data, QStringLiteral("mnuDataSub03"), QStringLiteral("全データ呼び出し(&A)"),
         &frmMDIMain::onDownloadAll);
     addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::onSettings);
-    addCommand(
-        bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::onMonitor);
+    addCommand(bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::onMonitor);
     addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::onGraph);
 
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("ファイル(&F)"));
-    addCommand(
-        file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::onOpenFile);
+    addCommand(file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::onOpenFile);
     addCommand(
         file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::onCloseWindow);
-    addCommand(file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"),
-        &frmMDIMain::onCloseAll);
-    file->addSeparator();
-    addCommand(file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"),
-        &frmMDIMain::onSaveAs);
+    addCommand(
+        file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"), &frmMDIMain::onCloseAll);
     file->addSeparator();
     addCommand(
-        file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::onPrint);
+        file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"), &frmMDIMain::onSaveAs);
     file->addSeparator();
-    addCommand(
-        file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::onExit);
+    addCommand(file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::onPrint);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::onExit);
     connect(file, &QMenu::aboutToShow, this, [this] {
         if (!activeChild())
-            fnc_MenuEnable(Mode::NoChild);
+            fnc_MenuEnable(MenuMode::NoChild);
     });
 
     addCommand(
@@ -214,6 +222,9 @@ void frmMDIMain::buildMenus()
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
     addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::onHelp);
     addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::onAbout);
+
+    for (const Shortcut &shortcut : kShortcuts)
+        command(QString::fromLatin1(shortcut.name))->setShortcuts(shortcut.keys);
 }
 
 void frmMDIMain::buildToolBar()
@@ -238,7 +249,7 @@ void frmMDIMain::buildToolBar()
 
 bool frmMDIMain::fnc_MenuEnable(int mode)
 {
-    if (mode < 1 || mode > Mode::Count)
+    if (mode < 1 || mode > MenuMode::Count)
         return false;
     for (const ModeRule &rule : kModeRules) {
         const bool enabled = rule.modes[mode - 1] == 'E';
@@ -271,124 +282,100 @@ void frmMDIMain::onMenuWatch()
 {
     const ChildWindow *child = activeChild();
     if (!child) {
-        fnc_MenuEnable(Mode::NoChild);
+        fnc_MenuEnable(MenuMode::NoChild);
         return;
     }
-    fnc_MenuEnable(child->windowKind() == ChildWindow::Kind::Logged ? Mode::LoggedActive : Mode::OtherActive);
+    fnc_MenuEnable(
+        child->windowKind() == ChildWindow::Kind::Logged ? MenuMode::LoggedActive : MenuMode::OtherActive);
     const bool saveEnabled = child->hasSaveButton() && child->saveEnabled();
     command(QStringLiteral("mnuFileSave"))->setEnabled(saveEnabled);
     command(QStringLiteral("tbToolBar15"))->setEnabled(saveEnabled);
 }
 
-void frmMDIMain::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
-    }
-}
-
 int frmMDIMain::loadedWindowCount() const
 {
-    // Menus, tool tips and other pop-ups are top-level widgets too, but no windows.
     const QWidgetList topLevel = QApplication::topLevelWidgets();
-    const auto windows = std::count_if(topLevel.begin(), topLevel.end(), isLoadedWindow);
-    return int(windows) + int(m_mdiArea->subWindowList().size());
+    const auto dialogs = std::count_if(topLevel.begin(), topLevel.end(), isOpenDialog);
+    return 1 + int(m_mdiArea->subWindowList().size()) + int(dialogs);
 }
 
 void frmMDIMain::checkWindowCount() const
 {
     if (loadedWindowCount() > kMaxLoadedWindows)
-        throw AppError(Message::TooManyWindows);
+        throw AppError(MessageNumber::TooManyWindows);
 }
 
 void frmMDIMain::onDownloadManual()
 {
-    runCommand([this] { downloadManualData(); });
+    RunShowingErrors([this] { runManualDownload(); });
 }
 
 void frmMDIMain::onDownloadLogged()
 {
-    runCommand([this] { downloadLoggedData(); });
-    App().Flags.JobAborted = false;
+    RunShowingErrors([this] { runLoggedDownload(); });
 }
 
 void frmMDIMain::onDownloadAll()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
         onDownloadManual();
         onDownloadLogged();
     });
-    App().Flags.JobAborted = false;
 }
 
-void frmMDIMain::downloadManualData()
+void frmMDIMain::runManualDownload()
 {
     checkWindowCount();
-    if (frmWait::RunJob(WaitJobCode::ManualDownload, this)) {
+    if (frmWait::Run(this, JobLabel::ManualDownload, true, fnc_ManualDataRead)) {
         App().Flags.ManualFromFile = false;
         openDataWindow(ChildWindow::Kind::Manual, QString());
     }
 }
 
-void frmMDIMain::downloadLoggedData()
+void frmMDIMain::runLoggedDownload()
 {
     checkWindowCount();
-    if (frmWait::RunJob(WaitJobCode::LoggedDownload, this)) {
+    if (frmWait::Run(this, JobLabel::LoggedDownload, true, fnc_LoggerDataRead)) {
         App().Flags.LoggedFromFile = false;
         openDataWindow(ChildWindow::Kind::Logged, QString());
     }
 }
 
-void frmMDIMain::checkInstrumentReachable()
-{
-    RequirePortOpens();
-    if (const int error = Transact(QStringLiteral("RS1"), QStringLiteral("---"), kStandardRetries, false))
-        throw AppError(error);
-}
-
 void frmMDIMain::onSettings()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
-        checkInstrumentReachable();
-        if (App().Status.Settings.OperatingMode == kRemoteOperatingMode) {
-            // The status job opens the settings window itself.
-            (void)frmWait::RunJob(WaitJobCode::StatusRead, this);
+        SettingsAccess access = SettingsAccess::ReadOnly;
+        if (!frmWait::Run(
+                this, JobLabel::StatusRead, false, [&access] { return fnc_StatusDataRead(access); }))
             return;
-        }
-        for (const QString &command : { QStringLiteral("RS2"), QStringLiteral("RS3") }) {
-            if (const int error = Transact(command, QStringLiteral("---"), kStandardRetries, false))
-                throw AppError(error);
-        }
-        // The read-only settings view comes with the settings windows.
-        NotifyNotBuilt(QStringLiteral("設定の表示"));
+        // The settings window and the read-only view come with the settings windows.
+        NotifyNotBuilt(access == SettingsAccess::Editable ? QStringLiteral("設定ウィンドウ")
+                                                          : QStringLiteral("設定の表示"));
     });
 }
 
 void frmMDIMain::onMonitor()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
-        checkInstrumentReachable();
-        if (App().Status.Settings.OperatingMode != kRemoteOperatingMode)
-            throw AppError(Message::MonitorRefused);
+        if (!frmWait::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
+            return;
         openLiveMonitor();
     });
 }
 
 void frmMDIMain::onGraph()
 {
-    runCommand([this] { showGraphWindow(); });
+    RunShowingErrors([this] { showGraphWindow(); });
 }
 
 void frmMDIMain::showGraphWindow()
 {
     ChildWindow *child = activeChild();
     if (!child)
-        throw AppError(Message::NoGraphWindow);
+        throw AppError(MessageNumber::NoGraphWindow);
     // Only logged data have a graph.
     if (child->windowKind() != ChildWindow::Kind::Logged)
         return;
@@ -400,40 +387,81 @@ void frmMDIMain::showGraphWindow()
 
 void frmMDIMain::onOpenFile()
 {
-    runCommand([this] { openDataFile(); });
+    RunShowingErrors([this] { openChosenDataFile(); });
 }
 
-void frmMDIMain::openDataFile()
+void frmMDIMain::openChosenDataFile()
 {
     checkWindowCount();
-    const QString path = ChooseDataFile(QString(), false, QString());
+    const QString path = ChooseDataFileToOpen();
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile())
-        throw AppError(Message::FileNotFound);
-    QString kind;
-    if (!OpenDataFile(path, kind))
+        throw AppError(MessageNumber::FileNotFound);
+    if (!DataKindOfPath(path))
+        throw AppError(MessageNumber::NotADataFile);
+    std::optional<DataKind> kind;
+    if (!OpenDataFile(path, kind) || !kind)
         return;
-    if (kind == DataKind::Manual) {
+    switch (*kind) {
+    case DataKind::Manual:
         App().Flags.ManualFromFile = true;
         openDataWindow(ChildWindow::Kind::Manual, path);
-    } else if (kind == DataKind::Logged) {
+        break;
+    case DataKind::Logged:
         App().Flags.LoggedFromFile = true;
         openDataWindow(ChildWindow::Kind::Logged, path);
-    } else if (kind == DataKind::Monitor) {
+        break;
+    case DataKind::Monitor:
         openMonitorFile(path);
+        break;
     }
 }
 
-void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &caption)
+void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFile)
 {
-    QWidget *window = kind == ChildWindow::Kind::Manual ? static_cast<QWidget *>(new ManualDataWindow)
-                                                        : static_cast<QWidget *>(new LoggedDataWindow);
+    DataWindowBase *window = kind == ChildWindow::Kind::Manual
+        ? static_cast<DataWindowBase *>(new ManualDataWindow)
+        : static_cast<DataWindowBase *>(new LoggedDataWindow);
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
-    if (!caption.isEmpty())
-        window->setWindowTitle(caption);
+    if (!sourceFile.isEmpty())
+        window->setSourceFile(sourceFile);
+    // Manual data open at the top left, logged data on the right half (placed when shown).
+    frame->move(0, 0);
+    showNewChild(frame);
+}
+
+void frmMDIMain::showNewChild(QMdiSubWindow *frame)
+{
     frame->show();
+    cascade(frame);
     m_mdiArea->setActiveSubWindow(frame);
+    // The frame may be inactive still (a file dialog just closed): the focus
+    // it comes back to must be in the new window, or that window falls behind.
+    frame->setFocus();
+}
+
+void frmMDIMain::cascade(QMdiSubWindow *frame)
+{
+    const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    const QList<QMdiSubWindow *> frames = m_mdiArea->subWindowList();
+    const auto taken = [&](QPoint position) {
+        return std::any_of(frames.begin(), frames.end(),
+            [&](const QMdiSubWindow *other) { return other != frame && other->pos() == position; });
+    };
+    // The first free step down, and to the right unless the frame would leave
+    // the area there (logged data open on its right half), as long as the
+    // title bar stays in sight.
+    const QPoint home = frame->pos();
+    const QSize area = m_mdiArea->viewport()->size();
+    const int across = home.x() + frame->width() + step <= area.width() ? step : -step;
+    for (QPoint position = home; position.y() <= area.height() - step && position.x() >= 0;
+         position += QPoint(across, step)) {
+        if (!taken(position)) {
+            frame->move(position);
+            return;
+        }
+    }
 }
 
 void frmMDIMain::openLiveMonitor()
@@ -444,7 +472,7 @@ void frmMDIMain::openLiveMonitor()
 
 frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
 {
-    fnc_MenuEnable(Mode::MonitorIdle);
+    fnc_MenuEnable(MenuMode::MonitorIdle);
     App().Flags.MonitorFromFile = true;
     return openMonitorWindow(caption);
 }
@@ -461,8 +489,7 @@ frmMonitor *frmMDIMain::openMonitorWindow(const QString &caption)
         monitor->setWindowTitle(caption);
     setCloseBoxEnabled(false);
     connect(frame, &QObject::destroyed, this, [this] { setCloseBoxEnabled(true); });
-    frame->show();
-    m_mdiArea->setActiveSubWindow(frame);
+    showNewChild(frame);
     return monitor;
 }
 
@@ -496,7 +523,7 @@ void frmMDIMain::offerRecoveredMonitorData()
             QFile::remove(path); // nothing in it to recover
             continue;
         }
-        const int answer = ShowMessage(MonitorMessage::RecoverQuestion);
+        const int answer = ShowMessage(MessageNumber::MonitorRecoverQuestion);
         if (answer == MessageResult::No) {
             QFile::remove(path);
             continue;
@@ -533,6 +560,8 @@ QMdiSubWindow *frmMDIMain::childToClose() const
 
 bool frmMDIMain::closeAllChildren()
 {
+    // A close of a single window cancelled earlier must not stop this one.
+    App().Flags.CloseAllCancelled = false;
     while (QMdiSubWindow *frame = childToClose()) {
         WaitMilliseconds(0); // let queued events run, as between two closes
         const bool closed = frame->close();
@@ -549,20 +578,20 @@ void frmMDIMain::onSaveAs()
 {
     ChildWindow *child = activeChild();
     if (child && child->hasSaveButton() && child->saveEnabled())
-        runCommand([child] { child->onSaveClicked(); });
+        RunShowingErrors([child] { child->onSaveClicked(); });
 }
 
 void frmMDIMain::onPrint()
 {
     if (ChildWindow *child = activeChild())
-        runCommand([child] { child->sub_PrintData(); });
+        RunShowingErrors([child] { child->sub_PrintData(); });
 }
 
 void frmMDIMain::onPortSettings()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         checkWindowCount();
-        frmPortSelect dialog(this);
+        frmPortSelect dialog(this, m_runInstrumentName);
         dialog.exec();
     });
 }
@@ -607,20 +636,28 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmMDIMain::applyMenuMode(int mode)
+void frmMDIMain::setMenuMode(int mode)
 {
     fnc_MenuEnable(mode);
 }
 
-void frmMDIMain::notifyNotBuilt(const QString &function)
+void frmMDIMain::showNotBuilt(const QString &function)
 {
     statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
-void frmMDIMain::setMenuWatchEnabled(bool enabled)
+void frmMDIMain::setMenuWatchRunning(bool enabled)
 {
     if (enabled)
         m_watch.start();
     else
         m_watch.stop();
+}
+
+void frmMDIMain::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }

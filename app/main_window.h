@@ -14,8 +14,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <functional>
-
 class frmMonitor;
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,6 +28,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     // Says in the status bar that the windows talk to the built-in instrument.
     void showDemoMode();
+    // Shows the window on top, restored if minimized (a second start asks for it).
+    void bringToFront();
 
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
     bool fnc_MenuEnable(int mode);
@@ -72,17 +72,19 @@ private:
     void buildToolBar();
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
     void onMenuWatch();
-    // Runs a command; an error it raises is shown with its catalog message.
-    void runCommand(const std::function<void()> &command);
     void checkWindowCount() const;
     int loadedWindowCount() const;
-    void downloadManualData();
-    void downloadLoggedData();
+    void runManualDownload();
+    void runLoggedDownload();
     // The graph of the active logged data window, modal; the window takes the changes back.
     void showGraphWindow();
-    void checkInstrumentReachable();
-    void openDataFile();
-    void openDataWindow(ChildWindow::Kind kind, const QString &caption);
+    void openChosenDataFile();
+    // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
+    void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
+    // Shows a new child in front, off the windows already open.
+    void showNewChild(QMdiSubWindow *frame);
+    // Moves a new child off the windows already open, so that none hides another.
+    void cascade(QMdiSubWindow *frame);
     void openLiveMonitor();
     // File view of the shared monitor data set.
     frmMonitor *openMonitorFile(const QString &caption);
@@ -96,13 +98,16 @@ private:
     // False when a child refused to close.
     bool closeAllChildren();
 
-    void applyMenuMode(int mode) override;
-    void notifyNotBuilt(const QString &function) override;
-    void setMenuWatchEnabled(bool enabled) override;
+    void setMenuMode(int mode) override;
+    void showNotBuilt(const QString &function) override;
+    void setMenuWatchRunning(bool enabled) override;
+    void setWaitCursor(bool on) override;
 
     QMdiArea *m_mdiArea;
     QTimer m_watch;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
+    // How the port dialog names the instrument this run alone uses; empty for the default.
+    QString m_runInstrumentName;
     bool m_closingFromMenu = false;
 };

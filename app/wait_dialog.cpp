@@ -1,8 +1,6 @@
 #include "app/wait_dialog.h"
 
-#include "services/app_state.h"
-#include "core/wait.h"
-#include "link/downloads.h"
+#include "link/job_labels.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -13,37 +11,16 @@
 #include <exception>
 
 namespace {
-
 constexpr int kBlinkMs = 500;
-// The instrument needs this long to take over written settings.
-constexpr int kSettingsWriteSeconds = 13;
-constexpr int kSecondMs = 1000;
-
-const QString kCommunicating = QStringLiteral("通信中・・・");
-
-QString jobText(int job)
-{
-    switch (job) {
-    case WaitJobCode::ManualDownload:
-        return QStringLiteral("手動収録データ読み込み中・・・");
-    case WaitJobCode::LoggedDownload:
-        return QStringLiteral("自動収録データ読み込み中・・・");
-    case WaitJobCode::StatusRead:
-        return QStringLiteral("ステータス情報読み込み中・・・");
-    case WaitJobCode::TimedWait:
-        return QStringLiteral("ステータス情報書き込み中・・・");
-    default:
-        return kCommunicating;
-    }
-}
-
 } // namespace
 
-frmWait::frmWait(QWidget *parent)
+frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job job)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , lblMsg(new QLabel(kCommunicating, this))
+    , lblMsg(new QLabel(JobLabel::Communicating, this))
     , prgBar(new QProgressBar(this))
     , cmdCancel(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this))
+    , m_label(label)
+    , m_job(std::move(job))
     , m_outerHooks(CurrentUiHooks())
 {
     setObjectName(QStringLiteral("frmWait"));
@@ -60,7 +37,6 @@ frmWait::frmWait(QWidget *parent)
     layout->addWidget(prgBar);
     layout->addWidget(cmdCancel, 0, Qt::AlignHCenter);
 
-    App().Flags.JobAborted = false;
     m_blink.setInterval(kBlinkMs);
     // The label keeps its place while hidden, so the dialog does not jump.
     QSizePolicy keepPlace = lblMsg->sizePolicy();
@@ -71,8 +47,8 @@ frmWait::frmWait(QWidget *parent)
     prgBar->setRange(0, 1);
     prgBar->setValue(0);
     SetMenuWatchEnabled(false);
-    cmdCancel->setVisible(App().Flags.WaitJob != WaitJobCode::StatusRead);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmWait::cmdCancel_Click);
+    cmdCancel->setVisible(cancellable);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmWait::onCancelClicked);
     SetUiHooks(this);
 }
 
@@ -85,17 +61,16 @@ frmWait::~frmWait()
     }
 }
 
-bool frmWait::RunJob(int job, QWidget *parent)
+bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, Job job)
 {
-    App().Flags.WaitJob = job;
-    frmWait dialog(parent);
+    frmWait dialog(parent, label, cancellable, std::move(job));
     dialog.exec();
-    return !App().Flags.JobAborted;
+    return dialog.m_succeeded;
 }
 
-void frmWait::cmdCancel_Click()
+void frmWait::onCancelClicked()
 {
-    App().Flags.JobAborted = true;
+    m_cancelPressed = true;
 }
 
 void frmWait::reject()
@@ -103,7 +78,7 @@ void frmWait::reject()
     // Only the job's end closes the dialog; until then Escape and the close
     // box mean Cancel where the job can be cancelled.
     if (m_running && !cmdCancel->isHidden())
-        cmdCancel_Click();
+        onCancelClicked();
 }
 
 void frmWait::showEvent(QShowEvent *event)
@@ -112,7 +87,7 @@ void frmWait::showEvent(QShowEvent *event)
     if (!m_started) {
         m_started = true;
         // Runs inside exec(), once the dialog is on the screen.
-        QTimer::singleShot(0, this, &frmWait::Form_Activate);
+        QTimer::singleShot(0, this, &frmWait::runJob);
     }
 }
 
@@ -123,48 +98,18 @@ void frmWait::closeEvent(QCloseEvent *event)
     reject();
 }
 
-void frmWait::Form_Activate()
+void frmWait::runJob()
 {
-    const int job = App().Flags.WaitJob;
-    lblMsg->setText(jobText(job));
+    lblMsg->setText(m_label);
     m_running = true;
-    bool succeeded = false;
     try {
-        succeeded = runSelectedJob();
+        m_succeeded = !m_job || m_job();
     } catch (const std::exception &) {
         // Unexpected: the job is over and nothing it did can be trusted.
-        succeeded = false;
+        m_succeeded = false;
     }
-    App().Flags.JobAborted = !succeeded;
     m_running = false;
     finish();
-}
-
-bool frmWait::runSelectedJob()
-{
-    switch (App().Flags.WaitJob) {
-    case WaitJobCode::ManualDownload:
-        return fnc_ManualDataRead();
-    case WaitJobCode::LoggedDownload:
-        return fnc_LoggerDataRead();
-    case WaitJobCode::StatusRead:
-        return fnc_StatusDataRead();
-    case WaitJobCode::TimedWait:
-        waitAfterSettingsWrite();
-        return true;
-    default:
-        return true;
-    }
-}
-
-void frmWait::waitAfterSettingsWrite()
-{
-    cmdCancel->hide();
-    prgBar->setMaximum(kSettingsWriteSeconds);
-    for (int second = 1; second <= kSettingsWriteSeconds; ++second) {
-        WaitMilliseconds(kSecondMs);
-        prgBar->setValue(second);
-    }
 }
 
 void frmWait::finish()
@@ -173,36 +118,34 @@ void frmWait::finish()
     SetUiHooks(m_outerHooks);
     SetMenuWatchEnabled(true);
     lblMsg->show();
-    // The status job's settings window may have closed this dialog already.
-    if (isVisible())
-        done(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
-void frmWait::setProgressMax(int n)
+void frmWait::showProgressMax(int n)
 {
     prgBar->setMaximum(n);
 }
 
-void frmWait::setProgressValue(int n)
+void frmWait::showProgressValue(int n)
 {
     if (n <= prgBar->maximum())
         prgBar->setValue(n);
 }
 
-void frmWait::applyMenuMode(int mode)
+void frmWait::setMenuMode(int mode)
 {
     if (m_outerHooks)
-        m_outerHooks->applyMenuMode(mode);
+        m_outerHooks->setMenuMode(mode);
 }
 
-void frmWait::notifyNotBuilt(const QString &function)
+void frmWait::showNotBuilt(const QString &function)
 {
     if (m_outerHooks)
-        m_outerHooks->notifyNotBuilt(function);
+        m_outerHooks->showNotBuilt(function);
 }
 
-void frmWait::setMenuWatchEnabled(bool enabled)
+void frmWait::setMenuWatchRunning(bool enabled)
 {
     if (m_outerHooks)
-        m_outerHooks->setMenuWatchEnabled(enabled);
+        m_outerHooks->setMenuWatchRunning(enabled);
 }

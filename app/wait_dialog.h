@@ -1,14 +1,25 @@
 #pragma once
 
-// The modal progress dialog inside which the downloads and the timed wait after
-// a settings write run. It runs the job chosen by WaitJob once it is on the
-// screen, leaves the outcome in JobAborted and closes itself. While it is open
-// it owns the progress calls and the main window's menu watch is stopped.
+// The modal progress dialog inside which every job that talks to the
+// instrument runs, so that the menus are not live meanwhile. Once on the
+// screen it runs the function it was given, then closes itself. While it is
+// open it owns the progress calls and the Cancel button of services/ui_hooks.h,
+// and the main window's menu watch is stopped.
+//
+// Use:
+//     SettingsAccess access;
+//     if (frmWait::Run(this, JobLabel::StatusRead, false, [&] { return fnc_StatusDataRead(access); }))
+//         ...open the window for access...
+//
+// The job reports its own failures (ShowMessage) and returns false for them;
+// it reads the Cancel button through JobCancelled() between two requests.
 
 #include "services/ui_hooks.h"
 
 #include <QDialog>
 #include <QTimer>
+
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -18,18 +29,20 @@ class frmWait : public QDialog, private UiHooks
 {
     Q_OBJECT
 public:
-    explicit frmWait(QWidget *parent = nullptr);
-    ~frmWait() override;
+    using Job = std::function<bool()>;
 
-    // Sets WaitJob, shows the dialog modally and returns true when the job
-    // succeeded (JobAborted clear).
-    [[nodiscard]] static bool RunJob(int job, QWidget *parent);
+    // Shows the dialog modally over parent saying label, with the Cancel button
+    // when cancellable, runs job once the dialog is on the screen and returns
+    // what job returned (false too when it raised an error).
+    [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, Job job);
+
+    // The dialog without running anything yet; Run shows it.
+    frmWait(QWidget *parent, const QString &label, bool cancellable, Job job);
+    ~frmWait() override;
 
     QLabel *lblMsg;
     QProgressBar *prgBar;
     QPushButton *cmdCancel;
-
-    void cmdCancel_Click();
 
     void reject() override;
 
@@ -38,19 +51,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Form_Activate();
-    [[nodiscard]] bool runSelectedJob();
-    void waitAfterSettingsWrite();
+    void onCancelClicked();
+    void runJob();
     void finish();
 
-    void setProgressMax(int n) override;
-    void setProgressValue(int n) override;
-    void applyMenuMode(int mode) override;
-    void notifyNotBuilt(const QString &function) override;
-    void setMenuWatchEnabled(bool enabled) override;
+    void showProgressMax(int n) override;
+    void showProgressValue(int n) override;
+    void setMenuMode(int mode) override;
+    void showNotBuilt(const QString &function) override;
+    void setMenuWatchRunning(bool enabled) override;
+    bool cancelPressed() const override { return m_cancelPressed; }
 
+    QString m_label;
+    Job m_job;
     QTimer m_blink;
     UiHooks *m_outerHooks;
     bool m_started = false;
     bool m_running = false;
+    bool m_cancelPressed = false;
+    bool m_succeeded = false;
 };

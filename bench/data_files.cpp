@@ -8,7 +8,6 @@
 #include "documents/data_text.h"
 #include "documents/file_crypt.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,7 +17,7 @@
 
 namespace {
 
-const QByteArray kPassphrase = QByteArrayLiteral("RB5172");
+const QString kPassphrase = QStringLiteral("RB5172");
 
 DateTime start()
 {
@@ -61,24 +60,14 @@ QByteArray plainText(bool logged)
 QByteArray encipher(const QByteArray &plain)
 {
     QByteArray container;
-    QBuffer source;
-    source.setData(plain);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target(&container);
-    target.open(QIODevice::WriteOnly);
-    (void)EncipherContainer(kPassphrase, source, plain.size(), target);
+    (void)EncipherBytes(kPassphrase, plain, container);
     return container;
 }
 
 QByteArray decipher(const QByteArray &container)
 {
     QByteArray plain;
-    QBuffer source;
-    source.setData(container);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target(&plain);
-    target.open(QIODevice::WriteOnly);
-    (void)DecipherContainer(kPassphrase, source, container.size(), target);
+    (void)DecipherBytes(kPassphrase, container, plain);
     return plain;
 }
 
@@ -146,8 +135,8 @@ void ParseText(benchmark::State &state)
     perRow(state, plain.size());
 }
 
-// The whole open from disk as File > Open runs it: decipher to the work
-// folder, read, parse, replace the shared data set.
+// The whole open from disk as File > Open runs it: read, decipher in memory,
+// parse, replace the shared data set.
 void OpenFromDisk(benchmark::State &state)
 {
     const bool logged = state.range(0) == 1;
@@ -159,7 +148,7 @@ void OpenFromDisk(benchmark::State &state)
     file.write(encipher(plain));
     file.close();
     for (auto _ : state) {
-        QString kind;
+        std::optional<DataKind> kind;
         if (!OpenDataFile(path, kind))
             state.SkipWithError("open failed");
     }

@@ -69,11 +69,13 @@ void DataFileToPdf(benchmark::State &state)
         state.SkipWithError("cannot save the data file");
     int pages = 0;
     for (auto _ : state) {
-        QString kind;
-        if (!OpenDataSet(data, kind).ok)
+        std::optional<DataKind> kind;
+        if (!OpenDataSet(data, kind).ok || kind != DataKind::Logged) {
             state.SkipWithError("cannot open the data file");
+            break;
+        }
         PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
-        const ReportDocument report = ListReport(kind, App().Data);
+        const ReportDocument report = ListReport(*kind, App().Data);
         WritePdf(report, dir.filePath(QStringLiteral("list.pdf")));
         pages = report.pageCount();
     }

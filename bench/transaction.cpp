@@ -8,6 +8,7 @@
 #include "services/app_state.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
+#include "link/commands.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "link/transact.h"
@@ -34,7 +35,7 @@ void Rs1Transaction(benchmark::State &state)
     Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
     qsizetype bytesOnLine = 0;
     for (auto _ : state) {
-        if (Transact(QStringLiteral("RS1"), QStringLiteral("---"), 0) != 0) {
+        if (Transact(Command::ReadSettings, kNoParameter, 0) != 0) {
             state.SkipWithError("the transaction failed");
             break;
         }

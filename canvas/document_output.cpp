@@ -3,6 +3,7 @@
 #include "canvas/painter_canvas.h"
 #include "core/error.h"
 #include "services/app_folder.h"
+#include "core/message_numbers.h"
 
 #include <QBuffer>
 #include <QPagedPaintDevice>
@@ -28,17 +29,17 @@ void PaintDocument(const PagedDocument &document, QPagedPaintDevice &device, int
 {
     QPainter painter;
     if (!painter.begin(&device))
-        throw AppError(PrintMessage::PrintFailed);
+        throw AppError(MessageNumber::PrintFailed);
     const QSizeF paper = PaperSizeTwips(document.pageLayout());
     const double twipsToDevice = device.logicalDpiX() / kTwipsPerInch;
     for (int index = first; index <= last; ++index) {
         if (index > first && !device.newPage())
-            throw AppError(PrintMessage::PrintFailed);
+            throw AppError(MessageNumber::PrintFailed);
         PainterCanvas canvas(painter, paper, twipsToDevice);
         document.paintPage(index, canvas);
     }
     if (!painter.end())
-        throw AppError(PrintMessage::PrintFailed);
+        throw AppError(MessageNumber::PrintFailed);
 }
 
 void WritePdf(const PagedDocument &document, const QString &path)
@@ -56,12 +57,12 @@ void WritePdf(const PagedDocument &document, const QString &path)
         try {
             PaintDocument(document, writer, 0, document.pageCount() - 1);
         } catch (const AppError &) {
-            throw AppError(PrintMessage::PdfNotWritten);
+            throw AppError(MessageNumber::PdfNotWritten);
         }
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        throw AppError(PrintMessage::PdfNotWritten);
+        throw AppError(MessageNumber::PdfNotWritten);
 }
 
 QImage RenderPage(const PagedDocument &document, int index, double dotsPerInch)

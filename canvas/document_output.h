@@ -11,22 +11,17 @@
 
 class QPagedPaintDevice;
 
-namespace PrintMessage {
-inline constexpr int PdfNotWritten = 1120;
-inline constexpr int PrintFailed = 1121;
-} // namespace PrintMessage
-
 // Sets the device's pages to the document's paper and orientation without
 // margins, so a page's origin is the paper's corner, as the document expects.
 void SetPaperOf(const PagedDocument &document, QPagedPaintDevice &device);
 
 // Paints pages first..last (from 0) of the document, one device page each.
-// Throws AppError(PrintMessage::PrintFailed) when the device cannot be painted on.
+// Throws AppError(1121) when the device cannot be painted on.
 void PaintDocument(const PagedDocument &document, QPagedPaintDevice &device, int first, int last);
 
 // Writes the document as a PDF file that keeps its texts as text. An existing
 // file is replaced only once the new one is complete. Throws
-// AppError(PrintMessage::PdfNotWritten) when it cannot be written.
+// AppError(1120) when it cannot be written.
 void WritePdf(const PagedDocument &document, const QString &path);
 
 // Page index on a white image of dotsPerInch, the image's resolution set to it.

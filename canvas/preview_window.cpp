@@ -43,16 +43,6 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-// Runs a command; an error it raises is shown with its catalog message.
-void runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
-    }
-}
-
 // The desktop's icon, else the program's own.
 QIcon commandIcon(const QString &themeName, const QString &ownName)
 {
@@ -233,7 +223,7 @@ void PreviewWindow::renderPage()
 
 void PreviewWindow::onPrintClicked()
 {
-    runCommand([this] {
+    RunShowingErrors([this] {
         // Without a printer the document goes to a PDF file: the usual way out, not an error.
         if (hasPrinter())
             printOnPrinter();
@@ -244,7 +234,7 @@ void PreviewWindow::onPrintClicked()
 
 void PreviewWindow::onSavePdfClicked()
 {
-    runCommand([this] { savePdf(); });
+    RunShowingErrors([this] { savePdf(); });
 }
 
 void PreviewWindow::printOnPrinter()
@@ -277,10 +267,10 @@ void PreviewWindow::savePdf()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const FileDialogRequest request { QStringLiteral("PDFに保存"), QStringLiteral("PDF (*.pdf)"),
         QDir(folder).exists() ? folder : QDir::homePath(), m_suggestedFileName, true };
-    const std::optional<QString> path = CurrentPrompts().saveFileName(request);
-    if (!path)
+    const std::optional<FileChoice> choice = CurrentPrompts().saveFileName(request);
+    if (!choice)
         return;
     const BusyCursor busy;
-    WritePdf(m_document, *path);
-    m_status->setText(QStringLiteral("PDFに保存しました: %1").arg(QDir::toNativeSeparators(*path)));
+    WritePdf(m_document, choice->path);
+    m_status->setText(QStringLiteral("PDFに保存しました: %1").arg(QDir::toNativeSeparators(choice->path)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 
 // An operation that fails raises its message number; the handler at the top of
 // a command shows it with ShowMessage. Numbers below 513 end the operation but
@@ -16,9 +17,5 @@ private:
     int m_number;
 };
 
-// Runtime error numbers (below 513: they end an operation but are never shown).
-namespace RuntimeError {
-inline constexpr int InvalidArgument = 5;
-inline constexpr int Overflow = 6;
-inline constexpr int DivisionByZero = 11;
-} // namespace RuntimeError
+// Runs operation; the number of the AppError it raised, else 0.
+int ErrorNumberOf(const std::function<void()> &operation);

@@ -1,6 +1,7 @@
 #include "core/temperature.h"
 
 #include "core/error.h"
+#include "core/message_numbers.h"
 
 #include <QRegularExpression>
 
@@ -55,7 +56,7 @@ qint64 WholeCount(double value)
 {
     const double rounded = std::nearbyint(value);
     if (!std::isfinite(rounded) || std::abs(rounded) > double(std::numeric_limits<qint32>::max()))
-        throw AppError(RuntimeError::Overflow);
+        throw AppError(MessageNumber::Overflow);
     return qint64(rounded);
 }
 
@@ -159,13 +160,13 @@ int16_t CountIntervals(DateTime start, DateTime end, const QString &intervalText
 {
     const Interval interval = ParseInterval(intervalText);
     if (interval.unit == Interval::None)
-        throw AppError(RuntimeError::InvalidArgument);
+        throw AppError(MessageNumber::InvalidArgument);
     const qint64 perInterval = WholeCount(interval.number);
     if (perInterval == 0)
-        throw AppError(RuntimeError::DivisionByZero);
+        throw AppError(MessageNumber::DivisionByZero);
     const qint64 wholeUnits = start.secondsTo(end) / interval.unitSeconds();
     const qint64 count = wholeUnits / perInterval + 1;
     if (count < std::numeric_limits<int16_t>::min() || count > std::numeric_limits<int16_t>::max())
-        throw AppError(RuntimeError::Overflow);
+        throw AppError(MessageNumber::Overflow);
     return int16_t(count);
 }

@@ -69,7 +69,7 @@ QString integerText(int value)
 {
     return QString::number(value);
 }
-QString numberText(double value)
+QString csvNumber(double value)
 {
     return QString::fromLatin1(NumberText(value));
 }
@@ -110,12 +110,12 @@ QStringList loggedHeadingLines(const LoggedDataHeader &h)
         line({ QStringLiteral("最小値"), fmt(h.Ch1Min, h.Ch1Sensor), fmt(h.Ch2Min, h.Ch2Sensor) }),
         line({ QStringLiteral("最小値No"), integerText(h.Ch1MinNo), integerText(h.Ch2MinNo) }),
         line({ QStringLiteral("平均値"), fmt(h.Ch1Average, h.Ch1Sensor), fmt(h.Ch2Average, h.Ch2Sensor) }),
-        line({ QStringLiteral("積算値"), numberText(h.Ch1Integral), numberText(h.Ch2Integral) }),
-        line({ QStringLiteral("下限警報値"), numberText(h.Ch1LowerLimit), numberText(h.Ch2LowerLimit) }),
+        line({ QStringLiteral("積算値"), csvNumber(h.Ch1Integral), csvNumber(h.Ch2Integral) }),
+        line({ QStringLiteral("下限警報値"), csvNumber(h.Ch1LowerLimit), csvNumber(h.Ch2LowerLimit) }),
         line({ QStringLiteral("下限警報数"), integerText(h.Ch1LowerCount), integerText(h.Ch2LowerCount) }),
-        line({ QStringLiteral("上限警報値"), numberText(h.Ch1UpperLimit), numberText(h.Ch2UpperLimit) }),
+        line({ QStringLiteral("上限警報値"), csvNumber(h.Ch1UpperLimit), csvNumber(h.Ch2UpperLimit) }),
         line({ QStringLiteral("上限警報数"), integerText(h.Ch1UpperCount), integerText(h.Ch2UpperCount) }),
-        line({ QStringLiteral("積算基準値"), numberText(h.Ch1IntegralBase), numberText(h.Ch2IntegralBase) }),
+        line({ QStringLiteral("積算基準値"), csvNumber(h.Ch1IntegralBase), csvNumber(h.Ch2IntegralBase) }),
         line({ QStringLiteral("データ数"), integerText(h.DataCount) }),
         line({ QStringLiteral("収録日時"), QStringLiteral("CH1"), QStringLiteral("CH2") }),
     };

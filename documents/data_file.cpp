@@ -1,118 +1,69 @@
 #include "documents/data_file.h"
 
-#include "services/app_folder.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
-#include "services/special_folder.h"
+#include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/file_crypt.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringList>
-#include <QTemporaryFile>
+
+#include <optional>
 
 namespace {
 
-constexpr int kApplicationDataFolder = 1;
 const QString kCsvKind = QStringLiteral("CSV");
-const QString kReadingTempSuffix = QStringLiteral("_get");
-
-QString programName()
-{
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return name.isEmpty() ? kProgramName : name;
-}
-
-// A plain-text file of the work folder, removed when the operation ends,
-// whichever way it ends.
-class TemporaryPlainText
-{
-public:
-    // The name is unique to this operation, so that a second instance or a
-    // headless verb working at the same time never removes or overwrites it.
-    // Created empty and owner-only; an empty path makes the operation fail.
-    explicit TemporaryPlainText(const QString &suffix)
-    {
-        QTemporaryFile reserved(WorkFolder() + QLatin1Char('/') + programName() + suffix
-            + QStringLiteral(".XXXXXX"));
-        reserved.setAutoRemove(false);
-        if (reserved.open())
-            m_path = reserved.fileName();
-    }
-    ~TemporaryPlainText()
-    {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
-    }
-    TemporaryPlainText(const TemporaryPlainText &) = delete;
-    TemporaryPlainText &operator=(const TemporaryPlainText &) = delete;
-
-    const QString &path() const { return m_path; }
-
-private:
-    QString m_path;
-};
 
 void showText(const QString &text)
 {
     CurrentPrompts().message(text, MessageStyle::Ok, kApplicationTitle);
 }
 
-QString filterOf(const QString &label, const QString &kind)
+// The last three characters of a path, upper-cased: the kind it names.
+QString kindTextOfPath(const QString &path)
 {
-    return QStringLiteral("%1 (*.%2 *.%3)").arg(label, kind, kind.toLower());
-}
-
-QString dialogFilter(const QString &kind, bool save)
-{
-    QStringList filters;
-    if (IsDataKind(kind)) {
-        filters << filterOf(QStringLiteral("Binary files"), kind);
-    } else {
-        filters << QStringLiteral("TDL6810データ (*.LX* *.lx*)")
-                << filterOf(QStringLiteral("モニタデータ"), DataKind::Monitor)
-                << filterOf(QStringLiteral("自動収録データ"), DataKind::Logged)
-                << filterOf(QStringLiteral("手動収録データ"), DataKind::Manual);
-    }
-    if (save)
-        filters << filterOf(QStringLiteral("CSV files"), kCsvKind);
-    return filters.join(QStringLiteral(";;"));
+    return path.right(3).toUpper();
 }
 
 // Writes bytes beside path and replaces path only once they are complete.
-bool writeFile(const QString &path, const QByteArray &bytes, TargetAccess access)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (access == TargetAccess::OwnerOnly
-        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool writeDataTextFile(const QString &path, const QString &kind, TargetAccess access)
+// The shared data set of kind as the file's plain text: the data-file layout,
+// or the CSV export.
+std::optional<QByteArray> composedText(DataKind kind, bool csv)
 {
     try {
-        return writeFile(
-            path, ComposeDataText(kind, IsCsvPath(path), App().Data, App().MonitorGraph), access);
+        return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
     } catch (const DataTextError &) {
-        return false;
+        return std::nullopt;
     }
 }
 
-DataFileOutcome writeEnciphered(const QString &kind, const QString &path)
+DataFileOutcome writeCsv(DataKind kind, const QString &path)
 {
-    const TemporaryPlainText plain(QLatin1Char('_') + kind);
-    if (!writeDataTextFile(plain.path(), kind, TargetAccess::OwnerOnly))
-        return DataFileOutcome::failure(kDataTextMessage);
-    if (!EncryptFile(DataFilePassphrase(), plain.path(), path, false))
+    const std::optional<QByteArray> text = composedText(kind, true);
+    if (!text || !writeFile(path, *text))
+        return DataFileOutcome::failure(MessageNumber::DataTextFailed);
+    return DataFileOutcome::success();
+}
+
+// The plain text is enciphered in memory; only the container reaches the disk.
+DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
+{
+    const std::optional<QByteArray> text = composedText(kind, false);
+    if (!text)
+        return DataFileOutcome::failure(MessageNumber::DataTextFailed);
+    QByteArray container;
+    if (EncipherBytes(DataFilePassphrase(), *text, container) != CryptCode::Success
+        || !writeFile(path, container))
         return DataFileOutcome::failure(DataFileText::EncipherFailed);
     return DataFileOutcome::success();
 }
@@ -124,36 +75,55 @@ bool confirmOverwrite()
         == MessageResult::Yes;
 }
 
-DataFileOutcome saveDataSet(const QString &kind, QString path, ExistingTarget existing)
+DataFileOutcome writeTarget(DataKind kind, const QString &path, ExistingTarget existing)
 {
-    if (!IsDataKind(kind))
-        return DataFileOutcome::success();
-    if (path.isEmpty())
-        path = ChooseDataFile(kind, true, DataSetName(kind, App().Data));
-    if (path.isEmpty())
-        return DataFileOutcome::silentFailure();
-    SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
     if (QFileInfo::exists(path) && existing == ExistingTarget::Ask && !confirmOverwrite())
         return DataFileOutcome::silentFailure();
-    if (IsCsvPath(path))
-        return writeDataTextFile(path, kind, TargetAccess::Default)
-            ? DataFileOutcome::success()
-            : DataFileOutcome::failure(kDataTextMessage);
-    return writeEnciphered(kind, path);
+    const WaitCursorScope busy;
+    return IsCsvPath(path) ? writeCsv(kind, path) : writeEnciphered(kind, path);
 }
 
-DataFileOutcome openDataSet(const QString &path, QString &kind)
+bool hasForeignDataExtension(DataKind kind, const QString &path)
 {
-    const TemporaryPlainText plain(kReadingTempSuffix);
-    if (!DecryptFile(DataFilePassphrase(), path, plain.path(), false, TargetAccess::OwnerOnly))
-        return DataFileOutcome::failure(CryptResult() == CryptCode::WrongPassphrase
-                ? DataFileText::WrongPassphrase
-                : DataFileText::DecipherFailed);
-    const QString fileKind = KindOfPath(path);
-    QFile file(plain.path());
-    if (!file.open(QIODevice::ReadOnly) || !ReadDataText(fileKind, file))
-        return DataFileOutcome::failure(kDataTextMessage);
-    SetDataSetName(fileKind, DataSetNameOfPath(path), App().Data);
+    const std::optional<DataKind> named = DataKindOfPath(path);
+    return named && *named != kind;
+}
+
+DataFileOutcome writeDataSet(DataKind kind, QString path, ExistingTarget existing)
+{
+    if (path.isEmpty())
+        path = ChooseSaveTarget(kind, DataSetName(kind, App().Data));
+    if (path.isEmpty())
+        return DataFileOutcome::silentFailure();
+    if (hasForeignDataExtension(kind, path))
+        return DataFileOutcome::failure(MessageNumber::ForeignExtension);
+    // The file carries the name of the set; a failed save leaves the old one.
+    const QString previousName = DataSetName(kind, App().Data);
+    SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
+    const DataFileOutcome outcome = writeTarget(kind, path, existing);
+    if (!outcome.ok)
+        SetDataSetName(kind, previousName, App().Data);
+    return outcome;
+}
+
+// The file is deciphered in memory; its plain text never reaches the disk.
+DataFileOutcome readDataSet(const QString &path, std::optional<DataKind> &kind)
+{
+    const WaitCursorScope busy;
+    QByteArray text;
+    const int code = DecipherFile(DataFilePassphrase(), path, text);
+    if (code != CryptCode::Success)
+        return DataFileOutcome::failure(code == CryptCode::WrongPassphrase ? DataFileText::WrongPassphrase
+                                                                           : DataFileText::DecipherFailed);
+    const std::optional<DataKind> fileKind = DataKindOfPath(path);
+    if (fileKind) {
+        try {
+            ParseDataText(*fileKind, text, App().Data, App().MonitorGraph);
+        } catch (const DataTextError &) {
+            return DataFileOutcome::failure(MessageNumber::DataTextFailed);
+        }
+        SetDataSetName(*fileKind, DataSetNameOfPath(path), App().Data);
+    }
     kind = fileKind;
     return DataFileOutcome::success();
 }
@@ -166,25 +136,25 @@ template <typename Operation> DataFileOutcome guarded(Operation operation)
     } catch (const AppError &error) {
         return DataFileOutcome::failure(error.number());
     } catch (const std::exception &) {
-        return DataFileOutcome::failure(kDataTextMessage);
+        return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     }
 }
 
 } // namespace
 
-bool IsDataKind(const QString &kind)
+std::optional<DataKind> DataKindOfPath(const QString &path)
 {
-    return kind == DataKind::Logged || kind == DataKind::Manual || kind == DataKind::Monitor;
-}
-
-QString KindOfPath(const QString &path)
-{
-    return path.right(3).toUpper();
+    const QString text = kindTextOfPath(path);
+    for (DataKind kind : kDataKinds) {
+        if (text == DataKindName(kind))
+            return kind;
+    }
+    return std::nullopt;
 }
 
 bool IsCsvPath(const QString &path)
 {
-    return KindOfPath(path) == kCsvKind;
+    return kindTextOfPath(path) == kCsvKind;
 }
 
 QString DataSetNameOfPath(const QString &path)
@@ -192,47 +162,32 @@ QString DataSetNameOfPath(const QString &path)
     return QFileInfo(path).completeBaseName();
 }
 
-QString DataSetName(const QString &kind, const SharedDataSets &data)
+QString DataSetName(DataKind kind, const SharedDataSets &data)
 {
-    if (kind == DataKind::Logged)
+    switch (kind) {
+    case DataKind::Logged:
         return data.Logged.Header.LogName;
-    if (kind == DataKind::Manual)
+    case DataKind::Manual:
         return data.Manual.Header.FileName;
-    if (kind == DataKind::Monitor)
+    case DataKind::Monitor:
         return data.Monitor.Header.FileName;
+    }
     return QString();
 }
 
-void SetDataSetName(const QString &kind, const QString &name, SharedDataSets &data)
+void SetDataSetName(DataKind kind, const QString &name, SharedDataSets &data)
 {
-    if (kind == DataKind::Logged)
+    switch (kind) {
+    case DataKind::Logged:
         data.Logged.Header.LogName = name;
-    else if (kind == DataKind::Manual)
+        break;
+    case DataKind::Manual:
         data.Manual.Header.FileName = name;
-    else if (kind == DataKind::Monitor)
+        break;
+    case DataKind::Monitor:
         data.Monitor.Header.FileName = name;
-}
-
-QString WorkFolder()
-{
-    const QString folder = GetSpecialFolder(kApplicationDataFolder) + QLatin1Char('/') + programName();
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(
-            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
-}
-
-QString ChooseDataFile(const QString &kind, bool save, const QString &proposedName)
-{
-    FileDialogRequest request;
-    request.title = save ? DataFileText::SaveTitle : DataFileText::OpenTitle;
-    request.fileName = save ? proposedName : QString();
-    request.filter = dialogFilter(kind, save);
-    // The save asks its own overwrite question.
-    request.confirmOverwrite = false;
-    const std::optional<QString> chosen
-        = save ? CurrentPrompts().saveFileName(request) : CurrentPrompts().openFileName(request);
-    return chosen.value_or(QString());
+        break;
+    }
 }
 
 bool ShowOutcome(const DataFileOutcome &outcome)
@@ -250,68 +205,60 @@ QString OutcomeText(const DataFileOutcome &outcome)
                                                                 : outcome.text;
 }
 
-DataFileOutcome SaveDataSet(const QString &kind, const QString &path, ExistingTarget existing)
+DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing)
 {
-    return guarded([&] { return saveDataSet(kind, path, existing); });
+    return guarded([&] { return writeDataSet(kind, path, existing); });
 }
 
-DataFileOutcome OpenDataSet(const QString &path, QString &kind)
+DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind)
 {
-    return guarded([&] { return openDataSet(path, kind); });
+    return guarded([&] { return readDataSet(path, kind); });
 }
 
-bool SaveDataFile(const QString &kind, const QString &path, ExistingTarget existing)
+bool SaveDataFile(DataKind kind, const QString &path, ExistingTarget existing)
 {
     return ShowOutcome(SaveDataSet(kind, path, existing));
 }
 
-bool OpenDataFile(const QString &path, QString &kind)
+QString SaveDataFileAs(DataKind kind, const QString &proposal)
+{
+    const QString path = ChooseSaveTarget(kind, proposal);
+    return !path.isEmpty() && SaveDataFile(kind, path) ? path : QString();
+}
+
+bool OpenDataFile(const QString &path, std::optional<DataKind> &kind)
 {
     return ShowOutcome(OpenDataSet(path, kind));
 }
 
-bool WriteDataText(const QString &path, const QString &kind)
-{
-    const bool written = writeDataTextFile(path, kind, TargetAccess::Default);
-    if (!written)
-        ShowMessage(kDataTextMessage);
-    return written;
-}
-
-bool ReadDataText(const QString &kind, QIODevice &file)
-{
-    if (!IsDataKind(kind))
-        return true;
-    try {
-        ParseDataText(kind, file.readAll(), App().Data, App().MonitorGraph);
-    } catch (const DataTextError &) {
-        return false;
-    }
-    return true;
-}
-
 QByteArray ComposeDataText(
-    const QString &kind, bool csv, const SharedDataSets &data, const MonitorGraphSettings &graph)
+    DataKind kind, bool csv, const SharedDataSets &data, const MonitorGraphSettings &graph)
 {
-    if (kind == DataKind::Logged)
+    switch (kind) {
+    case DataKind::Logged:
         return csv ? LoggedCsvText(data.Logged) : LoggedDataText(data.Logged);
-    if (kind == DataKind::Manual)
+    case DataKind::Manual:
         return csv ? ManualCsvText(data.Manual) : ManualDataText(data.Manual);
-    if (kind == DataKind::Monitor)
+    case DataKind::Monitor:
         return csv ? MonitorCsvText(data.Monitor) : MonitorDataText(data.Monitor, graph);
+    }
     throw DataTextError("not a data-file kind");
 }
 
-void ParseDataText(
-    const QString &kind, const QByteArray &text, SharedDataSets &data, MonitorGraphSettings &graph)
+void ParseDataText(DataKind kind, const QByteArray &text, SharedDataSets &data, MonitorGraphSettings &graph)
 {
-    if (kind == DataKind::Logged) {
+    switch (kind) {
+    case DataKind::Logged:
         data.Logged = ReadLoggedDataText(text);
-    } else if (kind == DataKind::Manual) {
+        break;
+    case DataKind::Manual:
         data.Manual = ReadManualDataText(text);
-    } else if (kind == DataKind::Monitor) {
+        break;
+    case DataKind::Monitor: {
         MonitorFileContent content = ReadMonitorDataText(text);
         data.Monitor = std::move(content.data);
         graph = content.graph;
+        break;
+    }
     }
 }

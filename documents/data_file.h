@@ -1,22 +1,18 @@
 #pragma once
 
 // The program's data files: the save and open procedures over the shared data
-// sets, the file dialogs, the work folder and its temporary plain texts. A
-// data file is the plain text of one data set, enciphered; a name ending in
-// "CSV" saves the CSV export instead.
+// sets and the file dialogs. A data file is the plain text of one data set,
+// enciphered in memory; the plain text never touches the disk. A name ending
+// in "CSV" saves the CSV export instead.
 
 #include "core/graph_settings.h"
 #include "core/records.h"
+#include "documents/data_file_dialog.h"
 #include "documents/data_text.h"
 
 #include <QString>
 
-class QIODevice;
-
-// Message number for a plain text that cannot be written or read.
-inline constexpr int kDataTextMessage = 65534;
-// Message number for a data file to open that does not exist.
-inline constexpr int kDataFileNotFound = 1106;
+#include <optional>
 
 namespace DataFileText {
 inline const QString WrongPassphrase = QStringLiteral("パスワードが違います。");
@@ -24,28 +20,20 @@ inline const QString DecipherFailed = QStringLiteral("復号化に失敗しま�
 inline const QString EncipherFailed = QStringLiteral("データの暗号化に失敗しました。");
 inline const QString OverwriteQuestion
     = QStringLiteral("指定されたファイルは存在しますが上書きしてもよろしいですか？");
-inline const QString SaveTitle = QStringLiteral("ファイルを閉じる");
-inline const QString OpenTitle = QStringLiteral("ファイルを開く");
 } // namespace DataFileText
 
-// True for "LX1", "LX2" and "LX3".
-bool IsDataKind(const QString &kind);
-// The kind of a path: its last three characters, upper-cased.
-QString KindOfPath(const QString &path);
+// The kind a path names by its last three characters in any letter case
+// ("LX1", "LX2", "LX3"); nothing for any other.
+std::optional<DataKind> DataKindOfPath(const QString &path);
 // True when the path's last three characters are "CSV" in any letter case.
 bool IsCsvPath(const QString &path);
 // The file name of path without folder and extension.
 QString DataSetNameOfPath(const QString &path);
 
-// The name field of the data set of kind (FileName, LogName or FileName).
-QString DataSetName(const QString &kind, const SharedDataSets &data);
-void SetDataSetName(const QString &kind, const QString &name, SharedDataSets &data);
+// The name field of the data set of kind (LogName, FileName or FileName).
+QString DataSetName(DataKind kind, const SharedDataSets &data);
+void SetDataSetName(DataKind kind, const QString &name, SharedDataSets &data);
 
-// The user's application-data folder + the program's name, created when missing.
-QString WorkFolder();
-
-// The operator's choice of a data file; empty when cancelled.
-QString ChooseDataFile(const QString &kind, bool save, const QString &proposedName);
 
 // What a save does when the target exists: ask the operator, or replace it
 // (the headless verbs). Either way the old file is replaced only once the new
@@ -72,29 +60,29 @@ QString OutcomeText(const DataFileOutcome &outcome);
 
 // The save and open procedures without their messages (the dialog and the
 // overwrite question still go through the prompts).
-DataFileOutcome SaveDataSet(const QString &kind, const QString &path, ExistingTarget existing);
-DataFileOutcome OpenDataSet(const QString &path, QString &kind);
+DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing);
+// A path of another kind than LX1, LX2, LX3 is deciphered but reads nothing:
+// it succeeds with no kind.
+DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind);
 
 // Saves the shared data set of kind to path; with an empty path the operator
-// chooses. Stores the target's base name in the header's name field. Shows its
-// own messages. Any other kind succeeds without doing anything.
+// chooses, offered the set's name. On success stores the target's base name in
+// the header's name field. Shows its own messages. A path ending in the
+// extension of another data kind is refused: the file would not open as its kind.
 [[nodiscard]] bool SaveDataFile(
-    const QString &kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
-// Deciphers path into the shared data set of its kind (returned in kind) and
-// stores the file's base name in the header's name field. On failure shows
-// the message and leaves the shared data sets as they were.
-[[nodiscard]] bool OpenDataFile(const QString &path, QString &kind);
+    DataKind kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
+// Saves the shared data set of kind to a file the operator chooses, offered
+// proposal (a path, or a bare name). Returns the path written; empty when
+// nothing was saved.
+QString SaveDataFileAs(DataKind kind, const QString &proposal);
+// Deciphers path into the shared data set of its kind (returned in kind; none
+// for a path of another kind) and stores the file's base name in the header's
+// name field. On failure shows the message and leaves the shared data sets as
+// they were.
+[[nodiscard]] bool OpenDataFile(const QString &path, std::optional<DataKind> &kind);
 
-// Writes the plain text (CSV form when path ends in "CSV") of the shared data
-// set of kind to path; shows message 65534 on failure.
-[[nodiscard]] bool WriteDataText(const QString &path, const QString &kind);
-// Reads the shared data set of kind from the plain text of file, replacing it
-// only when the whole text matches the layout. Other kinds read nothing.
-[[nodiscard]] bool ReadDataText(const QString &kind, QIODevice &file);
-
-// The same layouts on any data sets. Compose throws DataTextError; Parse
-// throws it too and then leaves data and graph unchanged.
+// The layouts on any data sets. Compose throws DataTextError; Parse throws it
+// too and then leaves data and graph unchanged.
 QByteArray ComposeDataText(
-    const QString &kind, bool csv, const SharedDataSets &data, const MonitorGraphSettings &graph);
-void ParseDataText(
-    const QString &kind, const QByteArray &text, SharedDataSets &data, MonitorGraphSettings &graph);
+    DataKind kind, bool csv, const SharedDataSets &data, const MonitorGraphSettings &graph);
+void ParseDataText(DataKind kind, const QByteArray &text, SharedDataSets &data, MonitorGraphSettings &graph);

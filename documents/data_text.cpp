@@ -273,6 +273,19 @@ RowRange KeptMonitorRows(const MonitorDataSet &data)
     return { h.FirstNo, h.KeptCount };
 }
 
+QString DataKindName(DataKind kind)
+{
+    switch (kind) {
+    case DataKind::Logged:
+        return QStringLiteral("LX1");
+    case DataKind::Manual:
+        return QStringLiteral("LX2");
+    case DataKind::Monitor:
+        return QStringLiteral("LX3");
+    }
+    return QString();
+}
+
 QByteArray ManualDataText(const ManualDataSet &data)
 {
     CheckRowCount(data.Header.DataCount, data.Rows.size());

@@ -13,12 +13,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The file kinds; the kind is also the file extension.
-namespace DataKind {
-inline const QString Logged = QStringLiteral("LX1");
-inline const QString Manual = QStringLiteral("LX2");
-inline const QString Monitor = QStringLiteral("LX3");
-} // namespace DataKind
+// The kinds of data set and data file.
+enum class DataKind { Logged, Manual, Monitor };
+inline constexpr DataKind kDataKinds[] = { DataKind::Logged, DataKind::Manual, DataKind::Monitor };
+
+// The kind's name, which is also its file extension: "LX1", "LX2", "LX3".
+QString DataKindName(DataKind kind);
 
 QByteArray ManualDataText(const ManualDataSet &data);
 QByteArray LoggedDataText(const LoggedDataSet &data);

@@ -5,6 +5,7 @@
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/data_file.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
@@ -40,7 +41,7 @@ DataWindowBase::DataWindowBase(int closeQuestion, QSize designSize, QWidget *par
     for (QLineEdit *field : { static_cast<QLineEdit *>(m_fileName), static_cast<QLineEdit *>(m_dateTime),
              static_cast<QLineEdit *>(m_worker), static_cast<QLineEdit *>(m_comment) })
         connect(field, &QLineEdit::textEdited, this, [this] { setUnsaved(true); });
-    connect(m_save, &QPushButton::clicked, this, [this] { runCommand([this] { onSaveClicked(); }); });
+    connect(m_save, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { onSaveClicked(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
@@ -56,15 +57,6 @@ void DataWindowBase::lockNameAndDateTime()
         QPalette palette = field->palette();
         palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
         field->setPalette(palette);
-    }
-}
-
-void DataWindowBase::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
     }
 }
 
@@ -144,7 +136,7 @@ bool DataWindowBase::mayClose()
         return true;
     switch (ShowMessage(m_closeQuestion)) {
     case MessageResult::Yes:
-        runCommand([this] { onSaveClicked(); });
+        RunShowingErrors([this] { onSaveClicked(); });
         return !m_unsaved;
     case MessageResult::No:
         return true;
@@ -163,17 +155,30 @@ void DataWindowBase::closeWindow()
         close();
 }
 
-void DataWindowBase::saveAs(const QString &kind)
+void DataWindowBase::setSourceFile(const QString &path)
 {
-    copyToShared();
-    setUnsaved(!SaveDataFile(kind, QString()));
-    m_fileName->setText(takeSavedName());
+    m_sourceFile = path;
+    setWindowTitle(path);
 }
 
-void DataWindowBase::printList(const QString &kind, int dataCount)
+void DataWindowBase::saveAs(DataKind kind)
+{
+    copyToShared();
+    const QString saved
+        = SaveDataFileAs(kind, m_sourceFile.isEmpty() ? DataSetName(kind, App().Data) : m_sourceFile);
+    setUnsaved(saved.isEmpty());
+    if (saved.isEmpty())
+        return;
+    m_fileName->setText(takeSavedName());
+    // A CSV export leaves the window on the data file it had.
+    if (!IsCsvPath(saved))
+        setSourceFile(saved);
+}
+
+void DataWindowBase::printList(DataKind kind, int dataCount)
 {
     if (dataCount == 0)
-        throw AppError(DataWindowMessage::NothingToPrint);
+        throw AppError(MessageNumber::NothingToPrint);
     copyToShared();
     PreviewListReport(kind, this);
 }

@@ -6,19 +6,11 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class ByteLimitedField;
 class DateTimeField;
 class QGridLayout;
 class QPushButton;
 class QTableView;
-
-namespace DataWindowMessage {
-inline constexpr int NothingToPrint = ListReportMessage::NothingToPrint;
-inline constexpr int ManualUnsaved = 1310;
-inline constexpr int LoggedUnsaved = 1410;
-} // namespace DataWindowMessage
 
 // What the manual and logged data windows share: the name, date-time, worker
 // and comment fields, the Save and Close buttons, the unsaved-data state and
@@ -31,6 +23,10 @@ public:
     bool hasSaveButton() const override { return true; }
     bool saveEnabled() const override;
 
+    // The data file the window's data come from: its caption, and what a save proposes.
+    void setSourceFile(const QString &path);
+    const QString &sourceFile() const { return m_sourceFile; }
+
 protected:
     // closeQuestion: the catalog message asking whether to save before closing.
     DataWindowBase(int closeQuestion, QSize designSize, QWidget *parent);
@@ -41,14 +37,13 @@ protected:
     // After a save: takes the shared header back (the writer named the set after
     // the chosen file) and returns that name.
     virtual QString takeSavedName() = 0;
-    // Saves the shared set as a data file of kind ("LX1", "LX2").
-    void saveAs(const QString &kind);
-    // Shows the list of the set, of kind ("LX1", "LX2"), in the preview; AppError 1100 when it holds no rows.
-    void printList(const QString &kind, int dataCount);
+    // Saves the set as a data file of kind or as CSV, proposing the file the
+    // data came from, else the set's name.
+    void saveAs(DataKind kind);
+    // Shows the list of the set of kind in the preview; AppError 1100 when it holds no rows.
+    void printList(DataKind kind, int dataCount);
     // Data read from a file keep their name and date-time.
     void lockNameAndDateTime();
-    // Runs a command; an error it raises is shown with its catalog message.
-    void runCommand(const std::function<void()> &command);
 
     // The four header fields and the data count, in a form of label/field rows.
     QGridLayout *headerForm();
@@ -76,6 +71,7 @@ private:
     bool mayClose();
     void closeWindow();
 
+    QString m_sourceFile;
     int m_closeQuestion;
     QSize m_designSize;
     bool m_unsaved = false;

@@ -4,6 +4,7 @@
 #include "core/cp932.h"
 #include "documents/rc4.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 
 namespace {
 
-int g_cryptResult = CryptCode::Success;
 std::optional<QString> g_passphraseOverride;
 
 constexpr int kLengthDigits = 11;
@@ -75,6 +75,32 @@ QByteArray dataOfFirstBlock(const QByteArray &block, const QByteArray &passphras
     return block.mid(std::max<qint64>(kLengthDigits + n, kMinimumPrefix));
 }
 
+using Transform = int (*)(const QByteArray &, QIODevice &, qint64, QIODevice &);
+
+// Runs transform from input to output in memory; output changes only on success.
+int transformBytes(
+    const QString &passphrase, const QByteArray &input, QByteArray &output, Transform transform)
+{
+    try {
+        const std::optional<QByteArray> passphraseBytes = Cp932::encode(passphrase);
+        if (!passphraseBytes)
+            return CryptCode::Unexpected;
+        QBuffer source;
+        source.setData(input);
+        source.open(QIODevice::ReadOnly);
+        QByteArray result;
+        QBuffer target(&result);
+        target.open(QIODevice::WriteOnly);
+        const int code = transform(*passphraseBytes, source, input.size(), target);
+        target.close();
+        if (code == CryptCode::Success)
+            output = std::move(result);
+        return code;
+    } catch (const std::exception &) {
+        return CryptCode::Unexpected;
+    }
+}
+
 struct Names {
     QString source;
     QString target;
@@ -111,45 +137,41 @@ void checkNames(const Names &names, bool keepExisting, const NameCodes &codes)
         throw CryptFailure { CryptCode::TargetExists };
 }
 
-using Transform = int (*)(const QByteArray &, QIODevice &, qint64, QIODevice &);
-
-// Runs transform from source to a file beside target that replaces target only
-// when complete.
-void transformFile(const QString &passphrase, const Names &names, TargetAccess access, Transform transform)
+QByteArray readWhole(const QString &path)
 {
-    const std::optional<QByteArray> passphraseBytes = Cp932::encode(passphrase);
-    if (!passphraseBytes)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         throw CryptFailure { CryptCode::Unexpected };
-    QFile source(names.source);
-    if (!source.open(QIODevice::ReadOnly))
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         throw CryptFailure { CryptCode::Unexpected };
-    QSaveFile target(names.target);
-    if (!target.open(QIODevice::WriteOnly))
-        throw CryptFailure { CryptCode::Unexpected };
-    if (access == TargetAccess::OwnerOnly
-        && !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw CryptFailure { CryptCode::Unexpected };
-    const int code = transform(*passphraseBytes, source, source.size(), target);
-    if (code != CryptCode::Success)
-        throw CryptFailure { code };
-    if (!target.commit())
+    return bytes;
+}
+
+// Writes bytes beside path and replaces path only once they are complete.
+void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw CryptFailure { CryptCode::Unexpected };
 }
 
-bool runFileOperation(const QString &passphrase, const QString &source, const QString &target,
-    bool keepExisting, TargetAccess access, const NameCodes &codes, Transform transform)
+int runFileCommand(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
+    const NameCodes &codes, Transform transform)
 {
-    g_cryptResult = CryptCode::Success;
     const Names names { source.trimmed(), target.trimmed() };
     try {
         checkNames(names, keepExisting, codes);
-        transformFile(passphrase, names, access, transform);
+        QByteArray output;
+        const int code = transformBytes(passphrase, readWhole(names.source), output, transform);
+        if (code == CryptCode::Success)
+            writeWhole(names.target, output);
+        return code;
     } catch (const CryptFailure &failure) {
-        g_cryptResult = failure.code;
-    } catch (...) {
-        g_cryptResult = CryptCode::Unexpected;
+        return failure.code;
+    } catch (const std::exception &) {
+        return CryptCode::Unexpected;
     }
-    return g_cryptResult == CryptCode::Success;
 }
 
 } // namespace
@@ -174,9 +196,28 @@ void SetDataFilePassphraseOverride(const std::optional<QString> &passphrase)
     g_passphraseOverride = passphrase;
 }
 
-int CryptResult()
+int EncipherBytes(const QString &passphrase, const QByteArray &plain, QByteArray &container)
 {
-    return g_cryptResult;
+    return transformBytes(passphrase, plain, container, EncipherContainer);
+}
+
+int DecipherBytes(const QString &passphrase, const QByteArray &container, QByteArray &plain)
+{
+    return transformBytes(passphrase, container, plain, DecipherContainer);
+}
+
+int DecipherFile(const QString &passphrase, const QString &path, QByteArray &plain)
+{
+    const QFileInfo file(path.trimmed());
+    if (path.trimmed().isEmpty() || !file.isFile())
+        return CryptCode::DecryptSourceMissing;
+    if (file.size() == 0)
+        return CryptCode::SourceEmpty;
+    try {
+        return DecipherBytes(passphrase, readWhole(file.filePath()), plain);
+    } catch (const CryptFailure &failure) {
+        return failure.code;
+    }
 }
 
 qint64 ContainerChunkSize(qint64 size)
@@ -243,18 +284,16 @@ int DecipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint
     return CryptCode::Success;
 }
 
-bool EncryptFile(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
-    TargetAccess access)
+int EncryptFile(const QString &passphrase, const QString &source, const QString &target, bool keepExisting)
 {
     const NameCodes codes { CryptCode::EncryptSourceMissing, CryptCode::EncryptTargetEmpty,
         CryptCode::EncryptSourceMissing };
-    return runFileOperation(passphrase, source, target, keepExisting, access, codes, EncipherContainer);
+    return runFileCommand(passphrase, source, target, keepExisting, codes, EncipherContainer);
 }
 
-bool DecryptFile(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
-    TargetAccess access)
+int DecryptFile(const QString &passphrase, const QString &source, const QString &target, bool keepExisting)
 {
     const NameCodes codes { CryptCode::DecryptSourceMissing, CryptCode::DecryptTargetEmpty,
         CryptCode::DecryptSourceMissing };
-    return runFileOperation(passphrase, source, target, keepExisting, access, codes, DecipherContainer);
+    return runFileCommand(passphrase, source, target, keepExisting, codes, DecipherContainer);
 }

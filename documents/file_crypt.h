@@ -14,13 +14,13 @@
 
 class QIODevice;
 
-// The result codes left in CryptResult().
+// The result codes of the container functions.
 namespace CryptCode {
 inline constexpr int Success = 0;
 inline constexpr int EncryptSourceMissing = 10; // encrypting: source name empty or no such file
 inline constexpr int EncryptTargetEmpty = 11; // encrypting: target name empty
 inline constexpr int DecryptSourceMissing = 11; // decrypting: source name empty or no such file
-inline constexpr int SourceEmpty = 12; // source file of 0 bytes
+inline constexpr int SourceEmpty = 12; // source of 0 bytes
 inline constexpr int DecryptTargetEmpty = 13; // decrypting: target name empty
 inline constexpr int TargetIsSource = 19;
 inline constexpr int TargetExists = 20; // target exists and keepExisting is set
@@ -40,24 +40,28 @@ QString DataFilePassphrase();
 // Sets the command-line override; nothing removes it.
 void SetDataFilePassphraseOverride(const std::optional<QString> &passphrase);
 
-// The code of the last EncryptFile or DecryptFile.
-int CryptResult();
+// The container in memory, the one pair that saving, opening, the verbs, the
+// tests, the benchmarks and the fuzz targets share; a plain text never
+// touches the disk. Each returns a CryptCode and fills its output only on
+// success.
+[[nodiscard]] int EncipherBytes(const QString &passphrase, const QByteArray &plain, QByteArray &container);
+[[nodiscard]] int DecipherBytes(const QString &passphrase, const QByteArray &container, QByteArray &plain);
 
-// Who may read a target the operations create: plain texts of the work folder
-// are owner-only.
-enum class TargetAccess { Default, OwnerOnly };
+// Reads the container file at path and deciphers it: 11 for no such file,
+// 12 for an empty one, else as DecipherBytes.
+[[nodiscard]] int DecipherFile(const QString &passphrase, const QString &path, QByteArray &plain);
 
-// Enciphers source into target. The target is written beside its final name
-// and replaces an existing file only once complete, so a failure never leaves
-// a partial target and keeps a previous file. Sets CryptResult().
-[[nodiscard]] bool EncryptFile(const QString &passphrase, const QString &source, const QString &target,
-    bool keepExisting, TargetAccess access = TargetAccess::Default);
-// Deciphers source into target; same guarantees as EncryptFile.
-[[nodiscard]] bool DecryptFile(const QString &passphrase, const QString &source, const QString &target,
-    bool keepExisting, TargetAccess access = TargetAccess::Default);
+// The file commands: source enciphered (deciphered) into target. The target is
+// written beside its final name and replaces an existing file only once
+// complete, so a failure never leaves a partial target and keeps a previous
+// file. A CryptCode.
+[[nodiscard]] int EncryptFile(
+    const QString &passphrase, const QString &source, const QString &target, bool keepExisting);
+[[nodiscard]] int DecryptFile(
+    const QString &passphrase, const QString &source, const QString &target, bool keepExisting);
 
 // ---------------------------------------------------------------------------
-// The container on devices, for the file operations, benchmarks and fuzzing.
+// The container on devices, under the functions above.
 
 // The chunk length for a source of size bytes (size > 0).
 qint64 ContainerChunkSize(qint64 size);

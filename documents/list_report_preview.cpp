@@ -5,7 +5,7 @@
 #include "documents/list_reports.h"
 #include "services/app_state.h"
 
-void PreviewListReport(const QString &kind, QWidget *parent)
+void PreviewListReport(DataKind kind, QWidget *parent)
 {
     const ReportDocument report = ListReport(kind, App().Data);
     PreviewWindow preview(report, DataSetName(kind, App().Data) + QStringLiteral(".pdf"), parent);

@@ -3,10 +3,10 @@
 // The print command of the data and monitor windows: the list report of the
 // shared data set of a kind, shown in the preview.
 
-#include <QString>
+#include "documents/data_text.h"
 
 class QWidget;
 
-// Opens the list of the shared data set of kind ("LX1", "LX2", "LX3") in the
-// preview, modally. Throws AppError(1100) when the set holds no rows.
-void PreviewListReport(const QString &kind, QWidget *parent);
+// Opens the list of the shared data set of kind in the preview, modally.
+// Throws AppError(1100) when the set holds no rows.
+void PreviewListReport(DataKind kind, QWidget *parent);

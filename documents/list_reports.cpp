@@ -1,6 +1,7 @@
 #include "documents/list_reports.h"
 
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/data_text.h"
 #include "documents/rpt_logging_list.h"
 #include "documents/rpt_manual_list.h"
@@ -12,20 +13,22 @@ namespace {
 template <typename Report, typename DataSet> ReportDocument run(const DataSet &data, int rowCount)
 {
     if (rowCount <= 0)
-        throw AppError(ListReportMessage::NothingToPrint);
+        throw AppError(MessageNumber::NothingToPrint);
     Report report(data);
     return ReportDocument(report);
 }
 
 } // namespace
 
-ReportDocument ListReport(const QString &kind, const SharedDataSets &data)
+ReportDocument ListReport(DataKind kind, const SharedDataSets &data)
 {
-    if (kind == DataKind::Manual)
+    switch (kind) {
+    case DataKind::Manual:
         return run<rptManualList>(data.Manual, data.Manual.Header.DataCount);
-    if (kind == DataKind::Logged)
+    case DataKind::Logged:
         return run<rptLoggingList>(data.Logged, data.Logged.Header.DataCount);
-    if (kind == DataKind::Monitor)
+    case DataKind::Monitor:
         return run<rptMonitorList>(data.Monitor, data.Monitor.Header.KeptCount);
-    throw AppError(RuntimeError::InvalidArgument);
+    }
+    throw AppError(MessageNumber::InvalidArgument);
 }

@@ -5,13 +5,8 @@
 
 #include "canvas/report_document.h"
 #include "core/records.h"
+#include "documents/data_text.h"
 
-#include <QString>
-
-namespace ListReportMessage {
-inline constexpr int NothingToPrint = 1100;
-} // namespace ListReportMessage
-
-// The list of the data set of kind ("LX1", "LX2", "LX3"). Throws
-// AppError(ListReportMessage::NothingToPrint) when the set holds no rows.
-ReportDocument ListReport(const QString &kind, const SharedDataSets &data);
+// The list of the data set of kind. Throws AppError(1100) when the set holds
+// no rows.
+ReportDocument ListReport(DataKind kind, const SharedDataSets &data);

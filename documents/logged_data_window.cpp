@@ -1,6 +1,8 @@
 #include "documents/logged_data_window.h"
 
 #include "services/app_state.h"
+#include "services/message_catalog.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
@@ -170,7 +172,7 @@ private:
 };
 
 LoggedDataWindow::LoggedDataWindow(QWidget *parent)
-    : DataWindowBase(DataWindowMessage::LoggedUnsaved, kDesignSize, parent)
+    : DataWindowBase(MessageNumber::LoggedUnsaved, kDesignSize, parent)
     , m_startTime(new QLineEdit(this))
     , m_endTime(new QLineEdit(this))
     , m_interval(new QLineEdit(this))
@@ -192,7 +194,7 @@ LoggedDataWindow::LoggedDataWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("自動収録データ"));
     buildLayout();
     bindFields();
-    runCommand([this] { open(); });
+    RunShowingErrors([this] { open(); });
 }
 
 LoggedDataWindow::~LoggedDataWindow() = default;
@@ -407,7 +409,7 @@ QString LoggedDataWindow::takeSavedName()
 
 void LoggedDataWindow::onSaveClicked()
 {
-    saveAs(QStringLiteral("LX1"));
+    saveAs(DataKind::Logged);
 }
 
 void LoggedDataWindow::sub_PrintData()

@@ -1,6 +1,8 @@
 #include "documents/manual_data_window.h"
 
 #include "services/app_state.h"
+#include "services/message_catalog.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
@@ -98,7 +100,7 @@ private:
 };
 
 ManualDataWindow::ManualDataWindow(QWidget *parent)
-    : DataWindowBase(DataWindowMessage::ManualUnsaved, kDesignSize, parent)
+    : DataWindowBase(MessageNumber::ManualUnsaved, kDesignSize, parent)
     , m_dataCount(new QLabel(this))
     , m_listModel(new ManualListModel(m_data, this))
     , m_statisticsModel(
@@ -111,7 +113,7 @@ ManualDataWindow::ManualDataWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("手動収録データ"));
     buildLayout();
     bindHeaderFields();
-    runCommand([this] { open(); });
+    RunShowingErrors([this] { open(); });
 }
 
 ManualDataWindow::~ManualDataWindow() = default;
@@ -225,7 +227,7 @@ QString ManualDataWindow::takeSavedName()
 
 void ManualDataWindow::onSaveClicked()
 {
-    saveAs(QStringLiteral("LX2"));
+    saveAs(DataKind::Manual);
 }
 
 void ManualDataWindow::sub_PrintData()

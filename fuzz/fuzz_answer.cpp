@@ -24,7 +24,7 @@ class SilentPrompts : public Prompts
 public:
     int message(const QString &, int, const QString &) override { return MessageResult::Ok; }
     std::optional<QString> openFileName(const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<int32_t> chooseColor(int32_t) override { return std::nullopt; }
 };
 
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
     LinkState &link = Link();
-    link.PortProbeMode = size % 2 == 1;
     link.ReceiveBuffer = bytes;
-    (void)ReceiveAnswer(kCommands[size % std::size(kCommands)]);
+    const ExchangeMode mode = size % 2 == 1 ? ExchangeMode::Probe : ExchangeMode::Normal;
+    (void)ReceiveAnswer(kCommands[size % std::size(kCommands)], mode);
 
     InstrumentStatus status;
     status.Logging.Ch1Sensor = Sensor::R;

@@ -5,7 +5,6 @@
 #include "documents/file_crypt.h"
 #include "documents/rc4.h"
 
-#include <QBuffer>
 #include <QtEndian>
 
 #include <cstdint>
@@ -13,27 +12,18 @@
 
 namespace {
 
-const QByteArray kPassphrase = QByteArrayLiteral("RB5172");
+const QString kPassphrase = QStringLiteral("RB5172");
+const QByteArray kPassphraseBytes = QByteArrayLiteral("RB5172");
 
 int decipher(const QByteArray &container, QByteArray &plain)
 {
-    QBuffer source;
-    source.setData(container);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target(&plain);
-    target.open(QIODevice::WriteOnly);
-    return DecipherContainer(kPassphrase, source, container.size(), target);
+    return DecipherBytes(kPassphrase, container, plain);
 }
 
 QByteArray encipher(const QByteArray &plain)
 {
     QByteArray container;
-    QBuffer source;
-    source.setData(plain);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target(&container);
-    target.open(QIODevice::WriteOnly);
-    if (EncipherContainer(kPassphrase, source, plain.size(), target) != CryptCode::Success)
+    if (EncipherBytes(kPassphrase, plain, container) != CryptCode::Success)
         std::abort();
     return container;
 }
@@ -56,8 +46,8 @@ QByteArray withGenuineFirstBlock(const QByteArray &input)
 {
     const int blocks = 1 + byteAt(input, 0) % 4;
     const QByteArray firstData = input.mid(1, 1 + byteAt(input, 1) % 8);
-    QByteArray block = QByteArray("00000000006") + kPassphrase + QByteArray(13, '\0') + firstData;
-    block = Rc4(ContainerKey(kPassphrase)).applied(block);
+    QByteArray block = QByteArray("00000000006") + kPassphraseBytes + QByteArray(13, '\0') + firstData;
+    block = Rc4(ContainerKey(kPassphraseBytes)).applied(block);
     return littleEndian(blocks) + littleEndian(qint32(block.size())) + block
         + input.mid(1 + firstData.size());
 }

@@ -14,9 +14,6 @@ class GraphSession;
 
 enum class GraphImageFormat { Png, Svg };
 
-// Message number for an image that could not be written.
-inline constexpr int kGraphImageSaveFailed = 1500;
-
 // The format a path's extension names (any letter case), or nothing.
 std::optional<GraphImageFormat> GraphImageFormatOf(const QString &path);
 

@@ -2,6 +2,7 @@
 
 #include "canvas/report_section.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/list_reports.h"
 #include "documents/logged_data_logic.h"
 #include "graph/graph_scaling.h"
@@ -161,9 +162,9 @@ GraphPrintDocument::GraphPrintDocument(const GraphSession &session, GridMeasure 
 {
     const GraphState &s = m_session.state();
     if (s.TotalSamples <= 0)
-        throw AppError(ListReportMessage::NothingToPrint);
+        throw AppError(MessageNumber::NothingToPrint);
     if (s.LastShown == s.FirstShown)
-        throw AppError(GraphPrintMessage::TooFewSamples);
+        throw AppError(MessageNumber::GraphTooFewSamples);
 }
 
 QPageLayout GraphPrintDocument::pageLayout() const

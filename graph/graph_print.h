@@ -15,11 +15,6 @@
 #include <QRectF>
 #include <QString>
 
-namespace GraphPrintMessage {
-// "データが少なすぎます！": the shown range holds a single sample.
-inline constexpr int TooFewSamples = 1130;
-} // namespace GraphPrintMessage
-
 // The window's measures that size the statistics table: the grid's font size
 // (points) and the graph picture's width (twips). The table's columns are
 // measured in the font gridFontSize × printable width / pictureWidth, so the
@@ -61,8 +56,8 @@ class GraphPrintDocument : public PagedDocument
 {
 public:
     // Keeps a copy of the session's state after its last redraw. Throws
-    // AppError(1100) for a data set without samples and
-    // AppError(GraphPrintMessage::TooFewSamples) for a shown range of one sample.
+    // AppError(MessageNumber::NothingToPrint) for a data set without samples and
+    // AppError(MessageNumber::GraphTooFewSamples) for a shown range of one sample.
     GraphPrintDocument(const GraphSession &session, GridMeasure grid);
 
     QPageLayout pageLayout() const override;

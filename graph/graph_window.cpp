@@ -15,6 +15,7 @@
 #include "services/color_dialog.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
+#include "core/message_numbers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -460,33 +461,33 @@ void GraphWindow::saveImage()
     request.filter = QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg)");
     request.fileName = m_session.data().Header.LogName + QStringLiteral(".png");
     request.confirmOverwrite = true;
-    const std::optional<QString> chosen = CurrentPrompts().saveFileName(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<FileChoice> chosen = CurrentPrompts().saveFileName(request);
+    if (!chosen || chosen->path.isEmpty())
         return;
-    QString path = *chosen;
+    QString path = chosen->path;
     if (!GraphImageFormatOf(path))
         path += QStringLiteral(".png");
     const QSize size = m_picture->size() + QSize(0, GraphImageHeaderHeight());
     if (!SaveGraphImage(m_session, path, size, nullptr)) {
-        ShowMessage(kGraphImageSaveFailed);
+        ShowMessage(MessageNumber::GraphImageSaveFailed);
         return;
     }
     m_statusBar->showMessage(QStringLiteral("%1 に保存しました。").arg(path), kImageSavedShownMs);
 }
 
-void GraphWindow::applyMenuMode(int mode)
+void GraphWindow::setMenuMode(int mode)
 {
     if (m_outerHooks)
-        m_outerHooks->applyMenuMode(mode);
+        m_outerHooks->setMenuMode(mode);
 }
 
-void GraphWindow::notifyNotBuilt(const QString &function)
+void GraphWindow::showNotBuilt(const QString &function)
 {
     m_statusBar->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
-void GraphWindow::setMenuWatchEnabled(bool enabled)
+void GraphWindow::setMenuWatchRunning(bool enabled)
 {
     if (m_outerHooks)
-        m_outerHooks->setMenuWatchEnabled(enabled);
+        m_outerHooks->setMenuWatchRunning(enabled);
 }

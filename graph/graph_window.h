@@ -70,9 +70,9 @@ private:
     void pageSetup();
     void print();
 
-    void applyMenuMode(int mode) override;
-    void notifyNotBuilt(const QString &function) override;
-    void setMenuWatchEnabled(bool enabled) override;
+    void setMenuMode(int mode) override;
+    void showNotBuilt(const QString &function) override;
+    void setMenuWatchRunning(bool enabled) override;
 
     GraphSession m_session;
     UiHooks *m_outerHooks;

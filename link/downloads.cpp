@@ -1,13 +1,14 @@
 #include "link/downloads.h"
 
 #include "services/app_state.h"
-#include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "core/wait.h"
-#include "link/link_state.h"
+#include "link/commands.h"
+#include "link/job_steps.h"
 #include "link/transact.h"
 
 #include <algorithm>
@@ -15,64 +16,12 @@
 namespace {
 
 constexpr double kPauseBetweenRequestsMs = 300;
-constexpr int kCommunicatingMenuMode = 3;
 constexpr int kLastPage = 500;
 constexpr int kLastPageStatus = 4;
-constexpr int kSettingsLockedMode = 1;  // logging state in which the instrument refuses writes
-constexpr int kStatusProgressMax = 2;
 
-const QString kNoParameter = QStringLiteral("---");
 const QString kBatteryAlarmSuffix = QStringLiteral("にバッテリ電圧警報がありました");
-const QString kSettingsWindowName = QStringLiteral("設定ウィンドウ");
-
-SettingsWindowHook &SettingsWindow()
-{
-    static SettingsWindowHook hook;
-    return hook;
-}
 
 QString ThreeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
-
-// One request with the standard retries; a failure ends the job with its number.
-void Request(const QString &command, const QString &parameter)
-{
-    const int result = Transact(command, parameter, kStandardRetries, false);
-    if (result != 0)
-        throw AppError(result);
-}
-
-// Failures the operator can fix with what the explanation says.
-bool NeedsExplanation(Transport::OpenFailure failure)
-{
-    using Failure = Transport::OpenFailure;
-    return failure == Failure::DeviceMissing || failure == Failure::PermissionDenied
-        || failure == Failure::DeviceBusy;
-}
-
-// Cancel is honoured only here, between requests.
-void ThrowIfCancelled()
-{
-    if (App().Flags.JobAborted)
-        throw AppError(DownloadError::Cancelled);
-}
-
-int RunJob(void (*job)())
-{
-    try {
-        job();
-        return 0;
-    } catch (const AppError &error) {
-        return error.number();
-    }
-}
-
-bool ShowOutcome(int number)
-{
-    if (number == 0)
-        return true;
-    ShowMessage(number);
-    return false;
-}
 
 // The entries to request: all 99 when the memory is full whatever the count
 // byte says, and never more than the memory can hold.
@@ -81,7 +30,7 @@ int ManualEntryCount(const ManualMemoryEntry &entry)
     if (entry.MemoryFull)
         return kMaxManualEntries;
     if (entry.Count == 0)
-        throw AppError(DownloadError::ManualMemoryEmpty);
+        throw AppError(MessageNumber::ManualMemoryEmpty);
     return std::min<int>(entry.Count, kMaxManualEntries);
 }
 
@@ -107,13 +56,13 @@ void ReadManualMemory()
     RequirePortOpens();
     AppState &app = App();
     app.Flags.ManualFromFile = false;
-    ApplyMenuMode(kCommunicatingMenuMode);
+    ApplyMenuMode(MenuMode::Communicating);
     ManualDataSet &set = app.Data.Manual;
     set.reset();
 
-    Request(QStringLiteral("RY1"), kNoParameter);
-    Request(QStringLiteral("RS1"), kNoParameter);
-    Request(QStringLiteral("RS5"), QStringLiteral("000"));
+    Request(Command::ReadIdentity, kNoParameter);
+    Request(Command::ReadSettings, kNoParameter);
+    Request(Command::ReadManualEntry, ThreeDigits(0));
     const ManualMemoryEntry &entry = app.Status.ManualEntry;
     const int count = ManualEntryCount(entry);
 
@@ -128,7 +77,7 @@ void ReadManualMemory()
         SetProgressValue(n);
         ThrowIfCancelled();
         WaitMilliseconds(kPauseBetweenRequestsMs);
-        Request(QStringLiteral("RS5"), ThreeDigits(n));
+        Request(Command::ReadManualEntry, ThreeDigits(n));
         set.Rows[n] = ManualRowFrom(n, entry);
     }
 }
@@ -170,7 +119,7 @@ void AppendPage(LoggedDataSet &set, int page, const LoggedDataPage &samples)
     for (qsizetype k = 0; k < count; ++k) {
         const int no = page * kSamplesPerPage + int(k) + 1;
         if (no > kMaxRows)
-            throw AppError(DownloadError::RowOutOfRange);
+            throw AppError(MessageNumber::IndexOutOfRange);
         LoggedDataRow &row = set.Rows[no];
         row = {};
         row.No = no;
@@ -190,17 +139,17 @@ void ReadLoggedMemory()
     RequirePortOpens();
     AppState &app = App();
     app.Flags.LoggedFromFile = false;
-    ApplyMenuMode(kCommunicatingMenuMode);
+    ApplyMenuMode(MenuMode::Communicating);
     LoggedDataSet &set = app.Data.Logged;
     set.reset();
 
-    Request(QStringLiteral("RY1"), kNoParameter);
-    Request(QStringLiteral("RS1"), kNoParameter);
+    Request(Command::ReadIdentity, kNoParameter);
+    Request(Command::ReadSettings, kNoParameter);
     WaitMilliseconds(kPauseBetweenRequestsMs);
-    Request(QStringLiteral("RS3"), kNoParameter);
+    Request(Command::ReadLogging, kNoParameter);
     FillLoggedHeader(set.Header, app.Status);
     if (set.Header.DataCount == 0)
-        throw AppError(DownloadError::LoggedMemoryEmpty);
+        throw AppError(MessageNumber::LoggedMemoryEmpty);
     if (app.Status.Logging.BatteryAlarm)
         ReportBatteryAlarm(set.Header, app.Status.Logging);
 
@@ -208,7 +157,7 @@ void ReadLoggedMemory()
     for (int page = 0; page <= kLastPage; ++page) {
         SetProgressValue(page + 1);
         ThrowIfCancelled();
-        Request(QStringLiteral("RS6"), ThreeDigits(page));
+        Request(Command::ReadLoggedPage, ThreeDigits(page));
         AppendPage(set, page, app.Status.LoggedPage);
         WaitMilliseconds(kPauseBetweenRequestsMs);
         if (app.Status.LoggedPage.PageStatus == kLastPageStatus)
@@ -216,52 +165,24 @@ void ReadLoggedMemory()
     }
 }
 
-void ReadStatusThenEditSettings()
-{
-    SetProgressMax(kStatusProgressMax);
-    RequirePortOpens();
-    Request(QStringLiteral("RS3"), kNoParameter);
-    if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
-        throw AppError(DownloadError::SettingsRefused);
-    SettingsWindow()();
-}
-
 } // namespace
 
-void ExplainOpenFailure()
+int DownloadManualData()
 {
-    const Transport *port = Link().port();
-    if (port && NeedsExplanation(port->openFailure()))
-        CurrentPrompts().message(
-            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+    return ErrorNumberOf(ReadManualMemory);
 }
 
-void RequirePortOpens()
+int DownloadLoggedData()
 {
-    LinkState &link = Link();
-    const bool opened = SetPortOpen(link, true);
-    if (!opened)
-        ExplainOpenFailure();
-    (void)SetPortOpen(link, false);
-    if (!opened)
-        throw AppError(DownloadError::PortUnavailable);
+    return ErrorNumberOf(ReadLoggedMemory);
 }
 
-void SetSettingsWindowHook(SettingsWindowHook hook) { SettingsWindow() = std::move(hook); }
-
-int DownloadManualData() { return RunJob(ReadManualMemory); }
-
-int DownloadLoggedData() { return RunJob(ReadLoggedMemory); }
-
-bool fnc_ManualDataRead() { return ShowOutcome(DownloadManualData()); }
-
-bool fnc_LoggerDataRead() { return ShowOutcome(DownloadLoggedData()); }
-
-bool fnc_StatusDataRead()
+bool fnc_ManualDataRead()
 {
-    if (!SettingsWindow()) {
-        NotifyNotBuilt(kSettingsWindowName);
-        return false;
-    }
-    return ShowOutcome(RunJob(ReadStatusThenEditSettings));
+    return ShowJobOutcome(DownloadManualData());
+}
+
+bool fnc_LoggerDataRead()
+{
+    return ShowJobOutcome(DownloadLoggedData());
 }

@@ -8,13 +8,13 @@ namespace {
 
 constexpr int kParameterLength = 3;
 
-std::optional<QByteArray> PayloadFor(const QByteArray &command, const InstrumentStatus &status)
+std::optional<QByteArray> PayloadFor(const QString &command, const InstrumentStatus &status)
 {
-    if (command == "WS1")
+    if (command == Command::WriteSettings)
         return EncodeSettingsPayload(status.Settings);
-    if (command == "WS2")
+    if (command == Command::WriteControl)
         return EncodeControlPayload(status.Recording);
-    if (command == "WS3")
+    if (command == Command::WriteLogging)
         return EncodeLoggingPayload(status.Logging);
     return QByteArray();
 }
@@ -41,7 +41,7 @@ std::optional<QByteArray> AssembleFrame(const QString &commandText, const Instru
     const QString commandPart = commandText.left(FrameLayout::CommandLength);
     const QByteArray command = commandPart.toLatin1();
     const std::optional<QByteArray> parameter = ParameterField(commandText.mid(FrameLayout::CommandLength));
-    const std::optional<QByteArray> payload = PayloadFor(command, status);
+    const std::optional<QByteArray> payload = PayloadFor(commandPart, status);
     if (QString::fromLatin1(command) != commandPart || !parameter || !payload)
         return std::nullopt;
 
@@ -106,7 +106,7 @@ bool VerifyAnswerChecksum(const QByteArray &answer)
 int AnswerTimeoutFor(const QString &command)
 {
     constexpr int kPageMs = 500, kReadMs = 300, kWriteMs = 600;
-    if (command == QLatin1String("RS6"))
+    if (command == Command::ReadLoggedPage)
         return kPageMs;
     return command.startsWith(QLatin1Char('R')) ? kReadMs : kWriteMs;
 }

@@ -8,6 +8,7 @@
 // the two checksum nibbles, CR LF.
 
 #include "core/records.h"
+#include "link/commands.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,9 +38,6 @@ inline constexpr int AnswerTrailer = 2;
 inline constexpr int DataMarkPosition = 7;
 inline constexpr char DataMark = '=';
 } // namespace FrameLayout
-
-// The parameter text meaning "no parameter"; it travels as the ASCII digits "000".
-inline const QString kNoParameter = QStringLiteral("---");
 
 // Builds the request for commandText (command followed by its parameter, six
 // characters). Write commands take their payload from status. False when the

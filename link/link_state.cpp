@@ -38,7 +38,6 @@ void ResetLinkForTesting()
     link->ReceiveBuffer.clear();
     link->AnswerTimeoutMs = defaults.AnswerTimeoutMs;
     link->TimedOut = false;
-    link->PortProbeMode = false;
     link->setPortNumber(defaults.portNumber());
 }
 

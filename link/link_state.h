@@ -29,11 +29,15 @@ public:
     QByteArray ReceiveBuffer;
     int AnswerTimeoutMs = 600;
     bool TimedOut = false;
-    bool PortProbeMode = false;
 
     QTimer &timeoutTimer() { return m_timeoutTimer; }
 
+    // True while an exchange or a port check holds the port (see LinkClaim).
+    bool busy() const { return m_busy; }
+
 private:
+    friend class LinkClaim;
+
     void collectReceived();
     void reportLineError();
 
@@ -41,6 +45,36 @@ private:
     QTimer m_timeoutTimer;
     int m_portNumber = 4;
     bool m_showingLineError = false;
+    bool m_busy = false;
+};
+
+// Holds the link for one exchange or port check. Their waits let events run,
+// and an event may start another exchange; it finds the link claimed and must
+// leave the port alone, or it would close the port and clear the answer under
+// the first one.
+class LinkClaim
+{
+public:
+    explicit LinkClaim(LinkState &link)
+        : m_link(link)
+        , m_claimed(!link.m_busy)
+    {
+        link.m_busy = true;
+    }
+    ~LinkClaim()
+    {
+        if (m_claimed)
+            m_link.m_busy = false;
+    }
+    LinkClaim(const LinkClaim &) = delete;
+    LinkClaim &operator=(const LinkClaim &) = delete;
+
+    // False when another exchange held the link already.
+    bool claimed() const { return m_claimed; }
+
+private:
+    LinkState &m_link;
+    bool m_claimed;
 };
 
 // The one link of the program, created on first use (it needs the Qt

@@ -2,6 +2,7 @@
 
 #include "services/app_state.h"
 #include "services/prompts.h"
+#include "link/commands.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -25,6 +26,8 @@ constexpr int kConfirmAttempts = 3;
 
 const QString kPortItemPrefix = QStringLiteral("COMポート");
 const QString kFoundText = QStringLiteral("ポート%1に設定しました");
+const QString kFoundRunInstrumentText = QStringLiteral("%1に設定しました");
+const QString kDefaultRunInstrumentName = QStringLiteral("指定のデバイス");
 const QString kNotFoundText = QStringLiteral("通信エラーが発生しました！本体が接続されていない可能性があります。");
 const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正です。");
 
@@ -32,7 +35,7 @@ const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正で�
 // that looks like the instrument.
 bool InstrumentAnswers()
 {
-    return Transact(QStringLiteral("RS4"), QStringLiteral("---"), 0, false) == 0;
+    return Transact(Command::ReadLive, kNoParameter, 0, false, ExchangeMode::Probe) == 0;
 }
 
 // Points the running link at port n and the device configured for it.
@@ -41,6 +44,12 @@ void UsePort(int port)
     LinkState &link = Link();
     link.setPortNumber(port);
     link.setPort(std::make_unique<SerialTransport>(DeviceForPort(App().Settings, port)));
+}
+
+// Points the running link at a device no port names; the port number stays.
+void UseDevice(const QString &device)
+{
+    Link().setPort(std::make_unique<SerialTransport>(device));
 }
 
 // The port the running program uses, to go back to when a port was tried in
@@ -58,9 +67,14 @@ struct RunningPort {
     }
     void restore() const
     {
-        LinkState &link = Link();
-        link.setPortNumber(number);
-        link.setPort(std::make_unique<SerialTransport>(device));
+        Link().setPortNumber(number);
+        UseDevice(device);
+    }
+    // A device given for this run alone (the demo instrument, --device), which
+    // the settings file does not name for the running port.
+    QString runOnlyDevice() const
+    {
+        return device == DeviceForPort(App().Settings, number) ? QString() : device;
     }
 };
 
@@ -83,7 +97,7 @@ void Tell(const QString &text)
 } // namespace
 
 // Keeps a second search or confirmation from starting inside a running one
-// (their waits let the buttons be pressed), and probe mode from outliving it.
+// (their waits let the buttons be pressed).
 class frmPortSelect::BusyScope
 {
 public:
@@ -92,11 +106,9 @@ public:
         m_dialog.m_busy = true;
         m_dialog.m_cancelRequested = false;
         setButtonsEnabled(false);
-        Link().PortProbeMode = true;
     }
     ~BusyScope()
     {
-        Link().PortProbeMode = false;
         setButtonsEnabled(true);
         m_dialog.m_busy = false;
     }
@@ -106,15 +118,18 @@ public:
 private:
     void setButtonsEnabled(bool enabled)
     {
-        for (QWidget *control : {static_cast<QWidget *>(m_dialog.autoSearchButton), static_cast<QWidget *>(m_dialog.okButton),
-                                 static_cast<QWidget *>(m_dialog.assignDeviceButton)})
-            control->setEnabled(enabled);
+        m_dialog.autoSearchButton->setEnabled(enabled);
+        m_dialog.okButton->setEnabled(enabled);
+        m_dialog.assignDeviceButton->setEnabled(enabled && !m_dialog.runEntryListed());
     }
 
     frmPortSelect &m_dialog;
 };
 
-frmPortSelect::frmPortSelect(QWidget *parent) : QDialog(parent)
+frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName)
+    : QDialog(parent)
+    , m_runDevice(RunningPort::current().runOnlyDevice())
+    , m_runName(runInstrumentName.isEmpty() ? kDefaultRunInstrumentName : runInstrumentName)
 {
     buildControls();
     loadPortList();
@@ -125,8 +140,8 @@ void frmPortSelect::buildControls()
     setObjectName(QStringLiteral("frmPortSelect"));
     setWindowTitle(QStringLiteral("ポート設定"));
     setMinimumWidth(420);
-    portHint = new QLabel(
-        QStringLiteral("設定ポートはお使いのパソコンにより異なります。　 通信ポートをご確認の上設定してください。 "));
+    portHint = new QLabel(QStringLiteral(
+        "設定ポートはお使いのパソコンにより異なります。　 通信ポートをご確認の上設定してください。 "));
     portHint->setWordWrap(true);
     commList = new QComboBox;
     deviceLabel = new QLabel;
@@ -186,31 +201,59 @@ void frmPortSelect::loadPortList()
     for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
         commList->addItem(kPortItemPrefix + QString::number(port));
     deviceCombo->addItems(DetectedSerialDevices());
+    if (!m_runDevice.isEmpty())
+        commList->addItem(m_runName);
     refreshDeviceTips();
     // A stored number outside the list selects nothing rather than a port not in use.
     const int running = Link().portNumber();
-    commList->setCurrentIndex(running >= kFirstPortNumber && running <= kLastPortNumber ? running - 1 : -1);
+    if (!m_runDevice.isEmpty())
+        commList->setCurrentIndex(kRunEntryIndex);
+    else
+        commList->setCurrentIndex(
+            running >= kFirstPortNumber && running <= kLastPortNumber ? running - 1 : -1);
     showDeviceOfListedPort();
 }
 
 int frmPortSelect::listedPort() const
 {
     const int index = commList->currentIndex();
-    return index < 0 ? 0 : index + 1;
+    return index < 0 || index == kRunEntryIndex ? 0 : index + 1;
+}
+
+bool frmPortSelect::runEntryListed() const
+{
+    return !m_runDevice.isEmpty() && commList->currentIndex() == kRunEntryIndex;
+}
+
+QString frmPortSelect::deviceAt(int index) const
+{
+    if (index == kRunEntryIndex)
+        return m_runDevice;
+    return index < 0 ? QString() : DeviceForPort(App().Settings, index + 1);
+}
+
+void frmPortSelect::useEntry(int index)
+{
+    if (index == kRunEntryIndex)
+        UseDevice(m_runDevice);
+    else
+        UsePort(index + 1);
 }
 
 void frmPortSelect::showDeviceOfListedPort()
 {
-    const int port = listedPort();
-    const QString device = port > 0 ? DeviceForPort(App().Settings, port) : QString();
+    const QString device = deviceAt(commList->currentIndex());
     deviceLabel->setText(device);
     deviceCombo->setEditText(device);
+    // The device of this run is given on the command line, not assigned.
+    deviceCombo->setEnabled(!runEntryListed());
+    assignDeviceButton->setEnabled(!runEntryListed() && !m_busy);
 }
 
 void frmPortSelect::refreshDeviceTips()
 {
     for (int index = 0; index < commList->count(); ++index)
-        commList->setItemData(index, DeviceForPort(App().Settings, index + 1), Qt::ToolTipRole);
+        commList->setItemData(index, deviceAt(index), Qt::ToolTipRole);
 }
 
 void frmPortSelect::onAssignDeviceClicked()
@@ -221,8 +264,9 @@ void frmPortSelect::onAssignDeviceClicked()
     SetDeviceForPort(App().Settings, port, deviceCombo->currentText().trimmed());
     refreshDeviceTips();
     showDeviceOfListedPort();
-    // The running link follows a new device for its own port at once.
-    if (port == Link().portNumber() && !PortIsOpen())
+    // The running link follows a new device for its own port at once, unless
+    // this run uses a device of its own.
+    if (port == Link().portNumber() && m_runDevice.isEmpty() && !PortIsOpen())
         UsePort(port);
 }
 
@@ -234,17 +278,18 @@ void frmPortSelect::onAutoSearchClicked()
     {
         BusyScope busy(*this);
         for (int pass = 0; pass < kSearchPasses; ++pass) {
-            for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port) {
+            for (const int index : searchOrder()) {
                 if (m_cancelRequested)
                     break;
-                UsePort(port);
+                useEntry(index);
                 if (!PortIsOpen())
                     (void)SetPortOpen(Link(), true);
                 const bool found = InstrumentAnswers();
                 ClosePort();
                 if (found) {
-                    commList->setCurrentIndex(port - 1);
-                    Tell(kFoundText.arg(port));
+                    commList->setCurrentIndex(index);
+                    Tell(index == kRunEntryIndex ? kFoundRunInstrumentText.arg(m_runName)
+                                                 : kFoundText.arg(index + 1));
                     return;
                 }
             }
@@ -261,11 +306,21 @@ void frmPortSelect::onAutoSearchClicked()
     Tell(kNotFoundText);
 }
 
-bool frmPortSelect::probeListedPort(int port)
+QList<int> frmPortSelect::searchOrder() const
+{
+    QList<int> order;
+    if (!m_runDevice.isEmpty())
+        order.append(kRunEntryIndex);
+    for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
+        order.append(port - 1);
+    return order;
+}
+
+bool frmPortSelect::probeListedEntry()
 {
     BusyScope busy(*this);
     ClosePort();
-    UsePort(port);
+    useEntry(commList->currentIndex());
     if (!SetPortOpen(Link(), true)) {
         const QString reason = Link().port()->errorText();
         ClosePort();
@@ -288,16 +343,21 @@ void frmPortSelect::onOkClicked()
     if (m_busy)
         return;
     const int port = listedPort();
-    if (port == 0) {
+    if (port == 0 && !runEntryListed()) {
         Tell(kInvalidPortText);
         return;
     }
     const RunningPort portInUse = RunningPort::current();
-    if (!probeListedPort(port)) {
+    if (!probeListedEntry()) {
         // A port where the instrument did not answer never becomes the running one.
         portInUse.restore();
         if (m_cancelRequested)
             QDialog::reject();
+        return;
+    }
+    // The instrument of this run is for this run alone: nothing to store.
+    if (runEntryListed()) {
+        accept();
         return;
     }
     clsINIFile &settings = App().Settings;

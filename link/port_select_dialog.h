@@ -5,6 +5,7 @@
 // OK, which stores the port only after the instrument has answered on it.
 
 #include <QDialog>
+#include <QList>
 
 class QComboBox;
 class QLabel;
@@ -14,7 +15,9 @@ class frmPortSelect : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmPortSelect(QWidget *parent = nullptr);
+    // runInstrumentName: how the list names a device that this run alone uses
+    // (the demo instrument, --device), which is then one of the choices.
+    explicit frmPortSelect(QWidget *parent = nullptr, const QString &runInstrumentName = QString());
 
     QComboBox *commList = nullptr;
     QLabel *portHint = nullptr;
@@ -45,9 +48,19 @@ private:
     void loadPortList();
     void showDeviceOfListedPort();
     void refreshDeviceTips();
+    // The port number of the listed entry; 0 for none and for the run's own device.
     int listedPort() const;
-    [[nodiscard]] bool probeListedPort(int port);
+    bool runEntryListed() const;
+    QString deviceAt(int index) const;
+    // Points the running link at the device of a list entry.
+    void useEntry(int index);
+    // The run's own device first, then COM1..COM16.
+    QList<int> searchOrder() const;
+    [[nodiscard]] bool probeListedEntry();
 
+    static constexpr int kRunEntryIndex = 16; // after COM1..COM16
+    const QString m_runDevice; // empty when the run uses a configured port
+    const QString m_runName;
     bool m_busy = false;
     bool m_cancelRequested = false;
 };

@@ -1,5 +1,6 @@
 #include "link/status_codec.h"
 
+#include "core/error.h"
 #include "core/temperature.h"
 #include "link/frames.h"
 
@@ -205,8 +206,16 @@ public:
         m_bytes[pos] = char(value >> 8);
         m_bytes[pos + 1] = char(value & 0xFF);
     }
-    // The low 16 bits of the raw value, high byte first.
-    void reading(int pos, double value) { word(pos, TemperatureToRaw(value) & 0xFFFF); }
+    // The low 16 bits of the raw value, high byte first. A value without a
+    // raw number at all (beyond 32 bits, not a number) spoils the payload.
+    void reading(int pos, double value)
+    {
+        try {
+            word(pos, TemperatureToRaw(value) & 0xFFFF);
+        } catch (const AppError &) {
+            m_ok = false;
+        }
+    }
     void clock(int yearPos, int weekdayPos, int hourPos, const ClockFields &c, int weekday)
     {
         bcd(yearPos, c.year % 100);

@@ -2,6 +2,7 @@
 
 #include "services/app_state.h"
 #include "services/message_catalog.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "link/frames.h"
 #include "link/link_state.h"
@@ -44,24 +45,24 @@ Arrival AwaitAnswer(LinkState &link)
     return arrival.value_or(Arrival::TimedOut);
 }
 
-int CheckAnswer(LinkState &link, const QString &command)
+int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
 {
-    const bool probing = link.PortProbeMode;
+    const bool probing = mode == ExchangeMode::Probe;
     link.AnswerTimeoutMs = AnswerTimeoutFor(command);
     if (!AnswerTimer(link, AnswerTimerMode::Start))
-        return probing ? LinkError::ProbeNoAnswer : LinkError::TimerStartFailed;
+        return probing ? TransactResult::ProbeNoAnswer : MessageNumber::TimerStartFailed;
     const Arrival arrival = AwaitAnswer(link);
     const bool stopped = AnswerTimer(link, AnswerTimerMode::Stop);
     if (arrival == Arrival::TimedOut)
-        return probing ? LinkError::ProbeNoAnswer : LinkError::AnswerTimeout;
+        return probing ? TransactResult::ProbeNoAnswer : MessageNumber::AnswerTimeout;
     if (arrival == Arrival::TooLong)
-        return LinkError::AnswerTooLong;
+        return MessageNumber::Overflow;
     if (!stopped)
-        return LinkError::TimerStopFailed;
+        return MessageNumber::TimerStopFailed;
 
     const QByteArray answer = link.ReceiveBuffer;
     if (!VerifyAnswerChecksum(answer))
-        return LinkError::ChecksumMismatch;
+        return MessageNumber::ChecksumMismatch;
     if (const int error = AcknowledgementError(answer.mid(FrameLayout::ContentStart, 5)))
         return error;
     const bool dataAnswer = answer.size() > FrameLayout::DataMarkPosition
@@ -69,26 +70,41 @@ int CheckAnswer(LinkState &link, const QString &command)
     if (dataAnswer) {
         // A data answer that does not decode must not pass for a fresh record.
         if (DecodeDataAnswer(answer, App().Status) == DecodeOutcome::Malformed)
-            return LinkError::AnswerMalformed;
-        return LinkError::None;
+            return MessageNumber::AnswerMalformed;
+        return TransactResult::Success;
     }
-    return probing ? LinkError::ProbeNoAnswer : LinkError::None;
+    return probing ? TransactResult::ProbeNoAnswer : TransactResult::Success;
 }
 
-int RunAttempts(LinkState &link, const QString &command, const QString &parameter, int retries)
+int RunAttempts(
+    LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
 {
-    int result = LinkError::None;
+    int result = TransactResult::Success;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         QByteArray frame;
         if (!SendCommand(frame, command, parameter))
-            return LinkError::SendFailed;
-        result = ReceiveAnswer(command);
-        if (result == LinkError::None || result == LinkError::ProbeNoAnswer)
+            return MessageNumber::SendFailed;
+        result = ReceiveAnswer(command, mode);
+        if (result == TransactResult::Success || result == TransactResult::ProbeNoAnswer)
             return result;
-        if (link.PortProbeMode)
-            return LinkError::None; // any answer at all shows that an instrument is there
+        if (mode == ExchangeMode::Probe)
+            return TransactResult::Success; // any answer at all shows that an instrument is there
         WaitMilliseconds(kRetryPauseMs);
     }
+    return result;
+}
+
+// Opens the port, runs the attempts and closes the port on every way out, so
+// other programs may use it between exchanges; the first failure stays the
+// one reported.
+int Exchange(
+    LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
+{
+    if (!SetPortOpen(link, true))
+        return MessageNumber::PortOpenFailed;
+    int result = RunAttempts(link, command, parameter, std::max(retries, 0), mode);
+    if (!SetPortOpen(link, false) && result != MessageNumber::SendFailed)
+        result = MessageNumber::PortUnavailable;
     return result;
 }
 
@@ -109,14 +125,14 @@ int AcknowledgementError(const QByteArray &code)
         { "A0022", 922 },
         { "A0099", 999 },
     };
-    return errors.value(code, LinkError::None);
+    return errors.value(code, TransactResult::Success);
 }
 
 bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter)
 {
     LinkState &link = Link();
     if (!BuildFrame(command + parameter, App().Status, frame)) {
-        ShowMessage(LinkError::FrameBuildFailed);
+        ShowMessage(MessageNumber::FrameBuildFailed);
         return false;
     }
     link.ReceiveBuffer.clear();
@@ -124,31 +140,27 @@ bool SendCommand(QByteArray &frame, const QString &command, const QString &param
     if (port)
         port->discardInput();
     if (!port || !port->write(frame)) {
-        ShowMessage(LinkError::SendFailed);
+        ShowMessage(MessageNumber::SendFailed);
         return false;
     }
     return true;
 }
 
-int ReceiveAnswer(const QString &command)
+int ReceiveAnswer(const QString &command, ExchangeMode mode)
 {
     LinkState &link = Link();
-    const int result = CheckAnswer(link, command);
+    const int result = CheckAnswer(link, command, mode);
     link.ReceiveBuffer.clear();
     return result;
 }
 
-int Transact(const QString &command, const QString &parameter, int retries, bool showErrors)
+int Transact(
+    const QString &command, const QString &parameter, int retries, bool showErrors, ExchangeMode mode)
 {
     LinkState &link = Link();
-    int result = LinkError::PortOpenFailed;
-    if (SetPortOpen(link, true)) {
-        result = RunAttempts(link, command, parameter, std::max(retries, 0));
-        // The port is closed on every way out, so other programs may use it
-        // between transactions; the first failure stays the one reported.
-        if (!SetPortOpen(link, false) && result != LinkError::SendFailed)
-            result = LinkError::PortCloseFailed;
-    }
+    const LinkClaim claim(link);
+    const int result
+        = claim.claimed() ? Exchange(link, command, parameter, retries, mode) : MessageNumber::LinkBusy;
     if (result > 0)
         ShowMessage(result, showErrors);
     return result;

@@ -8,22 +8,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The numbers an exchange ends with (0 success). Numbers below 513 are general
-// errors that end the exchange but are never shown.
-namespace LinkError {
-inline constexpr int None = 0;
+// What an exchange ends with besides the message numbers of
+// core/message_numbers.h (513..540, 901..999, 8021, and 6 for an overlong answer).
+namespace TransactResult {
+inline constexpr int Success = 0;
 inline constexpr int ProbeNoAnswer = -1; // port probing: no answer, or a bare acknowledgement
-inline constexpr int AnswerTooLong = 6; // LEN above 249: the answer cannot fit the receiver
-inline constexpr int AnswerTimeout = 513;
-inline constexpr int SendFailed = 516;
-inline constexpr int TimerStartFailed = 517;
-inline constexpr int TimerStopFailed = 518;
-inline constexpr int ChecksumMismatch = 519;
-inline constexpr int FrameBuildFailed = 520;
-inline constexpr int AnswerMalformed = 521; // the data answer does not have its command's layout
-inline constexpr int PortOpenFailed = 532;
-inline constexpr int PortCloseFailed = 8021;
-} // namespace LinkError
+} // namespace TransactResult
 
 // Retries every caller in the program uses (7 attempts); port probing uses 0.
 inline constexpr int kStandardRetries = 6;
@@ -34,11 +24,20 @@ inline constexpr int kRetryPauseMs = 300;
 // and for any five characters that are not an error code.
 int AcknowledgementError(const QByteArray &code);
 
+// How an exchange takes silence and failed answers.
+enum class ExchangeMode {
+    Normal,
+    // Port probing: no answer, or a bare acknowledgement, gives −1 after one
+    // attempt; any other answer, even a faulty one, shows an instrument (0).
+    Probe,
+};
+
 // Runs retries + 1 attempts of command with parameter on Link(). Returns
 // 0 on success (the decoded record is in App().Status), −1 only while probing,
 // else the number of the last failure, which is also shown when showErrors.
-[[nodiscard]] int Transact(
-    const QString &command, const QString &parameter, int retries, bool showErrors = false);
+// While another exchange runs it returns 540 at once, without touching the port.
+[[nodiscard]] int Transact(const QString &command, const QString &parameter, int retries,
+    bool showErrors = false, ExchangeMode mode = ExchangeMode::Normal);
 
 // Builds the request into frame, empties the receive buffer, discards the
 // driver's input and writes the frame. A failure is shown at once (520 for the
@@ -47,4 +46,4 @@ int AcknowledgementError(const QByteArray &code);
 
 // Waits for the answer to command and handles it: 0, −1 while probing, or an
 // error number. Shows nothing.
-[[nodiscard]] int ReceiveAnswer(const QString &command);
+[[nodiscard]] int ReceiveAnswer(const QString &command, ExchangeMode mode = ExchangeMode::Normal);

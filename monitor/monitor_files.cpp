@@ -13,7 +13,7 @@ QString MonitorFileNameFor(DateTime now)
 QString FreeAutosavePath(const QString &folder, const QString &fileName)
 {
     const QString base = folder + QLatin1Char('/') + fileName;
-    const QString extension = QLatin1Char('.') + DataKind::Monitor;
+    const QString extension = QLatin1Char('.') + DataKindName(DataKind::Monitor);
     QString path = base + extension;
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = base + QStringLiteral("_%1").arg(n) + extension;

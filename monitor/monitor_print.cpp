@@ -3,6 +3,7 @@
 #include "canvas/canvas_region.h"
 #include "canvas/report_section.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "monitor/monitor_graph.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_scales.h"
@@ -88,7 +89,7 @@ MonitorPrintDocument::MonitorPrintDocument(
     , m_printedAt(printedAt)
 {
     if (data.Header.KeptCount <= 0)
-        throw AppError(MonitorMessage::NothingToPrint);
+        throw AppError(MessageNumber::NothingToPrint);
 }
 
 QPageLayout MonitorPrintDocument::pageLayout() const

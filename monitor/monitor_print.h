@@ -35,7 +35,7 @@ class MonitorPrintDocument : public PagedDocument
 {
 public:
     // Reads data and settings while it is painted, so both must outlive it.
-    // Throws AppError(1100) when data keep no samples.
+    // Throws AppError(MessageNumber::NothingToPrint) when data keep no samples.
     MonitorPrintDocument(
         const MonitorDataSet &data, const MonitorGraphSettings &settings, DateTime printedAt);
 

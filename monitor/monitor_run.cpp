@@ -8,6 +8,7 @@
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_journal.h"
 #include "services/app_state.h"
+#include "core/message_numbers.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ void MonitorRun::beginPass(bool continuing)
     m_lastError = 0;
     const int seconds = IntervalSecondsOf(m_text.intervalText);
     if (seconds == 0)
-        throw AppError(MonitorMessage::BadInterval);
+        throw AppError(MessageNumber::BadMonitorInterval);
     m_stopRequested = false;
     m_running = true;
     if (!continuing) {
@@ -78,7 +79,7 @@ void MonitorRun::beginPass(bool continuing)
             m_exchanging = true;
             const int result = m_exchange(command);
             m_exchanging = false;
-            if (result != LinkError::None) {
+            if (result != TransactResult::Success) {
                 m_running = false;
                 throw AppError(result);
             }
@@ -133,7 +134,7 @@ void MonitorRun::takeSample(SampleKind kind)
     m_exchanging = true;
     const int result = m_exchange(kLiveCommand);
     m_exchanging = false;
-    if (result == LinkError::PortOpenFailed) {
+    if (result == MessageNumber::PortOpenFailed) {
         // The adapter is gone: the run ends without a stop sample.
         m_lastError = result;
         m_stopRequested = true;
@@ -163,7 +164,7 @@ void MonitorRun::finishPass(bool continuing)
 {
     m_timer->stop();
     // Without a port there is no stop sample, and a full data set takes none.
-    if (!continuing && m_lastError != LinkError::PortOpenFailed && !full())
+    if (!continuing && m_lastError != MessageNumber::PortOpenFailed && !full())
         takeSample(SampleKind::Stop);
     m_session.findExtremePositions();
     if (continuing) {

@@ -25,15 +25,6 @@
 
 class MonitorJournal;
 
-namespace MonitorMessage {
-inline constexpr int NothingToPrint = 1100;
-inline constexpr int BadInterval = 1201;
-inline constexpr int UnsavedQuestion = 1210;
-inline constexpr int RecoverQuestion = 1220;
-inline constexpr int JournalFailed = 1221;
-inline constexpr int IntervalListUnreadable = 1222;
-} // namespace MonitorMessage
-
 // What Start takes from the window's fields.
 struct MonitorRunText {
     QString fileName;

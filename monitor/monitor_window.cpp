@@ -17,6 +17,7 @@
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
+#include "core/message_numbers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,12 +40,6 @@ constexpr int kListWidth = 360;
 constexpr int kButtonWidth = 92;
 constexpr int kValuePointSize = 24;
 constexpr int kColorBoxSize = 14;
-
-namespace MenuMode {
-constexpr int NoChild = 1;
-constexpr int MonitorIdle = 4;
-constexpr int MonitorRunning = 5;
-} // namespace MenuMode
 
 QPushButton *NewButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -237,7 +232,7 @@ void frmMonitor::loadIntervals()
     m_interval->addItems(list.items);
     m_interval->setCurrentIndex(list.selected);
     if (list.fileUnreadable)
-        ShowMessage(MonitorMessage::IntervalListUnreadable);
+        ShowMessage(MessageNumber::IntervalListUnreadable);
 }
 
 void frmMonitor::openLive()
@@ -371,9 +366,9 @@ void frmMonitor::runEnded()
     if (m_splitFailure)
         ShowOutcome(*std::exchange(m_splitFailure, std::nullopt));
     if (std::exchange(m_journalFailed, false))
-        ShowMessage(MonitorMessage::JournalFailed);
-    if (m_run.lastError() == LinkError::PortOpenFailed)
-        ShowMessage(LinkError::PortOpenFailed);
+        ShowMessage(MessageNumber::MonitorJournalFailed);
+    if (m_run.lastError() == MessageNumber::PortOpenFailed)
+        ShowMessage(MessageNumber::PortOpenFailed);
 }
 
 void frmMonitor::dataSetSplit(const QString &, const QString &fileName)
@@ -417,7 +412,7 @@ void frmMonitor::sub_LocalToGlobalType()
 void frmMonitor::sub_PrintData()
 {
     if (m_session.keptCount() == 0)
-        throw AppError(MonitorMessage::NothingToPrint);
+        throw AppError(MessageNumber::NothingToPrint);
     sub_LocalToGlobalType();
     PreviewListReport(DataKind::Monitor, this);
 }
@@ -449,7 +444,7 @@ void frmMonitor::onDrawSetClicked()
 bool frmMonitor::clearData()
 {
     if (m_session.unsaved() && m_session.keptCount() > 0) {
-        switch (ShowMessage(MonitorMessage::UnsavedQuestion)) {
+        switch (ShowMessage(MessageNumber::MonitorUnsaved)) {
         case MessageResult::Yes:
             onSaveClicked();
             if (m_session.unsaved())

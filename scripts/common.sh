@@ -4,7 +4,7 @@
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$repo_root/build"
 
-packages=(qt6-base-dev qt6-serialport-dev qt6-svg-dev fonts-ipafont-gothic xvfb xauth poppler-utils
+packages=(qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth poppler-utils
           libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build g++ clang
           scdoc librsvg2-bin desktop-file-utils appstream man-db)
 

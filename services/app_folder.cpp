@@ -17,6 +17,13 @@ bool holdsInit(const QString &folder)
     return QFileInfo(folder + u'/' + kInitFolderName).isDir();
 }
 
+// A failed seeding leaves no INIT; the missing catalog is then reported.
+void seedWhenMissing(const QString &folder, const QString &defaults)
+{
+    if (!holdsInit(folder) && QFileInfo(defaults).isDir())
+        (void)SeedInitFolder(folder, defaults);
+}
+
 } // namespace
 
 QString InstalledDataFolder(const QString &executableDir)
@@ -33,14 +40,18 @@ AppFolderCandidates AppFolderCandidates::forThisRun(const QString &option)
 
 QString ChooseAppFolder(const AppFolderCandidates &candidates)
 {
-    if (!candidates.option.isEmpty())
-        return QFileInfo(candidates.option).absoluteFilePath();
+    if (!candidates.option.isEmpty()) {
+        const QString given = QFileInfo(candidates.option).absoluteFilePath();
+        // A program run from its build tree or a portable copy has no installed
+        // defaults but INIT beside it.
+        const bool installed = QFileInfo(candidates.installedDefaults).isDir();
+        seedWhenMissing(given,
+            installed ? candidates.installedDefaults : candidates.executableDir + u'/' + kInitFolderName);
+        return given;
+    }
     if (!candidates.executableDir.isEmpty() && holdsInit(candidates.executableDir))
         return candidates.executableDir;
-    if (!holdsInit(candidates.userDataDir) && QFileInfo(candidates.installedDefaults).isDir()) {
-        // A failed seeding leaves no INIT; the missing catalog is then reported.
-        (void)SeedInitFolder(candidates.userDataDir, candidates.installedDefaults);
-    }
+    seedWhenMissing(candidates.userDataDir, candidates.installedDefaults);
     return candidates.userDataDir;
 }
 

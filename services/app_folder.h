@@ -3,7 +3,8 @@
 // The application folder, which holds INIT (settings, message catalog) and
 // AUTOSAVE: the folder given on the command line; else the executable's folder
 // when it holds INIT (build tree, portable copy); else the per-user data
-// folder, whose INIT is seeded from the installed defaults on first start.
+// folder. A given or per-user folder without INIT is seeded from the installed
+// defaults.
 
 #include <QString>
 
@@ -25,7 +26,7 @@ struct AppFolderCandidates {
 // the build tree (which holds the manual there too) all work.
 QString InstalledDataFolder(const QString &executableDir);
 
-// The application folder; seeds the per-user folder when it is chosen and has no INIT yet.
+// The application folder; seeds the given or per-user folder when it is chosen and has no INIT yet.
 QString ChooseAppFolder(const AppFolderCandidates &candidates);
 
 // Copies the files of defaults into folder/INIT, which must not exist yet. The

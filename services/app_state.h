@@ -11,17 +11,7 @@
 
 #include <QString>
 
-// Jobs of the progress dialog.
-namespace WaitJobCode {
-inline constexpr int ManualDownload = 0;
-inline constexpr int LoggedDownload = 1;
-inline constexpr int StatusRead = 2;
-inline constexpr int TimedWait = 4;
-} // namespace WaitJobCode
-
 struct SharedFlags {
-    int WaitJob = WaitJobCode::ManualDownload;
-    bool JobAborted = false;
     bool ManualFromFile = false;
     bool LoggedFromFile = false;
     bool MonitorFromFile = false;

@@ -19,7 +19,7 @@ public:
     // File > Print; throws AppError(1100) when there is nothing to print.
     virtual void sub_PrintData() = 0;
     // File > Save As; only called while hasSaveButton() and saveEnabled().
-    virtual void onSaveClicked() {}
+    virtual void onSaveClicked() { }
     virtual bool hasSaveButton() const { return false; }
     virtual bool saveEnabled() const { return false; }
 };

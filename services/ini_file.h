@@ -30,6 +30,7 @@ inline const QString CommPort = QStringLiteral("COMM_PORT");
 inline const QString IntervalIndex = QStringLiteral("INTERVAL_INDEX");
 inline const QString RetryZeroInterval = QStringLiteral("RETRY_ZORO_INTERVAL");
 inline const QString DataPassphrase = QStringLiteral("DATA_PASSPHRASE");
+inline const QString DataFolder = QStringLiteral("DATA_FOLDER");
 } // namespace SettingsKey
 
 // Values used when the settings file lacks a usable one.

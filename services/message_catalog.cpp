@@ -3,6 +3,8 @@
 #include "services/app_state.h"
 #include "services/prompts.h"
 #include "core/cp932.h"
+#include "core/error.h"
+#include "core/message_numbers.h"
 
 #include <QFile>
 
@@ -10,10 +12,7 @@
 
 namespace {
 
-constexpr int kLowestShownNumber = 513;
-constexpr int kHighestNumber = 65535;
 constexpr int kHighestStyle = 255;
-constexpr int kLoadFailureNumber = 65535;
 
 const QString kCatalogFileName = QStringLiteral("errmessage.dat");
 const QString kLoadFailureText = QStringLiteral("エラー情報取得時にエラーが発生しました！");
@@ -51,7 +50,7 @@ std::optional<MessageCatalog> MessageCatalog::parse(const QByteArray &bytes)
         if (line.trimmed().isEmpty())
             continue;
         const QStringList fields = line.split(u',');
-        const std::optional<int> number = numberField(fields[0], kHighestNumber);
+        const std::optional<int> number = numberField(fields[0], MessageNumber::Highest);
         if (!number)
             return std::nullopt;
         if (fields.size() > 2) {
@@ -87,8 +86,8 @@ bool LoadMessageCatalog()
     if (ReadMessageCatalog(MessageCatalogPath()))
         return true;
     App().Catalog = MessageCatalog();
-    App().Catalog.set(kLoadFailureNumber, kLoadFailureText, MessageStyle::Critical);
-    ShowMessage(kLoadFailureNumber);
+    App().Catalog.set(MessageNumber::CatalogUnreadable, kLoadFailureText, MessageStyle::Critical);
+    ShowMessage(MessageNumber::CatalogUnreadable);
     CurrentPrompts().message(kAbortText, MessageStyle::Ok, kApplicationTitle);
     return false;
 }
@@ -102,7 +101,7 @@ int ShowMessage(int number, bool show)
 
 int ShowMessageAbout(int number, const QString &subject)
 {
-    if (number < kLowestShownNumber || number > kHighestNumber)
+    if (number < MessageNumber::LowestShown || number > MessageNumber::Highest)
         return MessageResult::None;
     const QString text = App().Catalog.text(number);
     const int style = App().Catalog.style(number);
@@ -117,4 +116,11 @@ int ShowMessageAbout(int number, const QString &subject)
 QString MessageTextWithNumber(int number)
 {
     return App().Catalog.text(number) + u'(' + QString::number(number) + u')';
+}
+
+bool RunShowingErrors(const std::function<void()> &command)
+{
+    const int number = ErrorNumberOf(command);
+    ShowMessage(number);
+    return number == 0;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class MessageCatalog
@@ -51,3 +52,7 @@ int ShowMessageAbout(int number, const QString &subject);
 
 // The catalog text of number followed by "(number)", for the headless verbs.
 QString MessageTextWithNumber(int number);
+
+// The handler at the top of a command: runs it, and shows the message of an
+// AppError it raises (numbers below 513 stay silent). False when it raised one.
+bool RunShowingErrors(const std::function<void()> &command);

@@ -48,6 +48,13 @@ struct FileDialogRequest {
     bool confirmOverwrite = false;
 };
 
+// What the operator chose in a save dialog: the path as typed or picked, and
+// the filter that was selected (one of the request's, as written there).
+struct FileChoice {
+    QString path;
+    QString filter;
+};
+
 class Prompts
 {
 public:
@@ -56,7 +63,7 @@ public:
     virtual int message(const QString &prompt, int style, const QString &title) = 0;
     // The chosen path, or nothing when the operator cancelled.
     virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
-    virtual std::optional<QString> saveFileName(const FileDialogRequest &request) = 0;
+    virtual std::optional<FileChoice> saveFileName(const FileDialogRequest &request) = 0;
     // The chosen colour as 0x00BBGGRR, or nothing when cancelled.
     virtual std::optional<int32_t> chooseColor(int32_t initial) = 0;
 };
@@ -73,6 +80,6 @@ class ConsolePrompts : public Prompts
 public:
     int message(const QString &prompt, int style, const QString &title) override;
     std::optional<QString> openFileName(const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> saveFileName(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<int32_t> chooseColor(int32_t) override { return std::nullopt; }
 };

@@ -9,25 +9,25 @@ UiHooks *CurrentUiHooks() { return g_hooks; }
 void SetProgressMax(int n)
 {
     if (g_hooks)
-        g_hooks->setProgressMax(n);
+        g_hooks->showProgressMax(n);
 }
 
 void SetProgressValue(int n)
 {
     if (g_hooks)
-        g_hooks->setProgressValue(n);
+        g_hooks->showProgressValue(n);
 }
 
 void ApplyMenuMode(int mode)
 {
     if (g_hooks)
-        g_hooks->applyMenuMode(mode);
+        g_hooks->setMenuMode(mode);
 }
 
 void NotifyNotBuilt(const QString &function)
 {
     if (g_hooks)
-        g_hooks->notifyNotBuilt(function);
+        g_hooks->showNotBuilt(function);
 }
 
 QString NotBuiltNotice(const QString &function)
@@ -38,5 +38,22 @@ QString NotBuiltNotice(const QString &function)
 void SetMenuWatchEnabled(bool enabled)
 {
     if (g_hooks)
-        g_hooks->setMenuWatchEnabled(enabled);
+        g_hooks->setMenuWatchRunning(enabled);
+}
+
+bool JobCancelled()
+{
+    return g_hooks && g_hooks->cancelPressed();
+}
+
+WaitCursorScope::WaitCursorScope()
+{
+    if (g_hooks)
+        g_hooks->setWaitCursor(true);
+}
+
+WaitCursorScope::~WaitCursorScope()
+{
+    if (g_hooks)
+        g_hooks->setWaitCursor(false);
 }

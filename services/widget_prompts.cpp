@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QList>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,12 +92,28 @@ std::optional<QString> chosen(const QString &path)
     return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
+// Boxes and dialogs belong over the window the operator works in; when none
+// has the focus (another program has it, or the desktop has not given it
+// yet) over the program's main window rather than the middle of the screen.
+QWidget *dialogParent()
+{
+    if (QWidget *active = QApplication::activeModalWidget())
+        return active;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList topLevel = QApplication::topLevelWidgets();
+    const auto mainWindow = std::find_if(topLevel.begin(), topLevel.end(), [](const QWidget *widget) {
+        return qobject_cast<const QMainWindow *>(widget) && widget->isVisible();
+    });
+    return mainWindow == topLevel.end() ? nullptr : *mainWindow;
+}
+
 } // namespace
 
 int WidgetPrompts::message(const QString &prompt, int style, const QString &title)
 {
     QMessageBox box(iconOf(style), title.isEmpty() ? kApplicationTitle : title, prompt, QMessageBox::NoButton,
-        QApplication::activeWindow());
+        dialogParent());
     QList<std::pair<QAbstractButton *, int>> results;
     for (const ButtonSpec &spec : buttonsOf(style)) {
         QPushButton *button = box.addButton(spec.text, spec.role);
@@ -114,21 +133,24 @@ int WidgetPrompts::message(const QString &prompt, int style, const QString &titl
 
 std::optional<QString> WidgetPrompts::openFileName(const FileDialogRequest &request)
 {
-    return chosen(QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), request.title, initialPath(request), request.filter));
+    return chosen(
+        QFileDialog::getOpenFileName(dialogParent(), request.title, initialPath(request), request.filter));
 }
 
-std::optional<QString> WidgetPrompts::saveFileName(const FileDialogRequest &request)
+std::optional<FileChoice> WidgetPrompts::saveFileName(const FileDialogRequest &request)
 {
-    const QFileDialog::Options options
-        = request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-    return chosen(QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), request.title, initialPath(request), request.filter, nullptr, options));
+    QFileDialog dialog(dialogParent(), request.title, initialPath(request), request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice { dialog.selectedFiles().first(), dialog.selectedNameFilter() };
 }
 
 std::optional<int32_t> WidgetPrompts::chooseColor(int32_t initial)
 {
-    const QColor color = QColorDialog::getColor(ColorFromBgr(initial), QApplication::activeWindow());
+    const QColor color = QColorDialog::getColor(ColorFromBgr(initial), dialogParent());
     if (!color.isValid())
         return std::nullopt;
     return BgrFromColor(color);

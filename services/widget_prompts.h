@@ -10,6 +10,6 @@ class WidgetPrompts : public Prompts
 public:
     int message(const QString &prompt, int style, const QString &title) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
-    std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    std::optional<FileChoice> saveFileName(const FileDialogRequest &request) override;
     std::optional<int32_t> chooseColor(int32_t initial) override;
 };

@@ -12,6 +12,7 @@
 #include "documents/logged_data_logic.h"
 #include "documents/manual_data_logic.h"
 #include "link/downloads.h"
+#include "link/job_labels.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -20,11 +21,6 @@
 #include <variant>
 
 namespace {
-
-const QString kManualKind = QStringLiteral("LX2");
-const QString kLoggedKind = QStringLiteral("LX1");
-const QString kManualJobText = QStringLiteral("手動収録データ読み込み中・・・");
-const QString kLoggedJobText = QStringLiteral("自動収録データ読み込み中・・・");
 
 struct DownloadRequest {
     InstrumentChoice instrument;
@@ -41,8 +37,8 @@ public:
         m_label = label;
         m_maximum = 0;
     }
-    void setProgressMax(int n) override { m_maximum = n; }
-    void setProgressValue(int n) override
+    void showProgressMax(int n) override { m_maximum = n; }
+    void showProgressValue(int n) override
     {
         if (n <= m_maximum)
             QTextStream(stderr) << m_label << ' ' << n << '/' << m_maximum << Qt::endl;
@@ -90,10 +86,9 @@ int FailWithNumber(int number)
 }
 
 int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(),
-                    void (*prepare)(DateTime now), const QString &kind, const QString &path)
+    void (*prepare)(DateTime now), DataKind kind, const QString &path)
 {
     progress.begin(label);
-    App().Flags.JobAborted = false;
     if (const int number = download())
         return FailWithNumber(number);
     prepare(CurrentDateTime());
@@ -115,11 +110,11 @@ int RunDownloads(const DownloadRequest &request)
     SetUiHooks(&progress);
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
-        status = DownloadAndSave(progress, kManualJobText, DownloadManualData, PrepareDownloadedManual, kManualKind,
-                                 request.manualPath);
+        status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
+            PrepareDownloadedManual, DataKind::Manual, request.manualPath);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
-        status = DownloadAndSave(progress, kLoggedJobText, DownloadLoggedData, PrepareDownloadedLogged, kLoggedKind,
-                                 request.loggedPath);
+        status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
+            PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
     SetUiHooks(nullptr);
     return status;
 }

@@ -56,9 +56,9 @@ std::optional<FileVerbArguments> parseArguments(
     return FileVerbArguments { paths[0], paths[1] };
 }
 
-QString cryptFailureText(const QString &text)
+QString cryptFailureText(const QString &text, int code)
 {
-    return QStringLiteral("%1(%2)").arg(text).arg(CryptResult());
+    return QStringLiteral("%1(%2)").arg(text).arg(code);
 }
 
 } // namespace
@@ -70,10 +70,10 @@ int RunConvertCommand(const QStringList &arguments)
     const std::optional<FileVerbArguments> files = parseArguments(verb, arguments, problem);
     if (!files)
         return usageError(verb, problem);
-    if (!IsDataKind(KindOfPath(files->in)))
+    if (!DataKindOfPath(files->in))
         return usageError(verb, QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3."));
 
-    QString kind;
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(files->in, kind);
     if (!opened.ok)
         return fail(OutcomeText(opened));
@@ -82,7 +82,7 @@ int RunConvertCommand(const QStringList &arguments)
         ManualDataSet &manual = App().Data.Manual;
         manual.Rows.resize(std::max(kManualRowCapacity, manual.Header.DataCount));
     }
-    const DataFileOutcome saved = SaveDataSet(kind, files->out, ExistingTarget::Replace);
+    const DataFileOutcome saved = SaveDataSet(*kind, files->out, ExistingTarget::Replace);
     return saved.ok ? ExitStatus::Success : fail(OutcomeText(saved));
 }
 
@@ -93,8 +93,8 @@ int RunEncryptCommand(const QStringList &arguments)
     const std::optional<FileVerbArguments> files = parseArguments(verb, arguments, problem);
     if (!files)
         return usageError(verb, problem);
-    if (!EncryptFile(DataFilePassphrase(), files->in, files->out, false))
-        return fail(cryptFailureText(DataFileText::EncipherFailed));
+    if (const int code = EncryptFile(DataFilePassphrase(), files->in, files->out, false))
+        return fail(cryptFailureText(DataFileText::EncipherFailed, code));
     return ExitStatus::Success;
 }
 
@@ -105,10 +105,10 @@ int RunDecryptCommand(const QStringList &arguments)
     const std::optional<FileVerbArguments> files = parseArguments(verb, arguments, problem);
     if (!files)
         return usageError(verb, problem);
-    if (!DecryptFile(DataFilePassphrase(), files->in, files->out, false)) {
-        const bool wrongPassphrase = CryptResult() == CryptCode::WrongPassphrase;
-        return fail(
-            cryptFailureText(wrongPassphrase ? DataFileText::WrongPassphrase : DataFileText::DecipherFailed));
+    if (const int code = DecryptFile(DataFilePassphrase(), files->in, files->out, false)) {
+        const bool wrongPassphrase = code == CryptCode::WrongPassphrase;
+        return fail(cryptFailureText(
+            wrongPassphrase ? DataFileText::WrongPassphrase : DataFileText::DecipherFailed, code));
     }
     return ExitStatus::Success;
 }

@@ -13,6 +13,7 @@
 #include "graph/graph_session.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
+#include "core/message_numbers.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ std::variant<GraphRequest, QString> parseRequest(QStringList arguments)
     if (paths.size() != 2 || paths[0].trimmed().isEmpty() || paths[1].trimmed().isEmpty())
         return QStringLiteral("graph expects a logged data file and an image file.");
     GraphRequest request { paths[0], paths[1] };
-    if (KindOfPath(request.in) != DataKind::Logged)
+    if (DataKindOfPath(request.in) != DataKind::Logged)
         return QStringLiteral("IN must be a logged data file ending in LX1.");
     if (!GraphImageFormatOf(request.out))
         return QStringLiteral("OUT must end in .png or .svg.");
@@ -110,8 +111,9 @@ int RunGraphCommand(const QStringList &arguments)
         return fail(QStringLiteral("graph: drawing needs a graphical application."));
 
     if (!QFileInfo(request.in).isFile())
-        return fail(QStringLiteral("%1: %2").arg(request.in, MessageTextWithNumber(kDataFileNotFound)));
-    QString kind;
+        return fail(
+            QStringLiteral("%1: %2").arg(request.in, MessageTextWithNumber(MessageNumber::FileNotFound)));
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request.in, kind);
     if (!opened.ok)
         return fail(QStringLiteral("%1: %2").arg(request.in, OutcomeText(opened)));
@@ -125,6 +127,7 @@ int RunGraphCommand(const QStringList &arguments)
     QString reason;
     if (!SaveGraphImage(session, request.out, request.size, &reason))
         return fail(
-            QStringLiteral("%1: %2 %3").arg(request.out, MessageTextWithNumber(kGraphImageSaveFailed), reason));
+            QStringLiteral("%1: %2 %3")
+                .arg(request.out, MessageTextWithNumber(MessageNumber::GraphImageSaveFailed), reason));
     return ExitStatus::Success;
 }

@@ -17,6 +17,7 @@
 #include "monitor/monitor_run.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
+#include "core/message_numbers.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -161,7 +162,7 @@ public:
     void splitSaveFailed(const DataFileOutcome &outcome) override { splitFailure = outcome; }
     void journalFailed() override
     {
-        m_err << MessageTextWithNumber(MonitorMessage::JournalFailed) << Qt::endl;
+        m_err << MessageTextWithNumber(MessageNumber::MonitorJournalFailed) << Qt::endl;
     }
 
 private:
@@ -216,7 +217,7 @@ int Monitor(const MonitorRequest &request)
     if (session.keptCount() == 0)
         return status;
     const QString path = request.outPath.isEmpty()
-        ? session.data().Header.FileName + QLatin1Char('.') + DataKind::Monitor
+        ? session.data().Header.FileName + QLatin1Char('.') + DataKindName(DataKind::Monitor)
         : request.outPath;
     const DataFileOutcome saved = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace);
     if (!saved.ok)

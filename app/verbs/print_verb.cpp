@@ -69,11 +69,12 @@ std::optional<PrintRequest> parseRequest(QStringList arguments, QString &problem
         problem = QStringLiteral("print expects a data file and a PDF file.");
         return std::nullopt;
     }
-    if (!IsDataKind(KindOfPath(paths[0]))) {
+    const std::optional<DataKind> kind = DataKindOfPath(paths[0]);
+    if (!kind) {
         problem = QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3.");
         return std::nullopt;
     }
-    if (parser.isSet(graph) && KindOfPath(paths[0]) == DataKind::Manual) {
+    if (parser.isSet(graph) && kind == DataKind::Manual) {
         problem = QStringLiteral("manual data (LX2) have no graph print.");
         return std::nullopt;
     }
@@ -84,7 +85,7 @@ std::optional<PrintRequest> parseRequest(QStringList arguments, QString &problem
 
 // What the data window does to a data set it opens from a file, so the list
 // shows the same statistics as the window's print.
-void prepareOpenedSet(const QString &kind)
+void prepareOpenedSet(DataKind kind)
 {
     if (kind == DataKind::Manual)
         PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
@@ -108,7 +109,7 @@ std::unique_ptr<PagedDocument> graphPrint()
 
 // What the verb prints of the opened data set. Throws AppError when the set
 // cannot be printed (1100 for an empty set, 1130 for a graph of one sample).
-std::unique_ptr<PagedDocument> printedDocument(const QString &kind, bool graph)
+std::unique_ptr<PagedDocument> printedDocument(DataKind kind, bool graph)
 {
     if (graph && kind == DataKind::Logged)
         return graphPrint();
@@ -127,14 +128,14 @@ int RunPrintCommand(const QStringList &arguments)
     if (!request)
         return usageError(problem);
 
-    QString kind;
+    std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request->in, kind);
     if (!opened.ok)
         return fail(request->in, OutcomeText(opened));
-    prepareOpenedSet(kind);
+    prepareOpenedSet(*kind);
     std::unique_ptr<PagedDocument> document;
     try {
-        document = printedDocument(kind, request->graph);
+        document = printedDocument(*kind, request->graph);
     } catch (const AppError &error) {
         return fail(request->in, MessageTextWithNumber(error.number()));
     }

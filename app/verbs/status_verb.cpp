@@ -4,9 +4,11 @@
 #include "app/verbs/verbs.h"
 #include "app/command_line.h"
 #include "services/message_catalog.h"
-#include "link/downloads.h"
+#include "link/commands.h"
+#include "link/job_steps.h"
 #include "link/frames.h"
 #include "app/instrument_choice.h"
+#include "core/message_numbers.h"
 #include "link/transact.h"
 
 #include <QTextStream>
@@ -15,8 +17,8 @@ namespace {
 
 const QString kVerb = QStringLiteral("status");
 // The read commands whose records the verb reports, in this order.
-const QStringList kCommands = { QStringLiteral("RY1"), QStringLiteral("RS1"), QStringLiteral("RS2"),
-    QStringLiteral("RS3"), QStringLiteral("RS4") };
+const QStringList kCommands = { Command::ReadIdentity, Command::ReadSettings, Command::ReadControl,
+    Command::ReadLogging, Command::ReadLive };
 
 class ReportWriter
 {
@@ -165,8 +167,8 @@ int RunStatusCommand(const QStringList &arguments)
     }
     for (const QString &command : kCommands) {
         const int result = Transact(command, kNoParameter, kStandardRetries);
-        if (result != LinkError::None) {
-            if (result == LinkError::PortOpenFailed)
+        if (result != TransactResult::Success) {
+            if (result == MessageNumber::PortOpenFailed)
                 ExplainOpenFailure();
             err << MessageTextWithNumber(result) << Qt::endl;
             return ExitStatus::Failure;

@@ -2,6 +2,7 @@
 // here), opened in the browser, and a message naming it when it cannot be.
 
 #include "app/help_manual.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "services/app_state.h"
 #include "support/program_reset.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         ResetProgramForTesting();
-        for (int number : { HelpMessage::BrowserUnavailable, HelpMessage::ManualMissing })
+        for (int number : { MessageNumber::BrowserUnavailable, MessageNumber::ManualMissing })
             App().Catalog.set(number, QStringLiteral("message %1").arg(number), MessageStyle::Exclamation);
     }
     void TearDown() override { ResetProgramForTesting(); }

@@ -1,21 +1,24 @@
-#include "services/app_state.h"
-#include "support/program_reset.h"
-#include "services/bgr_color.h"
-#include "services/child_window.h"
 #include "app/main_window.h"
 #include "app/wait_dialog.h"
-#include "services/widget_prompts.h"
+#include "documents/data_file.h"
 #include "documents/manual_data_window.h"
+#include "monitor/monitor_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "services/app_state.h"
+#include "services/bgr_color.h"
+#include "services/child_window.h"
+#include "services/widget_prompts.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,9 +27,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -34,6 +39,8 @@ namespace {
 constexpr int kCancelledMessage = 1199;
 constexpr int kManualUnsavedMessage = 1310;
 constexpr int kLoggedUnsavedMessage = 1410;
+constexpr int kTooManyWindowsMessage = 1104;
+constexpr int kNotADataFileMessage = 1111;
 
 // A child window of a chosen kind whose save button the test switches.
 class StubChild : public QWidget, public ChildWindow
@@ -87,6 +94,49 @@ private:
     QTimer m_poll;
 };
 
+// Notes each time a progress dialog opens, whether the menu watch ran then,
+// and how many requests the instrument served while it was open.
+class ProgressDialogSpy : public QObject
+{
+public:
+    ProgressDialogSpy(frmMDIMain &window, std::function<qsizetype()> requestCount)
+        : m_window(window)
+        , m_requestCount(std::move(requestCount))
+    {
+        qApp->installEventFilter(this);
+    }
+    void reset()
+    {
+        shown = 0;
+        watchRanWhileOpen = false;
+        requestsWhileOpen = 0;
+    }
+
+    int shown = 0;
+    bool watchRanWhileOpen = false;
+    qsizetype requestsWhileOpen = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (!qobject_cast<frmWait *>(object))
+            return false;
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
+            m_requestsAtShow = m_requestCount();
+        } else if (event->type() == QEvent::Hide) {
+            requestsWhileOpen += m_requestCount() - m_requestsAtShow;
+        }
+        return false;
+    }
+
+private:
+    frmMDIMain &m_window;
+    std::function<qsizetype()> m_requestCount;
+    qsizetype m_requestsAtShow = 0;
+};
+
 // A child that keeps itself open, as a data window does when the operator
 // cancels its save question.
 class RefusingChild : public QWidget
@@ -97,6 +147,14 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override { refuse ? event->ignore() : event->accept(); }
 };
+
+// An empty manual data set saved in folder, for File > Open; empty when the save failed.
+QString SavedManualFile(const QTemporaryDir &folder, const QString &name)
+{
+    App().Data.Manual.Header.DataCount = 0;
+    const QString file = folder.filePath(name);
+    return SaveDataFile(DataKind::Manual, file) ? file : QString();
+}
 
 } // namespace
 
@@ -237,6 +295,192 @@ private Q_SLOTS:
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
+    void closeAllAfterACancelledCloseClosesEveryWindow()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        App().Flags.ManualFromFile = true;
+        for (int i = 0; i < 3; ++i)
+            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        QMdiSubWindow *edited = window.mdiArea()->subWindowList().last();
+        window.mdiArea()->setActiveSubWindow(edited);
+        QTest::keyClicks(
+            edited->widget()->findChild<QLineEdit *>(QStringLiteral("imtWorker")), QStringLiteral("x"));
+
+        prompts.messageAnswers << MessageResult::Cancel;
+        window.onCloseWindow();
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 3);
+
+        prompts.messageAnswers << MessageResult::No;
+        window.onCloseAll();
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(prompts.shownTexts(), (QStringList { "unsaved", "unsaved" }));
+    }
+
+    // Qt's hidden helpers of the child windows are no windows of the program.
+    void theTwelfthChildWindowIsRefused()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kTooManyWindowsMessage, QStringLiteral("too many"), 48);
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        App().Flags.ManualFromFile = true;
+        for (int children = 0; children < 11; ++children) {
+            window.onOpenFile(); // the check, then the file dialog, cancelled
+            QVERIFY2(prompts.shown.isEmpty(), qPrintable(QStringLiteral("refused at %1").arg(children + 1)));
+            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        }
+        QCOMPARE(prompts.fileRequests.size(), 11);
+        window.onOpenFile();
+        QCOMPARE(prompts.shownTexts(), QStringList { "too many(1104)" });
+        QCOMPARE(prompts.fileRequests.size(), 11);
+    }
+
+    void aFileOfAnotherKindOpensNothing()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(kNotADataFileMessage, QStringLiteral("not a data file"), 48);
+        QTemporaryDir folder;
+        const QString report = SavedManualFile(folder, QStringLiteral("report"));
+        QVERIFY(!report.isEmpty());
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        prompts.fileAnswers << report;
+        window.onOpenFile();
+
+        QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QCOMPARE(prompts.shownTexts(), QStringList { "not a data file(1111)" });
+    }
+
+    void anOpenedFileIsProposedWhenSavedAgain()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = SavedManualFile(folder, QStringLiteral("mess1.LX2"));
+        QVERIFY(!file.isEmpty());
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(window.mdiArea()->subWindowList().first()->widget()->windowTitle(), file);
+
+        window.onSaveAs(); // cancelled
+        QCOMPARE(prompts.fileRequests.last().folder, folder.path());
+        QCOMPARE(prompts.fileRequests.last().fileName, QStringLiteral("mess1.LX2"));
+    }
+
+    void desktopKeysReachTheCommands()
+    {
+        ScriptedPrompts prompts;
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.command("mnuFileOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(window.command("mnuOphelp")->shortcut(), QKeySequence(QStringLiteral("F1")));
+        QCOMPARE(window.command("mnuAppClose")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("ファイルを開く"));
+
+        App().Flags.ManualFromFile = false;
+        window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        QTRY_VERIFY(window.command("mnuFileSave")->isEnabled());
+        QTest::keyClick(window.mdiArea()->subWindowList().first()->widget()->findChild<QLineEdit *>(
+                            QStringLiteral("imtWorker")),
+            Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts.fileRequests.size(), 2);
+        QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("手動収録データを保存"));
+        App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
+        prompts.messageAnswers << MessageResult::No;
+    }
+
+    void newChildWindowsCascade()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
+        QVERIFY(!file.isEmpty());
+        frmMDIMain window;
+        window.resize(1024, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i) {
+            prompts.fileAnswers << file;
+            window.onOpenFile();
+        }
+        const QList<QMdiSubWindow *> frames = window.mdiArea()->subWindowList();
+        QCOMPARE(frames.size(), 3);
+        const QPoint step = frames[1]->pos() - frames[0]->pos();
+        QVERIFY(step.x() > 0 && step.y() > 0);
+        QCOMPARE(frames[2]->pos() - frames[1]->pos(), step);
+
+        // A closed window's place is the next one's.
+        frames[1]->close();
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        QCOMPARE(window.mdiArea()->subWindowList().last()->pos(), frames[0]->pos() + step);
+    }
+
+    // The file dialog has the focus while the window opens; when the main
+    // window gets it back, the new window must stay in front.
+    void aWindowOpenedWhileADialogHasTheFocusStaysInFront()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
+        QVERIFY(!file.isEmpty());
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        QMdiSubWindow *first = window.mdiArea()->activeSubWindow();
+        QVERIFY(first);
+
+        QWidget dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        prompts.fileAnswers << file;
+        window.onOpenFile();
+        dialog.close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(window.mdiArea()->activeSubWindow() != first);
+        QCOMPARE(window.mdiArea()->activeSubWindow(), window.mdiArea()->subWindowList().last());
+    }
+
+    // A box shown while no window of the program has the focus still centres on the main window.
+    void messageBoxesBelongToTheMainWindow()
+    {
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(nullptr);
+        QWidget *parent = nullptr;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                clicker.stop();
+                parent = box->parentWidget();
+                box->buttons().first()->click();
+            }
+        });
+        clicker.start(10);
+        WidgetPrompts().message(QStringLiteral("text"), MessageStyle::Ok, QString());
+        QCOMPARE(parent, &window);
+    }
+
     void manualDownloadOpensAWindowNewestFirst()
     {
         ScriptedPrompts prompts;
@@ -288,9 +532,63 @@ private Q_SLOTS:
         window.onDownloadManual();
 
         QVERIFY(watcher.seen);
-        QVERIFY(App().Flags.JobAborted);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(window.menuWatch().isActive());
+    }
+
+    void settingsAndMonitorCommandsCheckTheInstrumentInsideTheProgressDialog()
+    {
+        ScriptedPrompts prompts;
+        // The monitor window keeps its settings in the settings file.
+        QTemporaryDir folder;
+        App().appDir = folder.path();
+        QVERIFY(QDir().mkpath(App().initDir()));
+        QVERIFY(QDir().mkpath(App().autosaveDir()));
+        App().Settings.pIniPathName = App().settingsPath();
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
+        QVERIFY(instrument.start());
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto requestCount = [&instrument] {
+            return instrument.withModel([](InstrumentModel &model) { return model.requestLog().size(); });
+        };
+        const auto lastRequests = [&instrument](qsizetype n) {
+            return instrument.withModel([n](InstrumentModel &model) { return model.requestLog().last(n); });
+        };
+        ProgressDialogSpy spy(window, requestCount);
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(spy.shown, 1);
+        QVERIFY(!spy.watchRanWhileOpen);
+        QCOMPARE(spy.requestsWhileOpen, 2);
+        QCOMPARE(lastRequests(2), QStringList({ "RS1---", "RS3---" }));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定ウィンドウ")));
+
+        spy.reset();
+        window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(spy.shown, 1);
+        QVERIFY(!spy.watchRanWhileOpen);
+        QCOMPARE(spy.requestsWhileOpen, 1);
+        QCOMPARE(lastRequests(1), QStringList { "RS1---" });
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(dynamic_cast<frmMonitor *>(window.mdiArea()->subWindowList().first()->widget()));
+        window.mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY(window.command(QStringLiteral("mnuSetting"))->isEnabled());
+
+        // In another operating mode the settings are only shown, and monitoring is refused.
+        instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });
+        App().Catalog.set(1102, QStringLiteral("monitor refused"), 48);
+        spy.reset();
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(spy.requestsWhileOpen, 3);
+        QCOMPARE(lastRequests(3), QStringList({ "RS1---", "RS2---", "RS3---" }));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定の表示")));
+        window.command(QStringLiteral("mnuMonitor"))->trigger();
+        QCOMPARE(spy.shown, 2);
+        QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
         QVERIFY(window.menuWatch().isActive());
     }
 

@@ -35,7 +35,7 @@ protected:
     QString path(const QString &name) const { return folder.filePath(name); }
 
     // Saves the shared data set of kind as the data file name.
-    QString saved(const QString &kind, const QString &name)
+    QString saved(DataKind kind, const QString &name)
     {
         const QString file = path(name);
         EXPECT_TRUE(SaveDataSet(kind, file, ExistingTarget::Replace).ok);
@@ -86,7 +86,7 @@ TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
     App().Data.Logged = SampleLoggedSet();
     App().Data.Monitor = SampleMonitorSet();
     struct Case {
-        QString kind;
+        DataKind kind;
         QString title;
     };
     const Case cases[] = {
@@ -95,13 +95,14 @@ TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
         { DataKind::Monitor, QStringLiteral("TDL6810 PCモニタデータ") },
     };
     for (const Case &c : cases) {
-        const QString in = saved(c.kind, QStringLiteral("data.") + c.kind);
-        const QString out = path(c.kind + QStringLiteral(".pdf"));
+        const QString name = DataKindName(c.kind);
+        const QString in = saved(c.kind, QStringLiteral("data.") + name);
+        const QString out = path(name + QStringLiteral(".pdf"));
         const Outcome outcome = print({ in, out });
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-        ASSERT_TRUE(QFile::exists(out)) << c.kind.toStdString();
+        ASSERT_TRUE(QFile::exists(out)) << name.toStdString();
         if (HavePdfTools()) {
-            EXPECT_TRUE(PdfText(out).value_or(QString()).contains(c.title)) << c.kind.toStdString();
+            EXPECT_TRUE(PdfText(out).value_or(QString()).contains(c.title)) << name.toStdString();
         }
     }
 }

@@ -1,13 +1,15 @@
-#include "services/app_folder.h"
-#include "support/program_reset.h"
-#include "services/app_state.h"
 #include "app/command_line.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "core/wait.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "services/app_folder.h"
+#include "services/app_state.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -124,6 +126,13 @@ TEST(AppFolder, FollowsOptionThenExecutableThenSeededUserFolder)
     const QString user = root.filePath("user/tdl6810app");
     EXPECT_EQ(ChooseAppFolder({ root.filePath("given"), root.filePath("portable"), user, defaults }),
         root.filePath("given"));
+    EXPECT_EQ(readAll(root.filePath("given/INIT/LX7000.ini")), "[MAIN]\nCOMM_PORT=4\n") << "seeded as well";
+    ASSERT_TRUE(writeAll(root.filePath("portable/INIT/errmessage.dat"), "513,x,48\n"));
+    EXPECT_EQ(
+        ChooseAppFolder({ root.filePath("other"), root.filePath("portable"), user, root.filePath("none") }),
+        root.filePath("other"));
+    EXPECT_EQ(readAll(root.filePath("other/INIT/errmessage.dat")), "513,x,48\n")
+        << "a portable copy seeds from its own";
     EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("portable"), user, defaults }), root.filePath("portable"));
     EXPECT_FALSE(QFileInfo::exists(user));
 
@@ -136,6 +145,13 @@ TEST(AppFolder, FollowsOptionThenExecutableThenSeededUserFolder)
     ASSERT_TRUE(writeAll(user + "/INIT/LX7000.ini", "[MAIN]\nCOMM_PORT=9\n"));
     EXPECT_EQ(ChooseAppFolder({ {}, root.filePath("bin"), user, defaults }), user);
     EXPECT_EQ(readAll(user + "/INIT/LX7000.ini"), "[MAIN]\nCOMM_PORT=9\n");
+}
+
+TEST(QtTranslations, QtsOwnButtonsSpeakJapanese)
+{
+    ASSERT_TRUE(InstallQtTranslations()) << "Debian's qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("ファイル名(&N):"));
 }
 
 TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
@@ -222,6 +238,28 @@ protected:
 
     QTemporaryDir runtime;
 };
+
+TEST(SingleInstanceLock, ALaterStartBringsTheRunningOneForward)
+{
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath("app.lock");
+    SingleInstance running(path);
+    ASSERT_TRUE(running.acquire());
+    EXPECT_FALSE(SingleInstance(path).activateRunning()) << "nobody listens yet";
+    // A socket left behind by a crashed run is replaced.
+    ASSERT_TRUE(writeAll(path + ".socket", "stale"));
+    auto window = std::make_unique<QObject>();
+    int knocks = 0;
+    ASSERT_TRUE(running.listen(window.get(), [&knocks] { ++knocks; }));
+
+    SingleInstance later(path);
+    EXPECT_FALSE(later.acquire());
+    EXPECT_TRUE(later.activateRunning());
+    EXPECT_TRUE(WaitUntil([&knocks] { return knocks == 1; }, 30000));
+
+    window.reset(); // the running program's window is gone
+    EXPECT_FALSE(later.activateRunning());
+}
 
 TEST_F(ProgramRun, VersionHelpAndUsageNeedNoDisplay)
 {

@@ -4,18 +4,22 @@
 #include "services/color_dialog.h"
 #include "services/ui_hooks.h"
 #include "app/wait_dialog.h"
+#include "core/wait.h"
+#include "link/status_jobs.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "support/scripted_prompts.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -24,8 +28,8 @@ class RecordingHooks : public UiHooks
 public:
     QList<bool> watchStates;
     QList<int> menuModes;
-    void setMenuWatchEnabled(bool enabled) override { watchStates << enabled; }
-    void applyMenuMode(int mode) override { menuModes << mode; }
+    void setMenuWatchRunning(bool enabled) override { watchStates << enabled; }
+    void setMenuMode(int mode) override { menuModes << mode; }
 };
 
 } // namespace
@@ -46,10 +50,8 @@ private Q_SLOTS:
     {
         RecordingHooks outer;
         SetUiHooks(&outer);
-        App().Flags.JobAborted = true;
         {
-            frmWait dialog;
-            QVERIFY(!App().Flags.JobAborted);
+            frmWait dialog(nullptr, QStringLiteral("job"), true, {});
             QCOMPARE(dialog.prgBar->maximum(), 1);
             QCOMPARE(dialog.lblMsg->text(), QStringLiteral("通信中・・・"));
             SetProgressMax(5);
@@ -64,24 +66,64 @@ private Q_SLOTS:
         QCOMPARE(outer.watchStates, (QList<bool> { false, true }));
     }
 
-    void jobWithoutWorkSucceedsAndClosesItself()
+    void runShowsTheLabelAndGivesTheJobsResult()
     {
         RecordingHooks outer;
         SetUiHooks(&outer);
-        QVERIFY(frmWait::RunJob(3, nullptr));
-        QVERIFY(!App().Flags.JobAborted);
-        QCOMPARE(outer.watchStates, (QList<bool> { false, true }));
+        QString labelWhileRunning;
+        bool cancelShown = true;
+        const auto job = [&](bool result) {
+            return [&, result] {
+                auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+                labelWhileRunning = dialog ? dialog->lblMsg->text() : QString();
+                cancelShown = dialog && !dialog->cmdCancel->isHidden();
+                return result;
+            };
+        };
+        QVERIFY(frmWait::Run(nullptr, QStringLiteral("reading"), false, job(true)));
+        QCOMPARE(labelWhileRunning, QStringLiteral("reading"));
+        QVERIFY(!cancelShown);
+        QVERIFY(!frmWait::Run(nullptr, QStringLiteral("writing"), true, job(false)));
+        QVERIFY(cancelShown);
+        QVERIFY(!frmWait::Run(
+            nullptr, QString(), false, []() -> bool { throw std::runtime_error("unexpected"); }));
+        QCOMPARE(outer.watchStates, (QList<bool> { false, true, false, true, false, true }));
+        QCOMPARE(CurrentUiHooks(), &outer);
     }
 
-    void statusJobHidesCancel()
+    void cancelReachesTheJobThroughTheHooks()
     {
-        App().Flags.WaitJob = WaitJobCode::StatusRead;
-        frmWait dialog;
-        QVERIFY(dialog.cmdCancel->isHidden());
-        App().Flags.WaitJob = WaitJobCode::ManualDownload;
-        frmWait manual;
-        QVERIFY(!manual.cmdCancel->isHidden());
-        QCOMPARE(manual.cmdCancel->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+        QList<bool> seen;
+        const bool succeeded = frmWait::Run(nullptr, QStringLiteral("downloading"), true, [&seen] {
+            auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+            seen << JobCancelled();
+            dialog->cmdCancel->click();
+            seen << JobCancelled();
+            return !JobCancelled();
+        });
+        QVERIFY(!succeeded);
+        QCOMPARE(seen, (QList<bool> { false, true }));
+        QVERIFY(!JobCancelled()); // the dialog is gone, and its Cancel with it
+    }
+
+    void settingsTakeoverWaitAdvancesOncePerSecond()
+    {
+        // The replaceable clock jumps a second per look, so the 13 s pass at once.
+        quint32 now = 0;
+        SetTickSource([&now] { return now += 1000; });
+        QList<int> values;
+        int maximum = 0;
+        QVERIFY(frmWait::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
+            auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+            QObject::connect(dialog->prgBar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+            WaitForSettingsTakeover();
+            maximum = dialog->prgBar->maximum();
+            return true;
+        }));
+        SetTickSource({});
+        QCOMPARE(maximum, 13);
+        QCOMPARE(values.size(), 13);
+        QCOMPARE(values.last(), 13);
     }
 
     void aboutDialogShowsTheAnsweringInstrument()

@@ -2,6 +2,7 @@
 // printing without a printer, with scripted prompts answering the dialogs.
 #include "canvas/document_output.h"
 #include "canvas/preview_window.h"
+#include "core/message_numbers.h"
 #include "services/app_state.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
     void init()
     {
         App().resetForTesting();
-        App().Catalog.set(PrintMessage::PdfNotWritten, kPdfFailure, 48);
+        App().Catalog.set(MessageNumber::PdfNotWritten, kPdfFailure, 48);
     }
 
     void pagesThroughTheDocument()

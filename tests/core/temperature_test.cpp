@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/records.h"
 #include "core/temperature.h"
 #include "tests/core/date_time_printer.h"
@@ -14,16 +15,6 @@ namespace {
 DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
     return *DateTime::fromParts(year, month, day, hour, minute, second);
-}
-
-int ErrorNumberOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const AppError &error) {
-        return error.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -77,7 +68,8 @@ TEST(TemperatureToRaw, ValuesWithoutAThirtyTwoBitRawRaiseOverflow)
 {
     for (double reading :
         { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e12 })
-        EXPECT_EQ(ErrorNumberOf([&] { (void)TemperatureToRaw(reading); }), RuntimeError::Overflow) << reading;
+        EXPECT_EQ(ErrorNumberOf([&] { (void)TemperatureToRaw(reading); }), MessageNumber::Overflow)
+            << reading;
 }
 
 TEST(FormatTemperature, ShowsWholeDegreesForROneDecimalOtherwiseAndDashesAtMinus500)
@@ -224,9 +216,9 @@ TEST(CountIntervals, RaisesRuntimeErrorsInsteadOfAWrongCount)
 {
     const DateTime start = At(2024, 1, 1);
     EXPECT_EQ(ErrorNumberOf([&] { (void)CountIntervals(start, start.addDays(1), ""); }),
-        RuntimeError::InvalidArgument);
+        MessageNumber::InvalidArgument);
     EXPECT_EQ(ErrorNumberOf([&] { (void)CountIntervals(start, start.addDays(1), "0分"); }),
-        RuntimeError::DivisionByZero);
-    EXPECT_EQ(
-        ErrorNumberOf([&] { (void)CountIntervals(start, start.addDays(2), "5秒"); }), RuntimeError::Overflow);
+        MessageNumber::DivisionByZero);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)CountIntervals(start, start.addDays(2), "5秒"); }),
+        MessageNumber::Overflow);
 }

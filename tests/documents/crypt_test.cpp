@@ -2,7 +2,6 @@
 #include "documents/file_crypt.h"
 #include "documents/rc4.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -13,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const QString kPassphrase = QStringLiteral("RB5172");
 
 TEST(Cipher, PublishedVectors)
 {
@@ -54,26 +55,6 @@ QByteArray pattern(int size)
     return bytes;
 }
 
-int encipher(const QByteArray &passphrase, const QByteArray &plain, QByteArray &container)
-{
-    QBuffer source;
-    source.setData(plain);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target(&container);
-    target.open(QIODevice::WriteOnly);
-    return EncipherContainer(passphrase, source, plain.size(), target);
-}
-
-int decipher(const QByteArray &passphrase, const QByteArray &container, QByteArray &plain)
-{
-    QBuffer source;
-    source.setData(container);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target(&plain);
-    target.open(QIODevice::WriteOnly);
-    return DecipherContainer(passphrase, source, container.size(), target);
-}
-
 TEST(Container, ChunksAndPrefixBySourceSize)
 {
     struct Case {
@@ -85,23 +66,23 @@ TEST(Container, ChunksAndPrefixBySourceSize)
              Case { 257, { 286, 1 } }, Case { 100000, { 32798, 32768, 32768, 1696 } } }) {
         const QByteArray plain = pattern(c.size);
         QByteArray container, back;
-        ASSERT_EQ(encipher("RB5172", plain, container), CryptCode::Success);
+        ASSERT_EQ(EncipherBytes(kPassphrase, plain, container), CryptCode::Success);
         EXPECT_EQ(blockLengths(container), c.lengths) << c.size;
-        ASSERT_EQ(decipher("RB5172", container, back), CryptCode::Success);
+        ASSERT_EQ(DecipherBytes(kPassphrase, container, back), CryptCode::Success);
         EXPECT_EQ(back, plain) << c.size;
     }
     QByteArray container;
-    ASSERT_EQ(encipher("RB5172", "x", container), CryptCode::Success);
+    ASSERT_EQ(EncipherBytes(kPassphrase, "x", container), CryptCode::Success);
     EXPECT_EQ(container.size(), 39);
 
     // A passphrase of 19 bytes or more leaves no zero fill.
     const QByteArray longPassphrase(25, 'p');
     QByteArray longContainer, back;
-    ASSERT_EQ(encipher(longPassphrase, "x", longContainer), CryptCode::Success);
+    ASSERT_EQ(EncipherBytes(QString::fromLatin1(longPassphrase), "x", longContainer), CryptCode::Success);
     EXPECT_EQ(blockLengths(longContainer), QList<qint32> { 11 + 25 + 1 });
     const QByteArray block = Rc4(ContainerKey(longPassphrase)).applied(longContainer.mid(8));
     EXPECT_EQ(block, "00000000025" + longPassphrase + "x");
-    ASSERT_EQ(decipher(longPassphrase, longContainer, back), CryptCode::Success);
+    ASSERT_EQ(DecipherBytes(QString::fromLatin1(longPassphrase), longContainer, back), CryptCode::Success);
     EXPECT_EQ(back, "x");
 }
 
@@ -111,9 +92,9 @@ TEST(Container, MatchesAContainerMadeElsewhere)
     const QByteArray expected = ReadBytes(TestDataPath(QStringLiteral("known_plain_RB5172.container")));
     ASSERT_FALSE(plain.isEmpty());
     QByteArray container, back;
-    ASSERT_EQ(encipher("RB5172", plain, container), CryptCode::Success);
+    ASSERT_EQ(EncipherBytes(kPassphrase, plain, container), CryptCode::Success);
     EXPECT_EQ(container, expected);
-    ASSERT_EQ(decipher("RB5172", expected, back), CryptCode::Success);
+    ASSERT_EQ(DecipherBytes(kPassphrase, expected, back), CryptCode::Success);
     EXPECT_EQ(back, plain);
 }
 
@@ -146,7 +127,7 @@ TEST(Container, DamagedOrForeignInput)
     };
     for (const Case &c : cases) {
         QByteArray plain;
-        EXPECT_EQ(decipher(c.passphrase, c.container, plain), c.code) << c.what;
+        EXPECT_EQ(DecipherBytes(QString::fromLatin1(c.passphrase), c.container, plain), c.code) << c.what;
     }
 }
 
@@ -163,11 +144,13 @@ TEST_F(CryptFiles, RoundTripAndResultCodes)
     WriteBytes(path("plain.txt"), plain);
     WriteBytes(path("empty.txt"), QByteArray());
 
-    ASSERT_TRUE(
-        EncryptFile(QStringLiteral("RB5172"), path("plain.txt"), QStringLiteral(" ") + path("x.LX1"), false));
-    EXPECT_EQ(CryptResult(), CryptCode::Success);
-    ASSERT_TRUE(DecryptFile(QStringLiteral("RB5172"), path("x.LX1"), path("back.txt"), false));
+    ASSERT_EQ(EncryptFile(kPassphrase, path("plain.txt"), QStringLiteral(" ") + path("x.LX1"), false),
+        CryptCode::Success);
+    ASSERT_EQ(DecryptFile(kPassphrase, path("x.LX1"), path("back.txt"), false), CryptCode::Success);
     EXPECT_EQ(ReadBytes(path("back.txt")), plain);
+    QByteArray inMemory;
+    ASSERT_EQ(DecipherFile(kPassphrase, path("x.LX1"), inMemory), CryptCode::Success);
+    EXPECT_EQ(inMemory, plain);
 
     struct Case {
         const char *what;
@@ -194,39 +177,33 @@ TEST_F(CryptFiles, RoundTripAndResultCodes)
         { "decrypt, keep existing", false, path("x.LX1"), path("back.txt"), true, CryptCode::TargetExists },
     };
     for (const Case &c : cases) {
-        const QString passphrase = QStringLiteral("RB5172");
-        const bool ok = c.encrypt ? EncryptFile(passphrase, c.source, c.target, c.keepExisting)
-                                  : DecryptFile(passphrase, c.source, c.target, c.keepExisting);
-        EXPECT_FALSE(ok) << c.what;
-        EXPECT_EQ(CryptResult(), c.code) << c.what;
+        const int code = c.encrypt ? EncryptFile(kPassphrase, c.source, c.target, c.keepExisting)
+                                   : DecryptFile(kPassphrase, c.source, c.target, c.keepExisting);
+        EXPECT_EQ(code, c.code) << c.what;
     }
     EXPECT_FALSE(QFileInfo::exists(path("t")));
     EXPECT_EQ(ReadBytes(path("back.txt")), plain);
+    for (const char *name : { "none", "empty.txt" }) {
+        QByteArray untouched = "kept";
+        EXPECT_NE(DecipherFile(kPassphrase, path(name), untouched), CryptCode::Success) << name;
+        EXPECT_EQ(untouched, "kept") << name;
+    }
 }
 
 TEST_F(CryptFiles, FailureLeavesNoTargetAndKeepsAnOldOne)
 {
     WriteBytes(path("plain.txt"), pattern(1000));
-    ASSERT_TRUE(EncryptFile(QStringLiteral("RB5172"), path("plain.txt"), path("x.LX1"), false));
+    ASSERT_EQ(EncryptFile(kPassphrase, path("plain.txt"), path("x.LX1"), false), CryptCode::Success);
 
-    EXPECT_FALSE(DecryptFile(QStringLiteral("other"), path("x.LX1"), path("new.txt"), false));
-    EXPECT_EQ(CryptResult(), CryptCode::WrongPassphrase);
+    EXPECT_EQ(DecryptFile(QStringLiteral("other"), path("x.LX1"), path("new.txt"), false),
+        CryptCode::WrongPassphrase);
     EXPECT_FALSE(QFileInfo::exists(path("new.txt")));
 
     WriteBytes(path("old.txt"), "previous contents");
-    EXPECT_FALSE(DecryptFile(QStringLiteral("other"), path("x.LX1"), path("old.txt"), false));
+    EXPECT_NE(
+        DecryptFile(QStringLiteral("other"), path("x.LX1"), path("old.txt"), false), CryptCode::Success);
     EXPECT_EQ(ReadBytes(path("old.txt")), "previous contents");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no stray partial file
-}
-
-TEST_F(CryptFiles, OwnerOnlyTarget)
-{
-    WriteBytes(path("plain.txt"), pattern(10));
-    ASSERT_TRUE(EncryptFile(QStringLiteral("RB5172"), path("plain.txt"), path("x.LX1"), false));
-    ASSERT_TRUE(DecryptFile(
-        QStringLiteral("RB5172"), path("x.LX1"), path("private.txt"), false, TargetAccess::OwnerOnly));
-    EXPECT_EQ(
-        QFile(path("private.txt")).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 } // namespace

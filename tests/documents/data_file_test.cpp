@@ -1,11 +1,13 @@
-#include "services/app_state.h"
-#include "support/program_reset.h"
 #include "app/verbs/verbs.h"
+#include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
 #include "documents/file_crypt.h"
 #include "documents/text_field_rules.h"
+#include "services/app_state.h"
+#include "services/ui_hooks.h"
+#include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -26,15 +31,14 @@ protected:
     void SetUp() override
     {
         ResetProgramForTesting();
-        App().Catalog.set(kDataTextMessage, kDataTextText, 16);
+        App().Catalog.set(MessageNumber::DataTextFailed, kDataTextText, 16);
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         SetDataFilePassphraseOverride(std::nullopt);
     }
     void TearDown() override { SetDataFilePassphraseOverride(std::nullopt); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    static QStringList workFolderFiles() { return QDir(WorkFolder()).entryList(QDir::Files | QDir::Hidden); }
-    static QByteArray composed(const QString &kind, bool csv = false)
+    static QByteArray composed(DataKind kind, bool csv = false)
     {
         return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
     }
@@ -52,8 +56,9 @@ TEST_F(DataFiles, EveryKindSavesAndOpens)
         App().MonitorGraph = { false, 255, 65280, 3, 50, 40, -10, false };
     };
     fillSharedData();
-    for (const QString &kind : { DataKind::Manual, DataKind::Logged, DataKind::Monitor }) {
-        const QString file = path(QStringLiteral("mess1.") + kind);
+    for (const DataKind kind : kDataKinds) {
+        const std::string name = DataKindName(kind).toStdString();
+        const QString file = path(QStringLiteral("mess1.") + DataKindName(kind));
         ASSERT_TRUE(SaveDataFile(kind, file)) << prompts.shownTexts().join(u'|').toStdString();
         EXPECT_EQ(DataSetName(kind, App().Data), QStringLiteral("mess1"));
         const QByteArray saved = composed(kind);
@@ -61,33 +66,37 @@ TEST_F(DataFiles, EveryKindSavesAndOpens)
 
         App().Data = {};
         App().MonitorGraph = {};
-        QString openedKind;
+        std::optional<DataKind> openedKind;
         ASSERT_TRUE(OpenDataFile(file, openedKind));
-        EXPECT_EQ(openedKind, kind);
-        EXPECT_EQ(composed(kind), saved) << kind.toStdString();
+        EXPECT_EQ(openedKind, kind) << name;
+        EXPECT_EQ(composed(kind), saved) << name;
         fillSharedData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
-TEST_F(DataFiles, PlainTextsOfAnotherRunInTheWorkFolderAreLeftAlone)
+TEST_F(DataFiles, PlainTextNeverTouchesTheDisk)
 {
-    // Another instance or a headless verb may be saving or opening right now.
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const QStringList othersTexts { program + QStringLiteral("_LX2"), program + QStringLiteral("_get") };
-    for (const QString &name : othersTexts)
-        WriteBytes(QDir(WorkFolder()).filePath(name), "another run");
+    // With no folder to write a plain text to (a file stands where the data and
+    // temporary folders would be, which stops root too), saving and opening
+    // still work: the text is enciphered and deciphered in memory.
+    const QString blocker = path(QStringLiteral("blocker"));
+    WriteBytes(blocker, "not a folder");
+    qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toUtf8());
+    qputenv("TMPDIR", (blocker + QStringLiteral("/tmp")).toUtf8());
 
     App().Data.Manual = SampleManualSet();
     const QString file = path(QStringLiteral("m.LX2"));
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
-    QString kind;
-    ASSERT_TRUE(OpenDataFile(file, kind));
+    const bool saved = SaveDataFile(DataKind::Manual, file);
+    std::optional<DataKind> kind;
+    const bool opened = saved && OpenDataFile(file, kind);
+    qunsetenv("TMPDIR");
 
-    for (const QString &name : othersTexts)
-        EXPECT_EQ(ReadBytes(QDir(WorkFolder()).filePath(name)), "another run");
-    EXPECT_EQ(workFolderFiles().size(), othersTexts.size());
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(kind, DataKind::Manual);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({ "blocker", "m.LX2" }));
+    EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(DataFiles, KindAndNameComeFromThePath)
@@ -98,14 +107,15 @@ TEST_F(DataFiles, KindAndNameComeFromThePath)
     EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("report"));
 
     App().Data.Manual.Header.Comment = QStringLiteral("in memory");
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("x.lx2")), kind));
     EXPECT_EQ(kind, DataKind::Manual);
     EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("x"));
 
+    // Another kind reads nothing.
     App().Data.Manual.Header.Comment = QStringLiteral("in memory");
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("report")), kind));
-    EXPECT_EQ(kind, QStringLiteral("ORT"));
+    EXPECT_FALSE(kind.has_value());
     EXPECT_EQ(App().Data.Manual.Header.Comment, QStringLiteral("in memory"));
 }
 
@@ -116,10 +126,9 @@ TEST_F(DataFiles, CsvIsWrittenPlainAndNeverOpens)
     EXPECT_EQ(ReadBytes(path(QStringLiteral("mess1.Csv"))),
         ReadBytes(TestDataPath(QStringLiteral("manual_3_rows.csv"))));
 
-    QString kind;
+    std::optional<DataKind> kind;
     EXPECT_FALSE(OpenDataFile(path(QStringLiteral("mess1.Csv")), kind));
     EXPECT_EQ(prompts.shownTexts(), QStringList { DataFileText::WrongPassphrase });
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
 TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
@@ -128,10 +137,11 @@ TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
     WriteBytes(file, "previous");
     App().Data.Manual = SampleManualSet();
 
+    const QString name = App().Data.Manual.Header.FileName;
     prompts.messageAnswers.enqueue(MessageResult::No);
     EXPECT_FALSE(SaveDataFile(DataKind::Manual, file));
     EXPECT_EQ(ReadBytes(file), "previous");
-    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("old"));
+    EXPECT_EQ(App().Data.Manual.Header.FileName, name) << "a failed save keeps the name";
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].prompt, DataFileText::OverwriteQuestion);
     EXPECT_EQ(prompts.shown[0].style, MessageStyle::YesNo | MessageStyle::Question);
@@ -148,7 +158,6 @@ TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
     EXPECT_TRUE(SaveDataFile(DataKind::Manual, file));
     EXPECT_NE(ReadBytes(file), "previous");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.LX2") });
-    EXPECT_TRUE(workFolderFiles().isEmpty());
 }
 
 TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
@@ -158,23 +167,95 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     EXPECT_FALSE(SaveDataFile(DataKind::Logged));
     EXPECT_TRUE(prompts.shown.isEmpty());
     ASSERT_EQ(prompts.fileRequests.size(), 1);
-    EXPECT_EQ(prompts.fileRequests[0].title, DataFileText::SaveTitle);
-    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("Log_05011000"));
-    EXPECT_EQ(prompts.fileRequests[0].filter,
-        QStringLiteral("Binary files (*.LX1 *.lx1);;CSV files (*.CSV *.csv)"));
+    EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("自動収録データを保存"));
+    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("Log_05011000.LX1"));
+    EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("自動収録データ (*.LX1);;CSVファイル (*.csv)"));
 
     prompts.fileAnswers.enqueue(path(QStringLiteral("chosen.LX1")));
     EXPECT_TRUE(SaveDataFile(DataKind::Logged));
     EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("chosen"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("chosen.LX1"))));
 
-    EXPECT_EQ(ChooseDataFile(QString(), false, QStringLiteral("ignored")), QString());
+    EXPECT_EQ(ChooseDataFileToOpen(), QString());
     const FileDialogRequest &open = prompts.fileRequests.last();
-    EXPECT_EQ(open.title, DataFileText::OpenTitle);
+    EXPECT_EQ(open.title, QStringLiteral("ファイルを開く"));
     EXPECT_EQ(open.fileName, QString());
     EXPECT_EQ(open.filter,
         QStringLiteral("TDL6810データ (*.LX* *.lx*);;モニタデータ (*.LX3 *.lx3);;"
                        "自動収録データ (*.LX1 *.lx1);;手動収録データ (*.LX2 *.lx2)"));
+}
+
+TEST_F(DataFiles, TheChosenFilterDecidesTheFormAndTheExtension)
+{
+    App().Catalog.set(MessageNumber::ForeignExtension, QStringLiteral("another kind"), MessageStyle::Exclamation);
+    constexpr int DataFilter = 0;
+    constexpr int CsvFilter = 1;
+    struct Case {
+        const char *typed;
+        int filter;
+        const char *written; // nothing when refused
+    };
+    for (const Case &c : { Case { "a", DataFilter, "a.LX1" }, Case { "b", CsvFilter, "b.csv" },
+             Case { "c.lx1", DataFilter, "c.lx1" }, Case { "d.CSV", CsvFilter, "d.CSV" },
+             Case { "run.2010", DataFilter, "run.2010.LX1" }, Case { "e.LX2", DataFilter, nullptr },
+             Case { "f.csv", DataFilter, nullptr }, Case { "g.LX1", CsvFilter, nullptr } }) {
+        SCOPED_TRACE(c.typed);
+        App().Data.Logged = SampleLoggedSet();
+        prompts.shown.clear();
+        prompts.fileRequests.clear();
+        prompts.fileAnswers.clear();
+        prompts.fileAnswers << path(QString::fromLatin1(c.typed)) << QString();
+        prompts.filterAnswers.clear();
+        prompts.filterAnswers << c.filter;
+        const bool saved = SaveDataFile(DataKind::Logged);
+        EXPECT_EQ(saved, c.written != nullptr);
+        if (!c.written) {
+            EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("another kind(1110)") });
+            ASSERT_EQ(prompts.fileRequests.size(), 2) << "asked again";
+            EXPECT_EQ(prompts.fileRequests[1].fileName, QString::fromLatin1(c.typed));
+            EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("Log_05011000"));
+            continue;
+        }
+        const QString written = path(QString::fromLatin1(c.written));
+        ASSERT_TRUE(QFileInfo::exists(written));
+        const bool csv = c.filter == CsvFilter;
+        EXPECT_EQ(ReadBytes(written).startsWith(",TDL6810"), csv) << "CSV plain, data files enciphered";
+        EXPECT_EQ(App().Data.Logged.Header.LogName, QFileInfo(written).completeBaseName());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+
+    // A path given outright may not carry another kind's extension either.
+    prompts.shown.clear();
+    EXPECT_FALSE(SaveDataFile(DataKind::Logged, path(QStringLiteral("h.LX3"))));
+    EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("another kind(1110)") });
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("h.LX3"))));
+}
+
+TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
+{
+    const QString ini = path(QStringLiteral("LX7000.ini"));
+    WriteBytes(ini, "[MAIN]\r\nCOMM_PORT=4\r\n");
+    App().Settings.pIniPathName = ini;
+    App().Settings.pIniSectionName = QStringLiteral("PORTS");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runs")));
+    App().Data.Manual = SampleManualSet();
+
+    prompts.fileAnswers << path(QStringLiteral("runs/m1"));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual));
+    EXPECT_EQ(prompts.fileRequests.last().folder, QString()) << "nothing remembered yet";
+    EXPECT_EQ(App().Settings.pIniSectionName, QStringLiteral("PORTS")) << "the shared section is left alone";
+
+    prompts.fileAnswers << QString();
+    EXPECT_EQ(ChooseDataFileToOpen(), QString());
+    EXPECT_EQ(prompts.fileRequests.last().folder, path(QStringLiteral("runs")));
+    // Proposing the file the data came from opens its folder.
+    EXPECT_TRUE(SaveDataFileAs(DataKind::Manual, path(QStringLiteral("m.LX2"))).isEmpty());
+    EXPECT_EQ(prompts.fileRequests.last().folder, dir.path());
+    EXPECT_EQ(prompts.fileRequests.last().fileName, QStringLiteral("m.LX2"));
+
+    ASSERT_TRUE(QDir(path(QStringLiteral("runs"))).removeRecursively());
+    EXPECT_FALSE(SaveDataFile(DataKind::Manual));
+    EXPECT_EQ(prompts.fileRequests.last().folder, QString()) << "a folder gone is forgotten";
 }
 
 TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
@@ -185,8 +266,9 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
     SetDataFilePassphraseOverride(std::nullopt);
 
     WriteBytes(path(QStringLiteral("bad.txt")), "\"name\",#2010-05-01#,\"worker\",\"comment\",12");
-    ASSERT_TRUE(EncryptFile(
-        DataFilePassphrase(), path(QStringLiteral("bad.txt")), path(QStringLiteral("bad.LX1")), false));
+    ASSERT_EQ(EncryptFile(DataFilePassphrase(), path(QStringLiteral("bad.txt")),
+                  path(QStringLiteral("bad.LX1")), false),
+        CryptCode::Success);
     QFile::copy(TestDataPath(QStringLiteral("truncated.container")), path(QStringLiteral("cut.LX1")));
     WriteBytes(path(QStringLiteral("empty.LX1")), QByteArray());
 
@@ -201,14 +283,55 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
              Case { "empty.LX1", DataFileText::DecipherFailed },
              Case { "missing.LX1", DataFileText::DecipherFailed } }) {
         prompts.shown.clear();
-        QString kind = QStringLiteral("before");
+        std::optional<DataKind> kind = DataKind::Monitor;
         EXPECT_FALSE(OpenDataFile(path(QString::fromLatin1(c.file)), kind)) << c.file;
         EXPECT_EQ(prompts.shownTexts(), QStringList { c.message }) << c.file;
-        EXPECT_EQ(kind, QStringLiteral("before"));
+        EXPECT_EQ(kind, DataKind::Monitor) << c.file;
         EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("kept")) << c.file;
         EXPECT_EQ(App().Data.Logged.Header.DataCount, 3) << c.file;
     }
-    EXPECT_TRUE(workFolderFiles().isEmpty());
+}
+
+// Notes the wait cursor, and whether it was on when a prompt was shown.
+class WaitCursorRecorder : public UiHooks, public ScriptedPrompts
+{
+public:
+    WaitCursorRecorder() { SetUiHooks(this); }
+    ~WaitCursorRecorder() override { SetUiHooks(nullptr); }
+    void setWaitCursor(bool on) override
+    {
+        cursorOn = on;
+        changes.append(on);
+    }
+    int message(const QString &prompt, int style, const QString &title) override
+    {
+        promptedUnderWaitCursor = promptedUnderWaitCursor || cursorOn;
+        return ScriptedPrompts::message(prompt, style, title);
+    }
+    bool cursorOn = false;
+    bool promptedUnderWaitCursor = false;
+    QList<bool> changes;
+};
+
+TEST_F(DataFiles, SavingAndOpeningShowTheWaitCursorButNotOverTheirQuestions)
+{
+    WaitCursorRecorder recorder;
+    App().Data.Manual = SampleManualSet();
+    const QString file = path(QStringLiteral("m.LX2"));
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
+
+    recorder.changes.clear();
+    std::optional<DataKind> kind;
+    ASSERT_TRUE(OpenDataFile(file, kind));
+    EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
+
+    recorder.messageAnswers.enqueue(MessageResult::Yes); // overwrite
+    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("missing.LX2")), kind));
+    EXPECT_EQ(recorder.shown.size(), 2);
+    EXPECT_FALSE(recorder.promptedUnderWaitCursor);
+    EXPECT_FALSE(recorder.cursorOn);
 }
 
 TEST_F(DataFiles, PassphraseSetting)
@@ -246,7 +369,7 @@ TEST_F(DataFiles, CommandLineVerbs)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("copy.LX1"))));
     SetDataFilePassphraseOverride(std::nullopt);
     EXPECT_EQ(RunConvertCommand({ path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")) }), 0);
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(path(QStringLiteral("copy.LX1")), kind));
     EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("copy"));
 

@@ -4,12 +4,14 @@
 #include "support/program_reset.h"
 #include "services/prompts.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/temperature.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -133,11 +135,11 @@ private Q_SLOTS:
     void init()
     {
         ResetProgramForTesting();
-        App().Catalog.set(DataWindowMessage::NothingToPrint, QStringLiteral("印刷するデータがありません。"),
+        App().Catalog.set(MessageNumber::NothingToPrint, QStringLiteral("印刷するデータがありません。"),
             MessageStyle::Exclamation);
-        App().Catalog.set(DataWindowMessage::ManualUnsaved, kManualQuestion,
+        App().Catalog.set(MessageNumber::ManualUnsaved, kManualQuestion,
             MessageStyle::YesNoCancel | MessageStyle::Question);
-        App().Catalog.set(DataWindowMessage::LoggedUnsaved, kLoggedQuestion,
+        App().Catalog.set(MessageNumber::LoggedUnsaved, kLoggedQuestion,
             MessageStyle::YesNoCancel | MessageStyle::Question);
         SetClockSource([] { return kNow; });
     }
@@ -270,7 +272,57 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(target));
         QVERIFY(!window->unsaved());
         QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("kiln_run"));
-        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011030"));
+        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011030.LX1"));
+        QCOMPARE(window->windowTitle(), target); // the window now holds that file
+    }
+
+    // Yes and Enter save back to the file the data came from.
+    void closingAnEditedFileProposesTheFileItCameFrom()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("kiln.lx1"));
+        ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
+        App().Data.Logged.Header.LogName = QStringLiteral("kiln");
+        LoggedDataWindow window;
+        window.setSourceFile(source);
+        window.show();
+        TypeText(Field(window, "imtComment"), QStringLiteral("再確認"));
+        QVERIFY(window.unsaved());
+
+        QFile(source).open(QIODevice::WriteOnly);
+        prompts.messageAnswers << MessageResult::Yes << MessageResult::Yes; // save, overwrite
+        prompts.fileAnswers << source;
+        QVERIFY(window.close());
+
+        QCOMPARE(prompts.shown.size(), 2);
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests[0].folder, folder.path());
+        QCOMPARE(prompts.fileRequests[0].fileName, QStringLiteral("kiln.lx1"));
+        QVERIFY(QFileInfo(source).size() > 0);
+        QCOMPARE(window.windowTitle(), source);
+    }
+
+    void aFailedSaveKeepsTheNameAndACsvExportTheSourceFile()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        auto window = OpenDownloaded(Kind::Manual);
+        const QString existing = folder.filePath(QStringLiteral("other.LX2"));
+        QFile(existing).open(QIODevice::WriteOnly);
+
+        prompts.fileAnswers << existing;
+        prompts.messageAnswers << MessageResult::No; // keep the file that is there
+        window->onSaveClicked();
+        QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("M_05011030"));
+        QVERIFY(window->unsaved());
+
+        const QString csv = folder.filePath(QStringLiteral("export.csv"));
+        prompts.fileAnswers << csv;
+        window->onSaveClicked();
+        QVERIFY(QFileInfo::exists(csv));
+        QCOMPARE(window->windowTitle(), QStringLiteral("手動収録データ"));
+        QVERIFY(window->sourceFile().isEmpty());
     }
 
     void printShowsTheListAndRefusesAnEmptySet_data()

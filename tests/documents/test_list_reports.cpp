@@ -213,12 +213,13 @@ TEST_F(ListReportTest, ListsTenThousandRowsThenEnds)
 
 TEST_F(ListReportTest, EmptySetsAreRefusedWith1100)
 {
-    for (const QString &kind : { DataKind::Manual, DataKind::Logged, DataKind::Monitor }) {
+    for (const DataKind kind : kDataKinds) {
+        const std::string name = DataKindName(kind).toStdString();
         try {
             (void)ListReport(kind, App().Data);
-            ADD_FAILURE() << "an empty " << kind.toStdString() << " set was listed";
+            ADD_FAILURE() << "an empty " << name << " set was listed";
         } catch (const AppError &error) {
-            EXPECT_EQ(error.number(), 1100) << kind.toStdString();
+            EXPECT_EQ(error.number(), 1100) << name;
         }
     }
 }
@@ -252,7 +253,7 @@ TEST_F(ListReportPdfTest, EachListReadsBackAsTextOnA4Portrait)
     App().Data.Logged.Header.BatteryAlarmTime = At(2010, 5, 1, 13);
     App().Data.Monitor = SampleMonitorSet();
     struct Case {
-        QString kind;
+        DataKind kind;
         QStringList texts;
     };
     const Case cases[] = {
@@ -269,7 +270,8 @@ TEST_F(ListReportPdfTest, EachListReadsBackAsTextOnA4Portrait)
     for (const Case &c : cases) {
         const QString text = writtenText(ListReport(c.kind, App().Data));
         for (const QString &expected : c.texts)
-            EXPECT_TRUE(text.contains(expected)) << c.kind.toStdString() << ": " << expected.toStdString();
+            EXPECT_TRUE(text.contains(expected))
+                << DataKindName(c.kind).toStdString() << ": " << expected.toStdString();
         EXPECT_EQ(PdfInfoField(pdfPath(), QStringLiteral("Pages")), QStringLiteral("1"));
         EXPECT_EQ(PdfInfoField(pdfPath(), QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
     }

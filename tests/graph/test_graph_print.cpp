@@ -7,6 +7,7 @@
 #include "canvas/painter_canvas.h"
 #include "canvas/recording_canvas.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "graph/graph_print.h"
 #include "graph/graph_session.h"
 #include "services/bgr_color.h"
@@ -317,7 +318,7 @@ TEST(GraphPrint, RefusesASingleShownSampleAndAnEmptySet)
         }
         return 0;
     };
-    EXPECT_EQ(refusal(single), GraphPrintMessage::TooFewSamples);
+    EXPECT_EQ(refusal(single), MessageNumber::GraphTooFewSamples);
     EXPECT_EQ(refusal(none), 1100);
 }
 

@@ -45,7 +45,7 @@ protected:
         set.Graph.RangeMode = 0;
         set.Graph.SavedFirst = 11, set.Graph.SavedLast = 20;
         const QString file = path("Log_05011000.LX1");
-        EXPECT_TRUE(SaveDataSet(QStringLiteral("LX1"), file, ExistingTarget::Replace).ok);
+        EXPECT_TRUE(SaveDataSet(DataKind::Logged, file, ExistingTarget::Replace).ok);
         return file;
     }
 

@@ -2,6 +2,7 @@
 // with scripted prompts; and the main window's graph command around it.
 
 #include "app/main_window.h"
+#include "core/message_numbers.h"
 #include "documents/logged_data_window.h"
 #include "graph/graph_image.h"
 #include "graph/graph_picture.h"
@@ -273,7 +274,7 @@ private Q_SLOTS:
     void printRefusesASingleShownSample()
     {
         ShareSamples(1);
-        App().Catalog.set(GraphPrintMessage::TooFewSamples, QStringLiteral("データが少なすぎます！"),
+        App().Catalog.set(MessageNumber::GraphTooFewSamples, QStringLiteral("データが少なすぎます！"),
             MessageStyle::Exclamation);
         ScriptedPrompts prompts;
         GraphWindow window;

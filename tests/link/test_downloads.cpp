@@ -10,6 +10,7 @@
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/downloads.h"
+#include "link/status_jobs.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "support/scripted_prompts.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QList<int> kCatalogNumbers = {513, 1103, 1105, 1199, 1300, 8021};
+const QList<int> kCatalogNumbers = { 513, 1102, 1103, 1105, 1199, 1300, 8021 };
 
 QString CatalogText(int number) { return QStringLiteral("message %1").arg(number); }
 
@@ -44,18 +45,18 @@ public:
     ~RecordingHooks() override { SetUiHooks(nullptr); }
 
     QList<int> maxima, values, menuModes;
-    QStringList notBuilt;
     std::function<void(int)> onValue;
+    bool cancel = false;
 
-    void setProgressMax(int n) override { maxima.append(n); }
-    void setProgressValue(int n) override
+    void showProgressMax(int n) override { maxima.append(n); }
+    void showProgressValue(int n) override
     {
         values.append(n);
         if (onValue)
             onValue(n);
     }
-    void applyMenuMode(int mode) override { menuModes.append(mode); }
-    void notifyNotBuilt(const QString &function) override { notBuilt.append(function); }
+    void setMenuMode(int mode) override { menuModes.append(mode); }
+    bool cancelPressed() const override { return cancel; }
 };
 
 class DownloadTest : public ::testing::Test
@@ -132,9 +133,9 @@ TEST_F(DownloadTest, FullMemoryAsksFor99EntriesAndCancelKeepsTheEntriesRead)
     scenario.state.manualCountByte = 0;
     connect(std::move(scenario));
     RecordingHooks hooks;
-    hooks.onValue = [](int value) {
+    hooks.onValue = [&hooks](int value) {
         if (value == 3)
-            App().Flags.JobAborted = true;  // Cancel pressed while entry 2 was read
+            hooks.cancel = true; // Cancel pressed while entry 2 was read
     };
 
     EXPECT_FALSE(fnc_ManualDataRead());
@@ -259,23 +260,35 @@ TEST_F(DownloadTest, PortThatCannotOpenEndsWith8021BeforeAnyRequest)
     EXPECT_EQ(App().Data.Manual.Header.DataCount, 0);
 }
 
-TEST_F(DownloadTest, StatusJobOpensTheSettingsWindowOnlyWhenTheInstrumentAllowsChanges)
+TEST_F(DownloadTest, StatusJobsSayWhichSettingsWindowOpensAndWhetherMonitoringMayStart)
 {
     DemoInstrument &instrument = connect(NamedScenario("normal"));
-    RecordingHooks hooks;
-    EXPECT_FALSE(fnc_StatusDataRead());
-    EXPECT_EQ(hooks.notBuilt.size(), 1);
+    const auto setState = [&instrument](int operatingMode, int modeIndex) {
+        instrument.withModel([=](InstrumentModel &model) {
+            model.state().operatingMode = operatingMode;
+            model.state().modeIndex = modeIndex;
+        });
+    };
+    SettingsAccess access = SettingsAccess::ReadOnly;
+    ASSERT_TRUE(fnc_StatusDataRead(access));
+    EXPECT_EQ(access, SettingsAccess::Editable);
+    EXPECT_EQ(requests(), (QStringList { "RS1---", "RS3---" }));
+    EXPECT_EQ(CheckMonitorAccess(), 0);
 
-    int opened = 0;
-    SetSettingsWindowHook([&opened] { ++opened; });
-    EXPECT_TRUE(fnc_StatusDataRead());
-    EXPECT_EQ(opened, 1);
-
-    instrument.withModel([](InstrumentModel &model) { model.state().modeIndex = 1; });
-    EXPECT_FALSE(fnc_StatusDataRead());
+    setState(2, 1); // about to log: the instrument refuses changes
+    EXPECT_FALSE(fnc_StatusDataRead(access));
     EXPECT_TRUE(shown(1103));
-    EXPECT_EQ(opened, 1);
-    SetSettingsWindowHook(nullptr);
+
+    setState(1, 0);
+    ASSERT_TRUE(fnc_StatusDataRead(access));
+    EXPECT_EQ(access, SettingsAccess::ReadOnly);
+    EXPECT_EQ(requests().mid(5), (QStringList { "RS1---", "RS2---", "RS3---" }));
+    EXPECT_FALSE(fnc_MonitorCheck());
+    EXPECT_TRUE(shown(1102));
+
+    Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
+    EXPECT_EQ(CheckMonitorAccess(), 8021);
+    EXPECT_EQ(ReadSettingsAccess(access), 8021);
 }
 
 TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
@@ -288,7 +301,7 @@ TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
               0);
 
     App().Data.Manual.reset();
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataFile(manualPath, kind));
     const ManualDataSet &manual = App().Data.Manual;
     EXPECT_EQ(manual.Header.FileName, QStringLiteral("wrapped"));

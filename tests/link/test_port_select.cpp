@@ -144,7 +144,7 @@ private Q_SLOTS:
         // Found: the running program uses it at once; else it keeps its port.
         QCOMPARE(Link().portNumber(), found ? kInstrumentPort : kStoredPort);
         QCOMPARE(RunningDevice(), found ? m_instrument->devicePath() : missingDevice(kStoredPort));
-        QVERIFY(!Link().PortProbeMode);
+        QVERIFY(!Link().busy());
         QVERIFY(!Link().port()->isOpen());
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
         QVERIFY(dialog.autoSearchButton->isEnabled());
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(dialog.result() != int(QDialog::Accepted));
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
         QCOMPARE(Link().portNumber(), kStoredPort);
-        QVERIFY(!Link().PortProbeMode);
+        QVERIFY(!Link().busy());
     }
 
     void okOnADeviceThatCannotOpenSaysWhy()
@@ -207,6 +207,32 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.shown.size(), 1);
         QVERIFY(prompts.shown.first().prompt.contains(missingDevice(2)));
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+    }
+
+    // --demo and --device run on a device of their own, which no COM port names.
+    void theInstrumentOfThisRunIsAChoiceThatSearchAndOkUse()
+    {
+        SetDeviceForPort(App().Settings, kInstrumentPort, missingDevice(kInstrumentPort));
+        Link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
+        ScriptedPrompts prompts;
+        frmPortSelect dialog(nullptr, QStringLiteral("デモ用模擬機器"));
+        QCOMPARE(dialog.commList->count(), 17);
+        QCOMPARE(dialog.commList->currentText(), QStringLiteral("デモ用模擬機器"));
+        QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
+        QVERIFY(!dialog.assignDeviceButton->isEnabled());
+
+        dialog.commList->setCurrentIndex(0);
+        dialog.onAutoSearchClicked();
+        QCOMPARE(prompts.shownTexts(), QStringList { QStringLiteral("デモ用模擬機器に設定しました") });
+        QCOMPARE(dialog.commList->currentIndex(), 16);
+        QCOMPARE(RunningDevice(), m_instrument->devicePath());
+
+        dialog.onOkClicked();
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(RunningDevice(), m_instrument->devicePath());
+        QCOMPARE(Link().portNumber(), kStoredPort);
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
     }
 

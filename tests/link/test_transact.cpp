@@ -3,11 +3,16 @@
 #include "instrument/instrument_model.h"
 #include "link/frames.h"
 #include "link/link_state.h"
+#include "link/status_jobs.h"
 #include "link/transact.h"
 #include "support/fake_transport.h"
 #include "support/scripted_prompts.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +38,7 @@ protected:
         ResetProgramForTesting();
         fake = port.get();
         Link().setPort(std::move(port));
-        for (int number : { 513, 516, 519, 520, 521, 532, 912, 8021 })
+        for (int number : { 513, 516, 519, 520, 521, 532, 540, 912, 8021 })
             App().Catalog.set(number, QStringLiteral("text %1").arg(number), 48);
     }
     // Answers every request as the substitute instrument does.
@@ -49,13 +54,14 @@ protected:
     int transact(const char *command, int retries = 0, const char *parameter = "---", bool show = false)
     {
         timer.start();
-        return Transact(QString::fromLatin1(command), QString::fromLatin1(parameter), retries, show);
+        return Transact(QString::fromLatin1(command), QString::fromLatin1(parameter), retries, show, mode);
     }
 
     ScriptedPrompts prompts;
     FakeTransport *fake = nullptr;
     InstrumentModel instrument;
     QElapsedTimer timer;
+    ExchangeMode mode = ExchangeMode::Normal;
 };
 
 TEST_F(TransactTest, ReadOpensSendsDecodesAndClosesOnce)
@@ -104,7 +110,7 @@ TEST_F(TransactTest, OverlongAnswerFailsWithoutWaitingForTheTimeout)
     QByteArray tooLong = kAccepted;
     tooLong[3] = char(250);
     answerWith(tooLong);
-    Link().PortProbeMode = true; // no pause after the attempt
+    mode = ExchangeMode::Probe; // no pause after the attempt
     EXPECT_EQ(transact("RS1"), 0); // while probing, any answer shows an instrument
     EXPECT_LT(timer.elapsed(), 250);
 }
@@ -174,14 +180,59 @@ TEST_F(TransactTest, PortAndSendFailures)
     EXPECT_EQ(transact("RS1", 6), 516);
     EXPECT_EQ(fake->closeCount, 1);
     EXPECT_EQ(prompts.shownTexts(), QStringList { "text 516(516)" });
+}
 
-    // A payload that cannot be encoded is never sent.
-    fake->failWrite = false;
-    prompts.shown.clear();
-    App().Status.Settings.Month = 100;
-    EXPECT_EQ(transact("WS1", 6), 516);
-    EXPECT_TRUE(fake->written.isEmpty());
-    EXPECT_EQ(prompts.shownTexts(), QStringList { "text 520(520)" });
+TEST_F(TransactTest, PayloadThatCannotBeEncodedIsNeverSent)
+{
+    const struct {
+        const char *what;
+        std::function<void(InstrumentSettings &)> spoil;
+    } cases[] = {
+        { "a month of 100", [](InstrumentSettings &s) { s.Month = 100; } },
+        { "a reading beyond any raw value", [](InstrumentSettings &s) { s.Ch1TcUpper = 1e12; } },
+        { "a reading that is no number", [](InstrumentSettings &s) { s.Ch2PtLower = std::nan(""); } },
+    };
+    for (const auto &c : cases) {
+        App().Status.Settings = {};
+        c.spoil(App().Status.Settings);
+        prompts.shown.clear();
+        fake->closeCount = 0;
+        EXPECT_EQ(transact("WS1", 6), 516) << c.what;
+        EXPECT_TRUE(fake->written.isEmpty()) << c.what;
+        EXPECT_EQ(prompts.shownTexts(), QStringList { "text 520(520)" }) << c.what;
+        EXPECT_FALSE(fake->isOpen()) << c.what;
+        EXPECT_EQ(fake->closeCount, 1) << c.what;
+        EXPECT_FALSE(Link().busy()) << c.what;
+    }
+}
+
+TEST_F(TransactTest, ExchangeStartedWhileAnotherWaitsIsRefusedWithoutTouchingThePort)
+{
+    // The instrument answers only once the second exchange has been tried, so
+    // the first is sure to be waiting for its answer meanwhile.
+    int second = -2;
+    int portCheck = -2;
+    int opensMeanwhile = -1;
+    QTimer::singleShot(0, [&] {
+        const int opensBefore = fake->openCount;
+        second = Transact(QStringLiteral("RS4"), QStringLiteral("---"), 6);
+        portCheck = CheckMonitorAccess();
+        opensMeanwhile = fake->openCount - opensBefore;
+        fake->inject(instrument.respond(fake->written.first()).bytes);
+    });
+
+    EXPECT_EQ(transact("RS1"), 0);
+
+    EXPECT_EQ(second, 540);
+    EXPECT_EQ(portCheck, 540);
+    EXPECT_EQ(opensMeanwhile, 0);
+    EXPECT_EQ(fake->written.size(), 1);
+    EXPECT_EQ(fake->closeCount, 1);
+    EXPECT_EQ(App().Status.Settings.OperatingMode, 2);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_FALSE(Link().busy());
+    answerLikeTheInstrument();
+    EXPECT_EQ(transact("RS4"), 0); // the link is free again
 }
 
 TEST_F(TransactTest, PortThatWillNotCloseEndsWith8021)
@@ -200,7 +251,7 @@ TEST_F(TransactTest, ShowErrorsShowsTheFinalNumberOnce)
 
 TEST_F(TransactTest, ProbingTakesOneAttemptAndAnyAnswer)
 {
-    Link().PortProbeMode = true;
+    mode = ExchangeMode::Probe;
     const struct {
         const char *what;
         QByteArray answer;
@@ -223,7 +274,7 @@ TEST_F(TransactTest, ProbingTakesOneAttemptAndAnyAnswer)
 
 TEST_F(TransactTest, AnswerTimeoutFollowsTheCommand)
 {
-    Link().PortProbeMode = true;
+    mode = ExchangeMode::Probe;
     const struct {
         const char *command;
         const char *parameter;

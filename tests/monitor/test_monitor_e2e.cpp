@@ -62,7 +62,7 @@ TEST_F(MonitorVerbTest, RunsNSamplesAndTheStopSampleThenSaves)
     ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "2", "--name", "炉A", "--comment", "試験", "--out",
                   out }),
         0);
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataSet(out, kind).ok);
     const MonitorDataSet &data = App().Data.Monitor;
     EXPECT_EQ(data.Header.KeptCount, 3) << "two samples and the stop sample";
@@ -100,7 +100,7 @@ TEST_F(MonitorVerbTest, RefusalsAndALostPort)
     pull.start(20);
     const QString out = file("lost.LX3");
     EXPECT_EQ(monitor({ "--interval", "1秒", "--out", out }), 1);
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataSet(out, kind).ok);
     const MonitorDataHeader &h = App().Data.Monitor.Header;
     EXPECT_GE(h.KeptCount, 1);

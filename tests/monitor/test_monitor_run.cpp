@@ -13,6 +13,7 @@
 #include "services/app_state.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
+#include "core/message_numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,10 +227,10 @@ TEST_F(MonitorRunTest, AFailedExchangeMarksOneSampleAndALostPortEndsTheRun)
     EXPECT_FALSE(session.data().Rows[3].Failed);
     EXPECT_TRUE(run->running());
 
-    results = { LinkError::PortOpenFailed };
+    results = { MessageNumber::PortOpenFailed };
     fire();
     EXPECT_EQ(recorder.ended, 1);
-    EXPECT_EQ(run->lastError(), LinkError::PortOpenFailed);
+    EXPECT_EQ(run->lastError(), MessageNumber::PortOpenFailed);
     EXPECT_EQ(session.keptCount(), 3) << "no sample for the lost port, no stop sample";
     EXPECT_EQ(session.data().Rows[3].Mark, MonitorMark::Ordinary);
 }
@@ -240,7 +241,7 @@ TEST_F(MonitorRunTest, StartRefusals)
         start("10");
         ADD_FAILURE() << "started without an interval unit";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), MonitorMessage::BadInterval);
+        EXPECT_EQ(e.number(), MessageNumber::BadMonitorInterval);
     }
     EXPECT_TRUE(requests.empty()) << "nothing runs for an interval without a unit";
 
@@ -263,7 +264,7 @@ TEST_F(MonitorRunTest, TheFullDataSetIsSavedAndTheRunGoesOnInAFreshOne)
     EXPECT_TRUE(recorder.newName.startsWith("PC_"));
     const DateTime last = KeptRow(App().Data.Monitor, 10000).Time;
 
-    QString kind;
+    std::optional<DataKind> kind;
     ASSERT_TRUE(OpenDataSet(recorder.splitPaths[0], kind).ok);
     EXPECT_EQ(App().Data.Monitor.Header.KeptCount, 10000);
     EXPECT_EQ(App().Data.Monitor.Rows[10000].No, 10000);

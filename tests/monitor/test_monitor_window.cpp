@@ -49,8 +49,8 @@ class MenuModes : public UiHooks
 public:
     MenuModes() { SetUiHooks(this); }
     ~MenuModes() override { SetUiHooks(nullptr); }
-    void applyMenuMode(int mode) override { modes.append(mode); }
-    void setMenuWatchEnabled(bool enabled) override { watch.append(enabled); }
+    void setMenuMode(int mode) override { modes.append(mode); }
+    void setMenuWatchRunning(bool enabled) override { watch.append(enabled); }
     QList<int> modes;
     QList<bool> watch;
 };
@@ -338,7 +338,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         App().Data.Monitor = RisingSession(5).data();
         const QString path = folder->filePath(QStringLiteral("saved.LX3"));
-        QVERIFY(SaveDataSet(QStringLiteral("LX3"), path, ExistingTarget::Replace).ok);
+        QVERIFY(SaveDataSet(DataKind::Monitor, path, ExistingTarget::Replace).ok);
         App().Data.Monitor.reset();
 
         frmMDIMain main;

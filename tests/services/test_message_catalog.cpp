@@ -170,9 +170,9 @@ TEST_F(CatalogFileTest, ShippedCatalogDefinesEveryMessageWithTheButtonsItsCaller
     ASSERT_TRUE(LoadMessageCatalog());
     EXPECT_TRUE(prompts.shown.isEmpty());
 
-    QList<int> used = { 513, 516, 517, 518, 519, 520, 532, 533, 534, 901, 902, 903, 910, 912, 913, 914, 920,
-        921, 922, 999, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1199, 1201, 1210, 1300, 1310, 1410, 8021,
-        8030, 8031, 65534, 65535 };
+    QList<int> used = { 513, 516, 517, 518, 519, 520, 532, 533, 534, 540, 901, 902, 903, 910, 912, 913, 914,
+        920, 921, 922, 999, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1199, 1201, 1210, 1300, 1310, 1410,
+        8021, 8030, 8031, 65534, 65535 };
     for (int n = 1600; n <= 1609; ++n)
         used.append(n);
     for (const int number : used) {

@@ -1,5 +1,8 @@
 #include "support/scripted_prompts.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 ScriptedPrompts::ScriptedPrompts() { SetPrompts(this); }
 
 ScriptedPrompts::~ScriptedPrompts() { SetPrompts(nullptr); }
@@ -34,7 +37,21 @@ std::optional<QString> ScriptedPrompts::nextFile(const FileDialogRequest &reques
 
 std::optional<QString> ScriptedPrompts::openFileName(const FileDialogRequest &request) { return nextFile(request); }
 
-std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest &request) { return nextFile(request); }
+std::optional<FileChoice> ScriptedPrompts::saveFileName(const FileDialogRequest &request)
+{
+    const std::optional<QString> path = nextFile(request);
+    if (!path)
+        return std::nullopt;
+    const QStringList filters = request.filter.split(QStringLiteral(";;"));
+    if (!filterAnswers.isEmpty())
+        return FileChoice { *path, filters.value(filterAnswers.dequeue()) };
+    const QString pattern = QStringLiteral("*.") + QFileInfo(*path).suffix();
+    for (const QString &filter : filters) {
+        if (filter.contains(pattern, Qt::CaseInsensitive))
+            return FileChoice { *path, filter };
+    }
+    return FileChoice { *path, filters.first() };
+}
 
 std::optional<int32_t> ScriptedPrompts::chooseColor(int32_t)
 {

@@ -27,6 +27,10 @@ public:
     // Answers for the next file dialogs, in order; an empty text cancels. When
     // the script runs out the dialog is cancelled.
     QQueue<QString> fileAnswers;
+    // The filters (index into the request's list) chosen in the next save
+    // dialogs. When the script runs out: the filter whose pattern the answered
+    // path's extension matches, else the first.
+    QQueue<int> filterAnswers;
     // Answers for the next colour dialogs; a negative value cancels.
     QQueue<int32_t> colorAnswers;
 
@@ -35,7 +39,7 @@ public:
 
     int message(const QString &prompt, int style, const QString &title) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
-    std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    std::optional<FileChoice> saveFileName(const FileDialogRequest &request) override;
     std::optional<int32_t> chooseColor(int32_t initial) override;
 
     // The prompts shown so far, texts only.

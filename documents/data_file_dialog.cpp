@@ -1,0 +1,158 @@
+#include "documents/data_file_dialog.h"
+
+#include "core/cp932.h"
+#include "core/message_numbers.h"
+#include "services/app_state.h"
+#include "services/message_catalog.h"
+#include "services/prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+const QString kCsvExtension = QStringLiteral("CSV");
+const QString kCsvFilter = QStringLiteral("CSVファイル (*.csv)");
+const QString kAllDataFilter = QStringLiteral("TDL6810データ (*.LX* *.lx*)");
+// A settings value is read back through a buffer of this many bytes.
+constexpr qsizetype kLongestStoredFolder = 255;
+
+QString labelOf(DataKind kind)
+{
+    switch (kind) {
+    case DataKind::Logged:
+        return QStringLiteral("自動収録データ");
+    case DataKind::Manual:
+        return QStringLiteral("手動収録データ");
+    case DataKind::Monitor:
+        break;
+    }
+    return QStringLiteral("モニタデータ");
+}
+
+// One pattern per filter, so that the dialog changes a typed extension when
+// the operator picks another filter.
+QString saveFilter(DataKind kind)
+{
+    const QString ownFilter = QStringLiteral("%1 (*.%2)").arg(labelOf(kind), DataKindName(kind));
+    return QStringList { ownFilter, kCsvFilter }.join(QStringLiteral(";;"));
+}
+
+QString openFilterOf(DataKind kind)
+{
+    const QString name = DataKindName(kind);
+    return QStringLiteral("%1 (*.%2 *.%3)").arg(labelOf(kind), name, name.toLower());
+}
+
+QString openFilter()
+{
+    return QStringList { kAllDataFilter, openFilterOf(DataKind::Monitor), openFilterOf(DataKind::Logged),
+        openFilterOf(DataKind::Manual) }
+        .join(QStringLiteral(";;"));
+}
+
+QString extensionOf(const QString &path)
+{
+    return QFileInfo(path).suffix().toUpper();
+}
+
+bool isDataKindName(const QString &extension)
+{
+    for (DataKind kind : kDataKinds) {
+        if (extension == DataKindName(kind))
+            return true;
+    }
+    return false;
+}
+
+// The MAIN section of the settings file, leaving the shared object's current section alone.
+clsINIFile mainSettings()
+{
+    clsINIFile settings;
+    settings.pIniPathName = App().Settings.pIniPathName;
+    settings.pIniSectionName = SettingsKey::MainSection;
+    return settings;
+}
+
+// The folder a data file was last chosen in, while it exists.
+QString lastDataFolder()
+{
+    const QString folder = mainSettings().getIniData(SettingsKey::DataFolder);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// A folder the settings file cannot hold exactly is not kept.
+void rememberDataFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder == lastDataFolder() || Cp932::byteLength(folder) > kLongestStoredFolder)
+        return;
+    clsINIFile settings = mainSettings();
+    (void)settings.tryWriteIniData(SettingsKey::DataFolder, folder);
+}
+
+void propose(FileDialogRequest &request, DataKind kind, const QString &proposal)
+{
+    const QFileInfo proposed(proposal);
+    if (proposed.isAbsolute()) {
+        request.folder = proposed.absolutePath();
+        request.fileName = proposed.fileName();
+        return;
+    }
+    request.folder = lastDataFolder();
+    request.fileName = proposal.isEmpty() ? QString() : proposal + u'.' + DataKindName(kind);
+}
+
+} // namespace
+
+QString ChooseSaveTarget(DataKind kind, const QString &proposal)
+{
+    FileDialogRequest request;
+    request.title = SaveDialogTitle(kind);
+    request.filter = saveFilter(kind);
+    // The save asks its own overwrite question.
+    request.confirmOverwrite = false;
+    propose(request, kind, proposal);
+    for (;;) {
+        const std::optional<FileChoice> choice = CurrentPrompts().saveFileName(request);
+        if (!choice || choice->path.isEmpty())
+            return QString();
+        const std::optional<QString> target
+            = SaveTargetPath(kind, choice->path, choice->filter == kCsvFilter);
+        if (target) {
+            rememberDataFolder(*target);
+            return *target;
+        }
+        ShowMessage(MessageNumber::ForeignExtension);
+        propose(request, kind, QFileInfo(choice->path).absoluteFilePath());
+    }
+}
+
+QString ChooseDataFileToOpen()
+{
+    FileDialogRequest request;
+    request.title = DataFileDialogText::OpenTitle;
+    request.filter = openFilter();
+    request.folder = lastDataFolder();
+    const QString path = CurrentPrompts().openFileName(request).value_or(QString());
+    if (!path.isEmpty())
+        rememberDataFolder(path);
+    return path;
+}
+
+QString SaveDialogTitle(DataKind kind)
+{
+    return labelOf(kind) + QStringLiteral("を保存");
+}
+
+std::optional<QString> SaveTargetPath(DataKind kind, const QString &path, bool csvChosen)
+{
+    const QString wanted = csvChosen ? kCsvExtension : DataKindName(kind);
+    const QString extension = extensionOf(path);
+    if (extension == wanted)
+        return path;
+    if (extension == kCsvExtension || isDataKindName(extension))
+        return std::nullopt;
+    return path + u'.' + (csvChosen ? kCsvExtension.toLower() : DataKindName(kind));
+}

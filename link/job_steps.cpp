@@ -1,0 +1,63 @@
+#include "link/job_steps.h"
+
+#include "services/message_catalog.h"
+#include "services/prompts.h"
+#include "services/ui_hooks.h"
+#include "core/error.h"
+#include "core/message_numbers.h"
+#include "link/downloads.h"
+#include "link/link_state.h"
+#include "link/transact.h"
+
+void Request(const QString &command, const QString &parameter)
+{
+    const int result = Transact(command, parameter, kStandardRetries, false);
+    if (result != 0)
+        throw AppError(result);
+}
+
+namespace {
+
+// Failures the operator can fix with what the explanation says.
+bool NeedsExplanation(Transport::OpenFailure failure)
+{
+    using Failure = Transport::OpenFailure;
+    return failure == Failure::DeviceMissing || failure == Failure::PermissionDenied
+        || failure == Failure::DeviceBusy;
+}
+
+} // namespace
+
+void ExplainOpenFailure()
+{
+    const Transport *port = Link().port();
+    if (port && NeedsExplanation(port->openFailure()))
+        CurrentPrompts().message(
+            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
+}
+
+void RequirePortOpens()
+{
+    LinkState &link = Link();
+    const LinkClaim claim(link);
+    if (!claim.claimed())
+        throw AppError(MessageNumber::LinkBusy);
+    const bool opened = SetPortOpen(link, true);
+    if (!opened)
+        ExplainOpenFailure();
+    (void)SetPortOpen(link, false);
+    if (!opened)
+        throw AppError(MessageNumber::PortUnavailable);
+}
+
+void ThrowIfCancelled()
+{
+    if (JobCancelled())
+        throw AppError(MessageNumber::Cancelled);
+}
+
+bool ShowJobOutcome(int number)
+{
+    ShowMessage(number);
+    return number == 0;
+}

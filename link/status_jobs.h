@@ -1,0 +1,27 @@
+#pragma once
+
+// The jobs the Settings and Monitor commands run inside the progress dialog
+// before their windows open, and the wait after a settings write. Each job
+// shows its own failure through the message catalog and returns false; the
+// versions without "fnc_" return the number instead, for the headless verbs.
+
+// What the Settings command opens, by the instrument's state.
+enum class SettingsAccess {
+    Editable, // operating mode 2: the settings window
+    ReadOnly, // any other operating mode: the read-only view
+};
+
+// The Settings command's reading: RS1, then in operating mode 2 the logging
+// state (RS3; 1103 while the instrument refuses setting changes), else RS2
+// and RS3. 0 or the number the job ended with.
+[[nodiscard]] int ReadSettingsAccess(SettingsAccess &access);
+[[nodiscard]] bool fnc_StatusDataRead(SettingsAccess &access);
+
+// The Monitor command's check: RS1; 1102 unless the instrument is in
+// operating mode 2, the only one in which it can be monitored.
+[[nodiscard]] int CheckMonitorAccess();
+[[nodiscard]] bool fnc_MonitorCheck();
+
+// The 13 s the instrument needs to take over written settings, the progress
+// bar advancing once a second. Cannot be cancelled.
+void WaitForSettingsTakeover();
