@@ -40,6 +40,7 @@ inline constexpr int ForeignExtension = 1110; // a save target named with anothe
 inline constexpr int NotADataFile = 1111;
 inline constexpr int PdfNotWritten = 1120;
 inline constexpr int PrintFailed = 1121;
+inline constexpr int GraphTooFewSamples = 1130; // "データが少なすぎます！": a graph print of one sample
 inline constexpr int Cancelled = 1199;
 inline constexpr int BadMonitorInterval = 1201;
 inline constexpr int MonitorUnsaved = 1210;
