@@ -20,8 +20,8 @@ class SettingsPanel;
 
 // Runs job inside the program's modal progress dialog shown over parent with
 // label, with Cancel when cancellable; returns what job returned (frmWait::Run).
-using ProgressRunner = std::function<bool(
-    QWidget *parent, const QString &label, bool cancellable, std::function<bool()> job)>;
+using ProgressRunner
+    = std::function<bool(QWidget *parent, const QString &label, bool cancellable, std::function<bool()> job)>;
 
 class frmSetting : public QDialog
 {

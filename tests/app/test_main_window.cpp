@@ -1,29 +1,29 @@
 #include "app/main_window.h"
 #include "app/wait_dialog.h"
+#include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/manual_data_window.h"
-#include "core/wait.h"
-#include "link/job_labels.h"
-#include "monitor/monitor_window.h"
-#include "settings/read_only_settings_view.h"
-#include "settings/settings_panel.h"
-#include "settings/settings_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
+#include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "monitor/monitor_window.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/child_window.h"
 #include "services/widget_prompts.h"
+#include "settings/read_only_settings_view.h"
+#include "settings/settings_panel.h"
+#include "settings/settings_window.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -621,8 +621,9 @@ private Q_SLOTS:
         // 2024/05/01 is a Wednesday (3): the window puts the instrument right as it opens.
         instrument.withModel([](InstrumentModel &model) { model.state().weekday = 5; });
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        const auto requests
-            = [&instrument] { return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); }); };
+        const auto requests = [&instrument] {
+            return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
+        };
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -661,8 +662,8 @@ private Q_SLOTS:
         QVERIFY(visited);
         // The command's reads and the window's own, in one progress dialog, the repair last.
         QCOMPARE(opened.progressDialogs, 1);
-        QCOMPARE(opened.requests,
-            QStringList({ "RS1---", "RS3---", "RS1---", "RS2---", "RS3---", "WS1---" }));
+        QCOMPARE(
+            opened.requests, QStringList({ "RS1---", "RS3---", "RS1---", "RS2---", "RS3---", "WS1---" }));
         QVERIFY(!spy.watchRanWhileOpen);
         QVERIFY(!opened.watchRan);
         QCOMPARE(opened.clock, QStringLiteral("2024/05/01 10:00"));
@@ -689,8 +690,9 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("read_only")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        const auto requests
-            = [&instrument] { return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); }); };
+        const auto requests = [&instrument] {
+            return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
+        };
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
