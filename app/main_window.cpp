@@ -49,7 +49,6 @@ const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタ�
 constexpr int kWatchMs = 100;
 // More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
-constexpr int kNotBuiltShownMs = 10000;
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
 struct ModeRule {
@@ -659,11 +658,6 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
 void frmMDIMain::setMenuMode(int mode)
 {
     fnc_MenuEnable(mode);
-}
-
-void frmMDIMain::showNotBuilt(const QString &function)
-{
-    statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
 void frmMDIMain::setMenuWatchRunning(bool enabled)

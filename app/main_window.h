@@ -101,7 +101,6 @@ private:
     bool closeAllChildren();
 
     void setMenuMode(int mode) override;
-    void showNotBuilt(const QString &function) override;
     void setMenuWatchRunning(bool enabled) override;
     void setWaitCursor(bool on) override;
 

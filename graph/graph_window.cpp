@@ -39,7 +39,6 @@
 namespace {
 
 const QSize kOpeningSize(kGraphWindowOpeningWidth, kGraphWindowOpeningHeight);
-constexpr int kNotBuiltShownMs = 10000;
 constexpr int kImageSavedShownMs = 10000;
 // Notes have no length limit of their own; the data files still need their characters.
 constexpr qsizetype kNoteMaxBytes = std::numeric_limits<qsizetype>::max();
@@ -479,11 +478,6 @@ void GraphWindow::setMenuMode(int mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);
-}
-
-void GraphWindow::showNotBuilt(const QString &function)
-{
-    m_statusBar->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
 void GraphWindow::setMenuWatchRunning(bool enabled)
