@@ -36,6 +36,16 @@ const Verb kVerbs[] = {
         "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM, and saves "
         "the data set.",
         RunMonitorCommand, TakesInstrument | TakesPassphrase },
+    { "settings", "", "Prints what the read-only settings view shows, one label=value line per field.",
+        RunSettingsCommand, TakesInstrument },
+    { "configure",
+        "general|logging|all [--yes] [--clock now|\"YYYY/MM/DD HH:MM\"] [--resolution 0.1|1] "
+        "[--clear-manual] "
+        "[--sensor1 R|K|T] [--sensor2 R|K|T] [--ch1-tc UPPER,LOWER] [--ch2-tc UPPER,LOWER] "
+        "[--ch1-pt UPPER,LOWER] [--ch2-pt UPPER,LOWER] [--interval TEXT] [--start now|\"YYYY/MM/DD HH:MM\"] "
+        "[--end \"YYYY/MM/DD HH:MM\"]",
+        "Writes the general settings, the logging plan or both as the settings window does; only with --yes.",
+        RunConfigureCommand, TakesInstrument },
     { "convert", "IN OUT",
         "Opens data file IN (its kind from the extension) and saves it to OUT: as CSV when OUT ends in CSV, "
         "else as a data file.",

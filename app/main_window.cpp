@@ -6,6 +6,7 @@
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "app/wait_dialog.h"
+#include "core/date_time.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "core/wait.h"
@@ -20,6 +21,8 @@
 #include "link/status_jobs.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_window.h"
+#include "settings/read_only_settings_view.h"
+#include "settings/settings_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -45,7 +49,6 @@ const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタ�
 constexpr int kWatchMs = 100;
 // More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
-constexpr int kNotBuiltShownMs = 10000;
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
 struct ModeRule {
@@ -348,16 +351,32 @@ void frmMDIMain::runLoggedDownload()
 
 void frmMDIMain::onSettings()
 {
-    RunShowingErrors([this] {
-        checkWindowCount();
-        SettingsAccess access = SettingsAccess::ReadOnly;
-        if (!frmWait::Run(
-                this, JobLabel::StatusRead, false, [&access] { return fnc_StatusDataRead(access); }))
-            return;
-        // The settings window and the read-only view come with the settings windows.
-        NotifyNotBuilt(access == SettingsAccess::Editable ? QStringLiteral("設定ウィンドウ")
-                                                          : QStringLiteral("設定の表示"));
+    RunShowingErrors([this] { showSettingsWindow(); });
+}
+
+void frmMDIMain::showSettingsWindow()
+{
+    checkWindowCount();
+    SettingsAccess access = SettingsAccess::ReadOnly;
+    std::unique_ptr<frmSetting> editor;
+    // One progress dialog for the command's reads and the settings window's own.
+    const bool read = frmWait::Run(this, JobLabel::StatusRead, false, [&] {
+        if (!fnc_StatusDataRead(access))
+            return false;
+        if (access == SettingsAccess::ReadOnly)
+            return true;
+        editor = std::make_unique<frmSetting>(this, &frmWait::Run);
+        return editor->load();
     });
+    if (!read)
+        return;
+    if (editor) {
+        editor->exec();
+        return;
+    }
+    frmReadOnlySetting view(this);
+    view.load(App().Status, CurrentDateTime());
+    view.exec();
 }
 
 void frmMDIMain::onMonitor()
@@ -645,14 +664,12 @@ void frmMDIMain::setMenuMode(int mode)
     fnc_MenuEnable(mode);
 }
 
-void frmMDIMain::showNotBuilt(const QString &function)
-{
-    statusBar()->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
-}
-
 void frmMDIMain::setMenuWatchRunning(bool enabled)
 {
-    if (enabled)
+    // Windows that stop the watch nest (the progress dialog over the settings
+    // window): it runs again only once the last of them has let it go.
+    m_watchStops = std::max(0, m_watchStops + (enabled ? -1 : 1));
+    if (m_watchStops == 0)
         m_watch.start();
     else
         m_watch.stop();

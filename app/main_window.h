@@ -78,6 +78,8 @@ private:
     void runLoggedDownload();
     // The graph of the active logged data window, modal; the window takes the changes back.
     void showGraphWindow();
+    // The settings window in operating mode 2, else the read-only view, modal.
+    void showSettingsWindow();
     void openChosenDataFile();
     // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
     void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
@@ -99,12 +101,13 @@ private:
     bool closeAllChildren();
 
     void setMenuMode(int mode) override;
-    void showNotBuilt(const QString &function) override;
     void setMenuWatchRunning(bool enabled) override;
     void setWaitCursor(bool on) override;
 
     QMdiArea *m_mdiArea;
     QTimer m_watch;
+    // How many open windows have stopped the menu watch.
+    int m_watchStops = 0;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
     // How the port dialog names the instrument this run alone uses; empty for the default.

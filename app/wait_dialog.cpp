@@ -138,12 +138,6 @@ void frmWait::setMenuMode(int mode)
         m_outerHooks->setMenuMode(mode);
 }
 
-void frmWait::showNotBuilt(const QString &function)
-{
-    if (m_outerHooks)
-        m_outerHooks->showNotBuilt(function);
-}
-
 void frmWait::setMenuWatchRunning(bool enabled)
 {
     if (m_outerHooks)

@@ -58,7 +58,6 @@ private:
     void showProgressMax(int n) override;
     void showProgressValue(int n) override;
     void setMenuMode(int mode) override;
-    void showNotBuilt(const QString &function) override;
     void setMenuWatchRunning(bool enabled) override;
     bool cancelPressed() const override { return m_cancelPressed; }
 

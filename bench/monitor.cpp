@@ -3,10 +3,12 @@
 // pseudo-terminal (journal, grid model, incremental plot and labels on images)
 // and reports the processor time it would use per hour and how far each RS4
 // request lies from the one-second grid anchored at the start.
-// TickWorkWith10000Samples is one tick's own work with 10000 samples held.
+// TickWorkWith10000Samples is one tick's own work with 10000 samples held;
+// the graph print of 10000 samples is measured as PDF and as a preview page.
 
 #include "bench/bench_support.h"
 
+#include "canvas/document_output.h"
 #include "canvas/painter_canvas.h"
 #include "core/wait.h"
 #include "instrument/demo_instrument.h"
@@ -16,6 +18,7 @@
 #include "monitor/monitor_graph.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_journal.h"
+#include "monitor/monitor_print.h"
 #include "monitor/monitor_run.h"
 #include "services/app_state.h"
 
@@ -152,34 +155,82 @@ void MonitorRunAtOneSecond(benchmark::State &state)
 }
 BENCHMARK(MonitorRunAtOneSecond)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+// A run at "1秒" that adds samples one by one, both channels wandering.
+class SampledRun
+{
+public:
+    SampledRun()
+    {
+        m_session.header().IntervalSeconds = 1;
+        m_session.header().Resolution = 0.1;
+        m_live.ch1Sensor = Sensor::K;
+        m_live.ch2Sensor = Sensor::Pt;
+    }
+
+    MonitorSession &session() { return m_session; }
+
+    void addSample()
+    {
+        m_live.reading.Ch1Value = 25.0 + (m_n % 50) / 10.0;
+        m_live.reading.Ch2Value = 20.0 + (m_n % 30) / 10.0;
+        const SampleKind kind = m_n == 0 ? SampleKind::First : SampleKind::Tick;
+        (void)m_session.beginSample(kind);
+        m_session.addSample(kind, m_live, kStart.addSeconds(m_n++), 0);
+        m_session.refreshStatistics();
+    }
+    // Samples until the data set keeps as many as it can.
+    void fill()
+    {
+        while (m_session.keptCount() < kMonitorKeptSamples)
+            addSample();
+    }
+
+private:
+    inline static const DateTime kStart = *DateTime::fromParts(2024, 5, 1);
+    MonitorSession m_session;
+    LiveSample m_live;
+    int m_n = 0;
+};
+
 void TickWorkWith10000Samples(benchmark::State &state)
 {
     const MonitorGraphSettings settings;
-    MonitorSession session;
-    session.header().IntervalSeconds = 1;
-    session.header().Resolution = 0.1;
-    SurfacesObserver observer(session, settings);
-    LiveSample live;
-    live.ch1Sensor = Sensor::K;
-    live.ch2Sensor = Sensor::Pt;
-    const DateTime start = *DateTime::fromParts(2024, 5, 1);
-    int n = 0;
-    const auto addSample = [&] {
-        live.reading.Ch1Value = 25.0 + (n % 50) / 10.0;
-        live.reading.Ch2Value = 20.0 + (n % 30) / 10.0;
-        const SampleKind kind = n == 0 ? SampleKind::First : SampleKind::Tick;
-        (void)session.beginSample(kind);
-        session.addSample(kind, live, start.addSeconds(n++), 0);
-        session.refreshStatistics();
-    };
-    while (session.keptCount() < kMonitorKeptSamples)
-        addSample();
+    SampledRun run;
+    SurfacesObserver observer(run.session(), settings);
+    run.fill();
     for (auto _ : state) {
-        addSample();
-        observer.sampleTaken(session.data().Rows[session.data().Header.LastNo]);
+        run.addSample();
+        observer.sampleTaken(run.session().data().Rows[run.session().data().Header.LastNo]);
     }
-    state.counters["kept"] = double(session.keptCount());
+    state.counters["kept"] = double(run.session().keptCount());
 }
 BENCHMARK(TickWorkWith10000Samples)->Unit(benchmark::kMicrosecond);
+
+// The graph print of 10000 samples (auto range, no dots) written as PDF.
+void GraphPrintPdfWith10000Samples(benchmark::State &state)
+{
+    const MonitorGraphSettings settings;
+    SampledRun run;
+    run.fill();
+    run.session().findExtremePositions();
+    const MonitorPrintDocument print(run.session().data(), settings, CurrentDateTime());
+    QTemporaryDir dir;
+    for (auto _ : state)
+        WritePdf(print, dir.filePath(QStringLiteral("monitor.pdf")));
+}
+BENCHMARK(GraphPrintPdfWith10000Samples)->Unit(benchmark::kMillisecond);
+
+// The same page drawn for the preview at 96 dpi.
+void GraphPrintPreviewWith10000Samples(benchmark::State &state)
+{
+    const MonitorGraphSettings settings;
+    SampledRun run;
+    run.fill();
+    run.session().findExtremePositions();
+    const MonitorPrintDocument print(run.session().data(), settings, CurrentDateTime());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RenderPage(print, 0, 96).constBits());
+}
+BENCHMARK(GraphPrintPreviewWith10000Samples)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,8 @@
 inline constexpr double kTwipsPerInch = 1440;
 inline constexpr double kTwipsPerPoint = 20;
 inline constexpr double kTwipsPerCentimetre = 567;
+// A pixel of a 96-dpi screen, for drawings measured on the screen.
+inline constexpr double kTwipsPerScreenPixel = kTwipsPerInch / 96;
 
 class PagedDocument
 {

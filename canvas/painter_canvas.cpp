@@ -3,6 +3,14 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 
+#include <algorithm>
+
+namespace {
+
+constexpr double kScreenDpi = 96;
+
+} // namespace
+
 PainterCanvas::PainterCanvas(QPainter &painter, QSizeF size, double unitsToDevice)
     : m_painter(painter), m_size(size), m_scale(unitsToDevice)
 {
@@ -40,6 +48,12 @@ void PainterCanvas::applyPen()
         pen.setCosmetic(false);
     }
     pen.setStyle(m_pen.style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+    // A dot of the thinnest line is one device pixel: on paper, hundreds to
+    // the inch, the line looks solid. Dots of a screen pixel keep it dotted.
+    if (m_pen.style == LineStyle::Dotted && pen.isCosmetic()) {
+        const double dotsPerScreenPixel = std::max(1.0, m_painter.device()->logicalDpiX() / kScreenDpi);
+        pen.setDashPattern({ dotsPerScreenPixel, dotsPerScreenPixel });
+    }
     pen.setCapStyle(Qt::FlatCap);
     m_painter.setPen(pen);
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -53,12 +54,21 @@ bool hasPrinter()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+// A data set may have no name: the PDF is then named for the document,
+// never a bare ".pdf" that would hide the file.
+QString pdfNameFor(const PagedDocument &document, const QString &suggested)
+{
+    return QFileInfo(suggested).completeBaseName().trimmed().isEmpty()
+        ? document.title() + QStringLiteral(".pdf")
+        : suggested;
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(const PagedDocument &document, const QString &suggestedFileName, QWidget *parent)
     : QDialog(parent)
     , m_document(document)
-    , m_suggestedFileName(suggestedFileName)
+    , m_suggestedFileName(pdfNameFor(document, suggestedFileName))
     , m_scrollArea(new QScrollArea(this))
     , m_pageImage(new QLabel)
     , m_pageNumber(new QSpinBox(this))

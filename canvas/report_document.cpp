@@ -5,9 +5,6 @@
 
 namespace {
 
-// Ruling lines of half a point: visible on paper, light beside the text.
-const Pen kRulingPen { Qt::black, 10, LineStyle::Solid };
-
 QMarginsF marginsTwips(const QPageLayout &layout)
 {
     return layout.margins(QPageLayout::Point) * kTwipsPerPoint;
@@ -66,7 +63,7 @@ void ReportDocument::paintPage(int index, Canvas &canvas) const
 {
     const QMarginsF margins = marginsTwips(m_layout);
     QPointF origin(margins.left(), margins.top());
-    canvas.setPen(kRulingPen);
+    canvas.setPen(kReportRulingPen);
     if (index == 0) {
         m_header.paint(canvas, origin);
         origin.ry() += m_header.height();

@@ -35,11 +35,18 @@ int fittingLength(const Canvas &canvas, const QString &text, const QString &suff
     return std::max(1, characterBoundary(text, fits));
 }
 
-QString elided(const Canvas &canvas, const QString &text, double width)
+// The lines of one paragraph, broken at characters where it is too wide.
+QStringList wrapped(const Canvas &canvas, const QString &paragraph, double width)
 {
-    if (canvas.textWidth(text) <= width)
-        return text;
-    return text.left(fittingLength(canvas, text, kEllipsis, width)) + kEllipsis;
+    QStringList lines;
+    QString rest = paragraph;
+    while (canvas.textWidth(rest) > width) {
+        const int length = fittingLength(canvas, rest, QString(), width);
+        lines.append(rest.left(length));
+        rest = rest.mid(length);
+    }
+    lines.append(rest);
+    return lines;
 }
 
 double lineLeft(const Canvas &canvas, const QString &line, const QRectF &box, Qt::Alignment alignment)
@@ -65,16 +72,15 @@ QFont ReportFont(ReportTextStyle style)
 
 QStringList FitTextLines(const Canvas &canvas, const QString &text, double width, int maxLines)
 {
-    if (canvas.textWidth(text) <= width)
-        return { text };
+    // A line break in the text starts a new line.
     QStringList lines;
-    QString rest = text;
-    while (int(lines.size()) < maxLines - 1 && canvas.textWidth(rest) > width) {
-        const int length = fittingLength(canvas, rest, QString(), width);
-        lines.append(rest.left(length));
-        rest = rest.mid(length);
-    }
-    lines.append(elided(canvas, rest, width));
+    for (const QString &paragraph : text.split(QLatin1Char('\n')))
+        lines += wrapped(canvas, paragraph, width);
+    if (lines.size() <= maxLines)
+        return lines;
+    lines.resize(std::max(1, maxLines));
+    QString &last = lines.last();
+    last = last.left(fittingLength(canvas, last, kEllipsis, width)) + kEllipsis;
     return lines;
 }
 
@@ -118,4 +124,9 @@ void ReportSection::paint(Canvas &canvas, QPointF origin) const
             y += lineHeight;
         }
     }
+}
+
+QString ShortenedText(const QString &text, qsizetype length)
+{
+    return text.size() > length ? text.left(length) + kEllipsis : text;
 }

@@ -28,6 +28,9 @@ struct ReportControl {
     ReportTextStyle style = ReportTextStyle::Body;
 };
 
+// Ruling lines of half a point: visible on paper, light beside the text.
+inline const Pen kReportRulingPen { Qt::black, 10, LineStyle::Solid };
+
 // The height every control has unless a layout gives another.
 inline constexpr double kReportLineHeight = 283;
 
@@ -55,6 +58,9 @@ private:
 };
 
 // The lines a text takes in a box width wide with room for maxLines lines: the
-// text itself when it fits, else wrapped at characters, the last line cut and
-// ended in "...".
+// text itself when it fits, else wrapped at characters and at its line breaks,
+// the last line cut and ended in "..." when the text needs more lines.
 QStringList FitTextLines(const Canvas &canvas, const QString &text, double width, int maxLines);
+// A text of more than length characters as its first length ended in "...",
+// as the headers of the prints shorten names and comments.
+QString ShortenedText(const QString &text, qsizetype length);

@@ -22,6 +22,8 @@ inline constexpr int ChecksumMismatch = 519;
 inline constexpr int FrameBuildFailed = 520;
 inline constexpr int AnswerMalformed = 521; // a data answer without its command's layout
 inline constexpr int PortOpenFailed = 532;
+inline constexpr int SettingsWriteFailed = 533;
+inline constexpr int SettingsWritten = 534;
 inline constexpr int LinkBusy = 540; // another exchange holds the link; the port was not touched
 // The instrument's error answers A0001..A0099 are 901..999 (link/transact.cpp).
 inline constexpr int PortUnavailable = 8021; // the port cannot be opened, or would not close
@@ -38,6 +40,7 @@ inline constexpr int ForeignExtension = 1110; // a save target named with anothe
 inline constexpr int NotADataFile = 1111;
 inline constexpr int PdfNotWritten = 1120;
 inline constexpr int PrintFailed = 1121;
+inline constexpr int GraphTooFewSamples = 1130; // "データが少なすぎます！": a graph print of one sample
 inline constexpr int Cancelled = 1199;
 inline constexpr int BadMonitorInterval = 1201;
 inline constexpr int MonitorUnsaved = 1210;
@@ -48,6 +51,18 @@ inline constexpr int ManualMemoryEmpty = 1300;
 inline constexpr int ManualUnsaved = 1310;
 inline constexpr int LoggedUnsaved = 1410;
 inline constexpr int GraphImageSaveFailed = 1500;
+// The settings window's questions and checks.
+inline constexpr int ConfirmGeneralAndClear = 1600;
+inline constexpr int ConfirmWrite = 1601;
+inline constexpr int ConfirmAllAndClear = 1602;
+inline constexpr int ClockInvalid = 1603;
+inline constexpr int Ch1LimitsReversed = 1604;
+inline constexpr int Ch2LimitsReversed = 1605;
+inline constexpr int EndTooEarly = 1606;
+inline constexpr int StartNotAfterClock = 1607;
+inline constexpr int RecorderBusy = 1608; // logging or waiting to log: a warning only
+inline constexpr int EndBeyondMemoryFull = 1609;
+inline constexpr int SettingsNotAccepted = 1610; // an operating mode that takes no settings
 inline constexpr int BrowserUnavailable = 8030; // no browser to show the manual
 inline constexpr int ManualMissing = 8031;
 

@@ -16,11 +16,6 @@ constexpr double kMarkerRadius = 30;
 constexpr int kValueDivisions = 5;
 // Up to this span (last − first) every point carries a marker.
 constexpr int32_t kMarkedSpan = 100;
-// Digits between a time label's start and its tick; one more in parentheses.
-constexpr double kLabelLead = 4;
-constexpr double kParenthesizedLabelLead = 5;
-// Ticks closer than this many digits to either end of the axis get no label.
-constexpr double kTickLabelMargin = 10;
 
 const Pen kBlackSolid { Qt::black, 0, LineStyle::Solid };
 const Pen kBlackDotted { Qt::black, 0, LineStyle::Dotted };
@@ -31,7 +26,7 @@ enum class SampleState { Inside = 0, Above = 1, Below = 2, Undrawable = 3 };
 PlacedTimeLabel LabelAt(
     double tickX, const GraphGeometry &geometry, DateTime time, bool parenthesized = false)
 {
-    const double lead = parenthesized ? kParenthesizedLabelLead : kLabelLead;
+    const double lead = parenthesized ? kParenthesizedTimeLabelLead : kTimeLabelLead;
     return { tickX - lead * geometry.digitWidth, TimeLabel(time, parenthesized) };
 }
 
@@ -127,12 +122,13 @@ void DrawPlotArea(Canvas &canvas, const QRectF &plot)
     canvas.setPen(kBlackSolid);
 }
 
-void DrawValueAxis(Canvas &canvas, const GraphState &state, int channel, const GraphGeometry &geometry)
+void DrawValueAxis(
+    Canvas &canvas, const GraphState &state, int channel, const GraphGeometry &geometry, const QString &title)
 {
     const double x = geometry.labelColumn[size_t(channel)];
     const QRectF &plot = geometry.plot;
     canvas.setPen(kBlackSolid);
-    canvas.text({ x, geometry.titleY }, AxisTitleText(channel));
+    canvas.text({ x, geometry.titleY }, title);
     canvas.text({ x, geometry.unitY }, AxisUnitText());
     canvas.text({ x, geometry.topValueY }, AxisValueText(state.AxisTop[channel]));
     canvas.text({ x, geometry.bottomValueY }, AxisValueText(state.AxisBottom[channel]));
@@ -230,7 +226,7 @@ void DrawGraph(
     DrawPlotArea(canvas, geometry.plot);
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         if (s.ShownNow[channel] && s.ShownAtOpen[channel])
-            DrawValueAxis(canvas, s, channel, geometry);
+            DrawValueAxis(canvas, s, channel, geometry, AxisTitleText(channel));
     }
     const std::vector<TimeTick> ticks = TimeTicks(geometry.plot, s.TwipsPerSample, s.FirstShown, s.TimeStep);
     DrawTimeAxis(canvas, geometry, ticks, ScreenTimeLabels(s, geometry, ticks));

@@ -39,7 +39,15 @@ void DrawGraph(
 void DrawPlotArea(Canvas &canvas, const QRectF &plot);
 // A channel's title, unit, top and bottom values, and its four dotted grid
 // lines with their values.
-void DrawValueAxis(Canvas &canvas, const GraphState &state, int channel, const GraphGeometry &geometry);
+void DrawValueAxis(Canvas &canvas, const GraphState &state, int channel, const GraphGeometry &geometry,
+    const QString &title);
+
+// A time label starts this many digits left of its tick, one more in
+// parentheses; a tick within kTickLabelMargin digits of either end of the
+// axis has no label.
+inline constexpr double kTimeLabelLead = 4;
+inline constexpr double kParenthesizedTimeLabelLead = 5;
+inline constexpr double kTickLabelMargin = 10;
 
 // One tick of the time axis: its x and the sample it stands for.
 struct TimeTick {

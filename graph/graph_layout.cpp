@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double kGraphPointSize = 9;
 constexpr double kMeasureFactor = 1.5;
+constexpr double kGridFontWidth = 640;
 // Digits in a value label column.
 constexpr double kLabelDigits = 7;
 // Rows of text above and below the plot area, in units of H_MOJI1Y.
@@ -17,20 +17,25 @@ constexpr double kRightAxisGap = 200;
 
 } // namespace
 
-QFont GraphFont()
+QFont GraphFont(double pointSize)
 {
     QFont font;
     // The six-character cells are filled with spaces: a font whose Latin
     // characters share one width keeps the labels right-aligned.
     font.setFamilies({ QStringLiteral("IPAGothic"), QStringLiteral("monospace") });
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(kGraphPointSize);
+    font.setPointSizeF(pointSize);
     return font;
 }
 
-GraphTextMetrics MeasureGraphText(Canvas &canvas)
+double GridFontSize(double windowWidthPixels)
 {
-    canvas.setFont(GraphFont());
+    return windowWidthPixels / kGridFontWidth * kGraphPointSize;
+}
+
+GraphTextMetrics MeasureGraphText(Canvas &canvas, double pointSize)
+{
+    canvas.setFont(GraphFont(pointSize));
     const double height = kMeasureFactor * canvas.textHeight();
     return { kMeasureFactor * canvas.textWidth(QStringLiteral("0")), height,
         kMeasureFactor * canvas.textWidth(QStringLiteral("あ")), height };

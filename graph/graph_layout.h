@@ -16,8 +16,18 @@
 
 class Canvas;
 
-// The graph's font: 9 points.
-QFont GraphFont();
+// The graph's font, 9 points on screen; the print may set it smaller.
+inline constexpr double kGraphPointSize = 9;
+QFont GraphFont(double pointSize = kGraphPointSize);
+
+// The graph window as it opens, in pixels, and the room beside its picture on
+// each side: the headless print takes the window's measures from these.
+inline constexpr int kGraphWindowOpeningWidth = 1000;
+inline constexpr int kGraphWindowOpeningHeight = 720;
+inline constexpr int kGraphPictureSideMargin = 6;
+// The grid's font size in points for a window width in pixels: 9 points at
+// 640 pixels, growing with the window. The print scales its table by it.
+double GridFontSize(double windowWidthPixels);
 
 // 1.5 times the width and height of "0" (H_) and of the full-width "あ" (Z_)
 // in the graph font, as the layout formulas use them.
@@ -28,8 +38,8 @@ struct GraphTextMetrics {
     // The width of one "0".
     double digitWidth() const { return H_MOJI1X / 1.5; }
 };
-// Measures the graph font on the canvas (and leaves it selected there).
-GraphTextMetrics MeasureGraphText(Canvas &canvas);
+// Measures the graph font of pointSize on the canvas (and leaves it selected there).
+GraphTextMetrics MeasureGraphText(Canvas &canvas, double pointSize = kGraphPointSize);
 
 // The plot area inside the graph picture of size FL_W × FL_H.
 struct GraphLayout {

@@ -71,14 +71,18 @@ QString SampleTooltipText(DateTime time, int32_t tenths)
     return when + QLatin1Char(' ') + QString::number(tenths / 10.0, 'f', 1) + QStringLiteral("ﾟC ");
 }
 
-StatisticsRowText StatisticsRow(const GraphSettings &graph, const LoggedDataHeader &header, int channel)
+StatisticsRowText StatisticsRow(
+    const GraphSettings &graph, const LoggedDataHeader &header, int channel, AlarmTextForm form)
 {
     const auto fmt
         = [&header](double value) { return FormatTemperature(value, header.Resolution, QString()); };
-    const auto alarms = [](double upper, int32_t upperCount, double lower, int32_t lowerCount) {
-        return QStringLiteral("上限:") + PlainNumber(upper) + QStringLiteral("／") + PlainNumber(upperCount)
-            + QLatin1Char('\n') + QStringLiteral("下限:") + PlainNumber(lower) + QStringLiteral("／")
-            + PlainNumber(lowerCount);
+    const bool printed = form == AlarmTextForm::Printed;
+    const QString separator = printed ? QStringLiteral(" / ") : QStringLiteral("／");
+    const QString upperCaption = printed ? QString() : QStringLiteral("上限:");
+    const QString lowerCaption = printed ? QString() : QStringLiteral("下限:");
+    const auto alarms = [&](double upper, int32_t upperCount, double lower, int32_t lowerCount) {
+        return upperCaption + PlainNumber(upper) + separator + PlainNumber(upperCount) + QLatin1Char('\n')
+            + lowerCaption + PlainNumber(lower) + separator + PlainNumber(lowerCount);
     };
     switch (channel) {
     case GraphChannel::Ch1:

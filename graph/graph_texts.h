@@ -38,13 +38,17 @@ TimeLabelText TimeLabel(DateTime time, bool parenthesized = false);
 // its value, e.g. "2010/05/01 10:02:00 25.3ﾟC ".
 QString SampleTooltipText(DateTime time, int32_t tenths);
 
-// The statistics grid's texts of one row (CH1, CH2, difference): the alarm
-// cell and the maximum, minimum, average and integral; empty for a hidden row.
+// The statistics texts of one row (CH1, CH2, difference): the alarm cell and
+// the maximum, minimum, average and integral; empty for a hidden row. The
+// window's grid names the limits ("上限:30／2"); the printed table gives the
+// bare numbers ("30 / 2").
+enum class AlarmTextForm { Grid, Printed };
 struct StatisticsRowText {
     QString alarms;
     QString maximum, minimum, average, integral;
 };
-StatisticsRowText StatisticsRow(const GraphSettings &graph, const LoggedDataHeader &header, int channel);
+StatisticsRowText StatisticsRow(const GraphSettings &graph, const LoggedDataHeader &header, int channel,
+    AlarmTextForm form = AlarmTextForm::Grid);
 
 // The captions and values of the window's header fields, shared with the
 // image of the graph.

@@ -1,11 +1,14 @@
 #include "graph/graph_window.h"
 
+#include "canvas/preview_window.h"
+#include "core/error.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
 #include "documents/logged_data_logic.h"
 #include "graph/graph_image.h"
 #include "graph/graph_interaction.h"
 #include "graph/graph_picture.h"
+#include "graph/graph_print.h"
 #include "graph/graph_texts.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
@@ -35,11 +38,7 @@
 
 namespace {
 
-const QSize kOpeningSize(1000, 720);
-// The grid's font grows with the window from 9 points at 640 pixels.
-constexpr double kGridFontPoints = 9;
-constexpr double kGridFontWidth = 640;
-constexpr int kNotBuiltShownMs = 10000;
+const QSize kOpeningSize(kGraphWindowOpeningWidth, kGraphWindowOpeningHeight);
 constexpr int kImageSavedShownMs = 10000;
 // Notes have no length limit of their own; the data files still need their characters.
 constexpr qsizetype kNoteMaxBytes = std::numeric_limits<qsizetype>::max();
@@ -121,7 +120,7 @@ GraphWindow::GraphWindow(QWidget *parent)
     m_grid = buildGrid();
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
-    layout->setContentsMargins(6, 0, 6, 0);
+    layout->setContentsMargins(kGraphPictureSideMargin, 0, kGraphPictureSideMargin, 0);
     layout->setSpacing(4);
     layout->addWidget(m_toolBar);
     layout->addWidget(buildHeader());
@@ -144,7 +143,7 @@ GraphWindow::~GraphWindow()
 
 double GraphWindow::gridFontSize() const
 {
-    return width() / kGridFontWidth * kGridFontPoints;
+    return GridFontSize(width());
 }
 
 void GraphWindow::buildMenus()
@@ -441,10 +440,17 @@ void GraphWindow::pageSetup()
     m_session.setPageSetup(FromPageLayout(printer.pageLayout()));
 }
 
+// The print shows the graph as the window shows it now, on the page of the
+// page set-up, in the preview; a shown range of one sample is refused.
 void GraphWindow::print()
 {
-    // The graph print comes with the printing of the program.
-    NotifyNotBuilt(QStringLiteral("グラフ印刷"));
+    try {
+        const GraphPrintDocument document(m_session, { gridFontSize(), double(m_picture->layout().FL_W) });
+        PreviewWindow preview(document, m_session.data().Header.LogName + QStringLiteral(".pdf"), this);
+        preview.exec();
+    } catch (const AppError &error) {
+        ShowMessage(error.number());
+    }
 }
 
 void GraphWindow::saveImage()
@@ -472,11 +478,6 @@ void GraphWindow::setMenuMode(int mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);
-}
-
-void GraphWindow::showNotBuilt(const QString &function)
-{
-    m_statusBar->showMessage(NotBuiltNotice(function), kNotBuiltShownMs);
 }
 
 void GraphWindow::setMenuWatchRunning(bool enabled)

@@ -71,7 +71,6 @@ private:
     void print();
 
     void setMenuMode(int mode) override;
-    void showNotBuilt(const QString &function) override;
     void setMenuWatchRunning(bool enabled) override;
 
     GraphSession m_session;

@@ -195,6 +195,7 @@ InstrumentModel::Reply InstrumentModel::respond(const QByteArray &request)
     const QByteArray command = request.mid(FrameLayout::ContentStart, FrameLayout::CommandLength);
     const QByteArray parameter = request.mid(kParameterStart, 3);
     m_log.append(QString::fromLatin1(command) + ParameterText(parameter));
+    m_logTimes.append(m_elapsedMs());
     FaultRule *fault = matchingFault(command);
     if (fault && fault->kind == FaultRule::Kind::Silence)
         return {};

@@ -40,6 +40,8 @@ public:
     std::vector<FaultRule> &faults() { return m_faults; }
     // The requests served so far as command + parameter text ("RS1---", "RS5001").
     const QStringList &requestLog() const { return m_log; }
+    // When each request of the log arrived, in milliseconds since the start.
+    const QList<qint64> &requestTimes() const { return m_logTimes; }
     QDateTime clockNow() const;
 
 private:
@@ -64,6 +66,7 @@ private:
     qint64 m_clockOffsetMs = 0; // written clock minus the running clock
     int m_requestCount = 0;
     QStringList m_log;
+    QList<qint64> m_logTimes;
 };
 
 // The frame of an answer with the given content (the ETX is added): header,

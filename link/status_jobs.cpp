@@ -11,8 +11,6 @@
 
 namespace {
 
-// The instrument accepts monitoring and setting changes only in this operating mode.
-constexpr int kRemoteOperatingMode = 2;
 // The logging state in which the instrument refuses setting changes.
 constexpr int kSettingsLockedMode = 1;
 constexpr int kStatusProgressMax = 2;

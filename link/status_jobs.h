@@ -5,6 +5,10 @@
 // shows its own failure through the message catalog and returns false; the
 // versions without "fnc_" return the number instead, for the headless verbs.
 
+// The only operating mode in which the instrument takes settings from the
+// computer and can be monitored.
+inline constexpr int kRemoteOperatingMode = 2;
+
 // What the Settings command opens, by the instrument's state.
 enum class SettingsAccess {
     Editable, // operating mode 2: the settings window

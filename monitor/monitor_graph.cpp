@@ -140,21 +140,11 @@ FixedRange FixedRangeOf(const Canvas &plot, const MonitorGraphInput &in)
     return range;
 }
 
-QString DateLabel(DateTime time)
-{
-    return time.date().toString(QStringLiteral("yy/MM/dd"));
-}
-
-QString TimeLabel(DateTime time)
-{
-    return time.time().toString(QStringLiteral("hh:mm:ss"));
-}
-
 // The two-line label of a time, its lines starting the given widths left of
 // x; returns where the label ends.
 double DrawTimeLabel(Canvas &strip, double x, DateTime time, double dateOffset, double timeOffset)
 {
-    const QString date = DateLabel(time), clock = TimeLabel(time);
+    const QString date = MonitorDateText(time), clock = MonitorClockText(time);
     strip.text({ x - dateOffset, 0 }, date);
     strip.text({ x - timeOffset, strip.textHeight() }, clock);
     return std::max(x - dateOffset + strip.textWidth(date), x - timeOffset + strip.textWidth(clock));
@@ -202,10 +192,37 @@ void DrawLevelLine(Canvas &plot, const MonitorLabelStrips *strips, double y, con
     plot.line({ 0, y }, { plot.size().width(), y });
     // Lines beyond the plot's bottom are cut off, and so are their labels.
     if (strips && y <= plot.size().height())
-        strips->temperature.text({ kTemperatureLabelX, y }, label + kDegrees);
+        strips->temperature.text({ kTemperatureLabelX, y }, label);
 }
 
 } // namespace
+
+QString AutoRangeLabel(int units, int mult)
+{
+    return QString::number(units / double(mult), 'g', 15) + kDegrees;
+}
+
+QString FixedRangeTopLabel(int yTop, int mult)
+{
+    return (mult == 10 ? QStringLiteral("%1.0").arg(yTop) : QString::number(yTop)) + kDegrees;
+}
+
+QString FixedRangeLabel(int yTop, int k, int unitStep, int mult)
+{
+    return (mult == 10 ? QString::number((yTop * 10 - k * unitStep) / 10.0, 'f', 1)
+                       : QString::number(yTop - k * unitStep))
+        + kDegrees;
+}
+
+QString MonitorDateText(DateTime time)
+{
+    return time.date().toString(QStringLiteral("yy/MM/dd"));
+}
+
+QString MonitorClockText(DateTime time)
+{
+    return time.time().toString(QStringLiteral("hh:mm:ss"));
+}
 
 const QColor MonitorGraph::kBackground = Qt::white;
 
@@ -342,9 +359,9 @@ void MonitorGraph::drawGridAndLabels(
         clearStrips(*strips);
 
     const AutoScales scales = autoScales(plot, in);
-    const double mult = UnitsPerDegree(h.Resolution);
+    const int mult = UnitsPerDegree(h.Resolution);
     const double half = int(height) / 2;
-    const auto label = [&](int units) { return QString::number(units / mult, 'g', 15); };
+    const auto label = [&](int units) { return AutoRangeLabel(units, mult); };
     plot.setPen(kGridPen);
     DrawLevelLine(plot, strips, half, label(scales.y.CentreUnits));
     const double spacing = scales.y.LabelSpacing;
@@ -373,16 +390,12 @@ void MonitorGraph::drawGridAndLabelsFixed(
     const int unitStep = FixedUnitStep(range.degreeSpan * mult);
     if (strips) {
         clearStrips(*strips);
-        strips->temperature.text({ kTemperatureLabelX, 0 },
-            (mult == 10 ? QStringLiteral("%1.0").arg(s.YTop) : QString::number(s.YTop)) + kDegrees);
+        strips->temperature.text({ kTemperatureLabelX, 0 }, FixedRangeTopLabel(s.YTop, mult));
     }
     plot.setPen(kGridPen);
     const double spacing = unitStep * range.map.pixelsPerUnit;
-    for (int k = 1; spacing > 0 && k * spacing <= plot.size().height(); ++k) {
-        const QString label = mult == 10 ? QString::number((s.YTop * 10 - k * unitStep) / 10.0, 'f', 1)
-                                         : QString::number(s.YTop - k * unitStep);
-        DrawLevelLine(plot, strips, Round(k * spacing), label);
-    }
+    for (int k = 1; spacing > 0 && k * spacing <= plot.size().height(); ++k)
+        DrawLevelLine(plot, strips, Round(k * spacing), FixedRangeLabel(s.YTop, k, unitStep, mult));
 
     double labelledUpTo = 0;
     if (strips && s.XStartNo >= 1 && s.XStartNo < n)

@@ -18,6 +18,16 @@
 
 #include <optional>
 
+// The texts of the grid's labels. Temperatures are followed by "℃": a line
+// of the auto range at units (1/mult °C); the fixed range's top, and its
+// k-th line below the top, unitStep units apart.
+QString AutoRangeLabel(int units, int mult);
+QString FixedRangeTopLabel(int yTop, int mult);
+QString FixedRangeLabel(int yTop, int k, int unitStep, int mult);
+// The two lines of a time label, "yy/mm/dd" and "hh:nn:ss".
+QString MonitorDateText(DateTime time);
+QString MonitorClockText(DateTime time);
+
 // What the graph draws from.
 struct MonitorGraphInput {
     const MonitorDataSet &data;

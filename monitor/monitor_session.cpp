@@ -123,15 +123,20 @@ void MonitorSession::setValues(MonitorDataRow &row, const LiveSample &live)
     }
 }
 
-void MonitorSession::refreshStatistics()
+void RefreshMonitorStatistics(MonitorDataSet &data)
 {
-    MonitorDataHeader &h = m_data.Header;
-    const Extremes ch1 = ChannelExtremes(m_data, 1);
-    const Extremes ch2 = ChannelExtremes(m_data, 2);
+    MonitorDataHeader &h = data.Header;
+    const Extremes ch1 = ChannelExtremes(data, 1);
+    const Extremes ch2 = ChannelExtremes(data, 2);
     h.Ch1Max = ch1.max;
     h.Ch1Min = ch1.min;
     h.Ch2Max = ch2.max;
     h.Ch2Min = ch2.min;
+}
+
+void MonitorSession::refreshStatistics()
+{
+    RefreshMonitorStatistics(m_data);
 }
 
 void MonitorSession::findExtremePositions()

@@ -51,6 +51,10 @@ bool HasValue(const MonitorDataRow &row, int channel);
 // Multiplier from degrees to the data set's units: 10 for resolution 0.1, else 1.
 int UnitsPerDegree(double resolution);
 
+// The maxima and minima of the kept samples with a value (kNoStatistic when
+// none), as a data set read from a file is shown.
+void RefreshMonitorStatistics(MonitorDataSet &data);
+
 class MonitorSession
 {
 public:

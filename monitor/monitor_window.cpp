@@ -1,5 +1,6 @@
 #include "monitor/monitor_window.h"
 
+#include "canvas/preview_window.h"
 #include "core/error.h"
 #include "documents/byte_limited_field.h"
 #include "documents/list_report_preview.h"
@@ -9,6 +10,7 @@
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_graph_view.h"
 #include "monitor/monitor_grid_model.h"
+#include "monitor/monitor_print.h"
 #include "monitor/monitor_set_dialog.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
@@ -415,10 +417,20 @@ void frmMonitor::sub_PrintData()
     PreviewListReport(DataKind::Monitor, this);
 }
 
+// The graph as it stands, printed in the preview; the main window's commands
+// wait meanwhile, and the window comes back stopped (or in file view).
 void frmMonitor::onPrintClicked()
 {
-    // The graph print comes with the printing of the monitor graph.
-    NotifyNotBuilt(QStringLiteral("モニタグラフの印刷"));
+    ApplyMenuMode(MenuMode::MonitorRunning);
+    try {
+        const MonitorPrintDocument document(m_session.data(), App().MonitorGraph, CurrentDateTime());
+        PreviewWindow preview(document, m_session.data().Header.FileName + QStringLiteral(".pdf"), this);
+        preview.exec();
+    } catch (const AppError &error) {
+        ShowMessage(error.number());
+    }
+    ApplyMenuMode(MenuMode::MonitorIdle);
+    setControlState(m_fromFile ? ControlState::FileView : ControlState::Stopped);
 }
 
 void frmMonitor::onDrawSetClicked()

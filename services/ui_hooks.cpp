@@ -24,17 +24,6 @@ void ApplyMenuMode(int mode)
         g_hooks->setMenuMode(mode);
 }
 
-void NotifyNotBuilt(const QString &function)
-{
-    if (g_hooks)
-        g_hooks->showNotBuilt(function);
-}
-
-QString NotBuiltNotice(const QString &function)
-{
-    return QStringLiteral("「%1」はまだ組み込まれていません。").arg(function);
-}
-
 void SetMenuWatchEnabled(bool enabled)
 {
     if (g_hooks)

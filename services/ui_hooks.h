@@ -2,11 +2,9 @@
 
 // What the logic layer asks of the windows without depending on them: the
 // progress bar and the Cancel button of the running job, the menu mode while
-// a job communicates, and a notice for functions that are not built yet. The
-// windows install a UiHooks implementation; headless runs install one that
-// writes to stderr, and with none installed the calls do nothing.
-
-#include <QString>
+// a job communicates, the menu watch and the wait cursor. The windows install
+// a UiHooks implementation; headless runs install one that writes to stderr,
+// and with none installed the calls do nothing.
 
 // The columns of the main window's menu-mode table.
 namespace MenuMode {
@@ -27,7 +25,6 @@ public:
     virtual void showProgressMax(int) { }
     virtual void showProgressValue(int) { }
     virtual void setMenuMode(int) { }
-    virtual void showNotBuilt(const QString &) { }
     virtual void setMenuWatchRunning(bool) { }
     // True once the operator has asked the running job to stop.
     virtual bool cancelPressed() const { return false; }
@@ -44,10 +41,6 @@ void SetProgressMax(int n);
 void SetProgressValue(int n);
 // fnc_MenuEnable of the main window, when there is one.
 void ApplyMenuMode(int mode);
-// Tells the operator plainly that a command's function is not built yet.
-void NotifyNotBuilt(const QString &function);
-// The text of that notice.
-QString NotBuiltNotice(const QString &function);
 // Stops (false) or restarts (true) the main window's menu watch while a modal
 // job or window sets the menus itself.
 void SetMenuWatchEnabled(bool enabled);

@@ -2,6 +2,7 @@
 // data set saved as its window's Save would write it right after opening.
 
 #include "app/command_line.h"
+#include "app/verbs/stderr_progress.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
 #include "core/date_time.h"
@@ -11,10 +12,8 @@
 #include "link/downloads.h"
 #include "link/job_labels.h"
 #include "services/app_state.h"
-#include "services/ui_hooks.h"
 
 #include <QCommandLineParser>
-#include <QTextStream>
 
 #include <variant>
 
@@ -25,27 +24,6 @@ const QString kVerb = QStringLiteral("download");
 struct DownloadRequest {
     QString manualPath;
     QString loggedPath;
-};
-
-// Progress of the running job as lines on stderr ("label value/maximum").
-class StderrProgress : public UiHooks
-{
-public:
-    void begin(const QString &label)
-    {
-        m_label = label;
-        m_maximum = 0;
-    }
-    void showProgressMax(int n) override { m_maximum = n; }
-    void showProgressValue(int n) override
-    {
-        if (n <= m_maximum)
-            QTextStream(stderr) << m_label << ' ' << n << '/' << m_maximum << Qt::endl;
-    }
-
-private:
-    QString m_label;
-    int m_maximum = 0;
 };
 
 // The request, or the text of what is wrong with the arguments.
@@ -89,7 +67,6 @@ void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Log
 int RunDownloads(const DownloadRequest &request)
 {
     StderrProgress progress;
-    SetUiHooks(&progress);
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
@@ -97,7 +74,6 @@ int RunDownloads(const DownloadRequest &request)
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
             PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
-    SetUiHooks(nullptr);
     return status;
 }
 

@@ -1,5 +1,7 @@
 // The print verb: the list report of a data file written as PDF, the same
-// report the data window's print command shows in its preview.
+// report the data window's print command shows in its preview; with --graph
+// the graph print of a logged data file as the graph window opens it, or
+// the monitor graph print of a monitor data file as the monitor window shows it.
 
 #include "app/command_line.h"
 #include "app/verbs/verb_support.h"
@@ -10,6 +12,10 @@
 #include "documents/list_reports.h"
 #include "documents/logged_data_logic.h"
 #include "documents/manual_data_logic.h"
+#include "graph/graph_print.h"
+#include "graph/graph_session.h"
+#include "monitor/monitor_print.h"
+#include "monitor/monitor_session.h"
 #include "services/app_state.h"
 
 #include <QCommandLineParser>
@@ -65,12 +71,31 @@ void prepareOpenedSet(DataKind kind)
         PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
     else if (kind == DataKind::Logged)
         PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
+    else if (kind == DataKind::Monitor)
+        RefreshMonitorStatistics(App().Data.Monitor);
+}
+
+// The graph window's print of the opened logged data set, with the file's
+// graph settings and the window's measures as it opens.
+std::unique_ptr<PagedDocument> graphPrint()
+{
+    LoggedDataSet &logged = App().Data.Logged;
+    CopyHeaderIntoGraphSettings(logged);
+    GraphSession session(logged, App().Flags.GraphEdited);
+    session.open();
+    PrepareGraphForPrint(session);
+    return std::make_unique<GraphPrintDocument>(session, OpeningGridMeasure());
 }
 
 // What the verb prints of the opened data set. Throws AppError when the set
-// cannot be printed (1100 for an empty set).
-std::unique_ptr<PagedDocument> printedDocument(DataKind kind)
+// cannot be printed (1100 for an empty set, 1130 for a graph of one sample).
+std::unique_ptr<PagedDocument> printedDocument(DataKind kind, bool graph)
 {
+    if (graph && kind == DataKind::Logged)
+        return graphPrint();
+    if (graph && kind == DataKind::Monitor)
+        return std::make_unique<MonitorPrintDocument>(
+            App().Data.Monitor, App().MonitorGraph, CurrentDateTime());
     return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
 }
 
@@ -81,8 +106,6 @@ int RunPrintCommand(const QStringList &arguments)
     const std::optional<PrintRequest> request = parseRequest(arguments);
     if (!request)
         return ExitStatus::Usage;
-    if (request->graph)
-        return fail(request->in, QStringLiteral("the graph print is not built yet."));
     if (const std::optional<int> problem = InputFileProblem(request->in))
         return FailVerb(FailureLine(request->in, *problem));
 
@@ -93,7 +116,7 @@ int RunPrintCommand(const QStringList &arguments)
     prepareOpenedSet(*kind);
     std::unique_ptr<PagedDocument> document;
     try {
-        document = printedDocument(*kind);
+        document = printedDocument(*kind, request->graph);
     } catch (const AppError &error) {
         return FailVerb(FailureLine(request->in, error.number()));
     }

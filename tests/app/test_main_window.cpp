@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 #include "app/wait_dialog.h"
+#include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/manual_data_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
+#include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "monitor/monitor_window.h"
@@ -11,6 +13,9 @@
 #include "services/bgr_color.h"
 #include "services/child_window.h"
 #include "services/widget_prompts.h"
+#include "settings/read_only_settings_view.h"
+#include "settings/settings_panel.h"
+#include "settings/settings_window.h"
 #include "support/patience.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -18,8 +23,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,11 +126,14 @@ public:
         shown = 0;
         watchRanWhileOpen = false;
         requestsWhileOpen = 0;
+        watchAfterClose.clear();
     }
 
     int shown = 0;
     bool watchRanWhileOpen = false;
     qsizetype requestsWhileOpen = 0;
+    // Whether the menu watch ran just after each dialog closed.
+    QList<bool> watchAfterClose;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
@@ -134,6 +146,7 @@ protected:
             m_requestsAtShow = m_requestCount();
         } else if (event->type() == QEvent::Hide) {
             requestsWhileOpen += m_requestCount() - m_requestsAtShow;
+            watchAfterClose << m_window.menuWatch().isActive();
         }
         return false;
     }
@@ -143,6 +156,24 @@ private:
     std::function<qsizetype()> m_requestCount;
     qsizetype m_requestsAtShow = 0;
 };
+
+// Runs visit on the first modal window of type T once it is on the screen,
+// then closes it (when it is still open) with its Close button.
+template <typename T> void whenModal(std::function<void(T *)> visit)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, visit = std::move(visit)] {
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        visit(window);
+        if (window->isVisible())
+            window->cmdClose->click();
+    });
+    poll->start(10);
+}
 
 // A child that keeps itself open, as a data window does when the operator
 // cancels its save question.
@@ -546,7 +577,7 @@ private Q_SLOTS:
         QVERIFY(window.menuWatch().isActive());
     }
 
-    void settingsAndMonitorCommandsCheckTheInstrumentInsideTheProgressDialog()
+    void monitorCommandChecksTheInstrumentInsideTheProgressDialog()
     {
         ScriptedPrompts prompts;
         // The monitor window keeps its settings in the settings file.
@@ -568,14 +599,6 @@ private Q_SLOTS:
             return instrument.withModel([n](InstrumentModel &model) { return model.requestLog().last(n); });
         };
         ProgressDialogSpy spy(window, requestCount);
-        window.command(QStringLiteral("mnuSetting"))->trigger();
-        QCOMPARE(spy.shown, 1);
-        QVERIFY(!spy.watchRanWhileOpen);
-        QCOMPARE(spy.requestsWhileOpen, 2);
-        QCOMPARE(lastRequests(2), QStringList({ "RS1---", "RS3---" }));
-        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定ウィンドウ")));
-
-        spy.reset();
         window.command(QStringLiteral("mnuMonitor"))->trigger();
         QCOMPARE(spy.shown, 1);
         QVERIFY(!spy.watchRanWhileOpen);
@@ -585,20 +608,127 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<frmMonitor *>(window.mdiArea()->subWindowList().first()->widget()));
         window.mdiArea()->closeAllSubWindows();
         QTRY_VERIFY_WITH_TIMEOUT(window.mdiArea()->subWindowList().isEmpty(), kPatienceMs);
-        QTRY_VERIFY_WITH_TIMEOUT(window.command(QStringLiteral("mnuSetting"))->isEnabled(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.command(QStringLiteral("mnuMonitor"))->isEnabled(), kPatienceMs);
 
-        // In another operating mode the settings are only shown, and monitoring is refused.
+        // In another operating mode monitoring is refused.
         instrument.withModel([](InstrumentModel &model) { model.state().operatingMode = 1; });
         App().Catalog.set(1102, QStringLiteral("monitor refused"), 48);
         spy.reset();
-        window.command(QStringLiteral("mnuSetting"))->trigger();
-        QCOMPARE(spy.requestsWhileOpen, 3);
-        QCOMPARE(lastRequests(3), QStringList({ "RS1---", "RS2---", "RS3---" }));
-        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("設定の表示")));
         window.command(QStringLiteral("mnuMonitor"))->trigger();
-        QCOMPARE(spy.shown, 2);
+        QCOMPARE(spy.shown, 1);
         QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
         QVERIFY(window.menuWatch().isActive());
+    }
+
+    void settingsCommandReadsOnceAndOpensTheSettingsWindow()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(1602, QStringLiteral("write all and clear?"), 36);
+        App().Catalog.set(534, QStringLiteral("written"), 64);
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
+        QVERIFY(instrument.start());
+        // 2024/05/01 is a Wednesday (3): the window puts the instrument right as it opens.
+        instrument.withModel([](InstrumentModel &model) { model.state().weekday = 5; });
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        const auto requests = [&instrument] {
+            return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
+        };
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProgressDialogSpy spy(window, [&requests] { return requests().size(); });
+        // The 13 s the instrument takes to clear its memory pass at once: the
+        // replaceable clock jumps while the progress dialog of that wait is up.
+        QElapsedTimer real;
+        real.start();
+        quint32 skipped = 0;
+        SetTickSource([&] {
+            const auto *wait = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+            if (wait && wait->lblMsg->text() == JobLabel::SettingsWrite)
+                skipped += 1000;
+            return quint32(real.elapsed()) + skipped;
+        });
+
+        struct Seen {
+            int progressDialogs = 0;
+            QStringList requests;
+            bool watchRan = true;
+            QString clock;
+        } opened, written;
+        bool visited = false;
+        whenModal<frmSetting>([&](frmSetting *settings) {
+            visited = true;
+            opened = { spy.shown, requests(), window.menuWatch().isActive(),
+                settings->panel()->immTime->displayText() };
+            settings->panel()->optMem->button(MemoryOption::Clear)->click();
+            settings->panel()->optRec->button(StartOption::Immediate)->click();
+            prompts.messageAnswers << MessageResult::Yes;
+            settings->cmdSet[2]->click();
+            written = { spy.shown, requests(), window.menuWatch().isActive(), QString() };
+        });
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        SetTickSource({});
+
+        QVERIFY(visited);
+        // The command's reads and the window's own, in one progress dialog, the repair last.
+        QCOMPARE(opened.progressDialogs, 1);
+        QCOMPARE(
+            opened.requests, QStringList({ "RS1---", "RS3---", "RS1---", "RS2---", "RS3---", "WS1---" }));
+        QVERIFY(!spy.watchRanWhileOpen);
+        QVERIFY(!opened.watchRan);
+        QCOMPARE(opened.clock, QStringLiteral("2024/05/01 10:00"));
+        // The memory clearing waits in a progress dialog over the window, and the
+        // menu watch stays stopped when it closes: the settings window is still open.
+        QCOMPARE(written.progressDialogs, 2);
+        QCOMPARE(written.requests.mid(opened.requests.size()),
+            QStringList({ "RS2---", "WS2---", "WS1---", "RS1---", "WS3---", "WS2---" }));
+        QCOMPARE(spy.watchAfterClose, QList<bool>({ true, false }));
+        QCOMPARE(prompts.shownTexts(), QStringList({ "write all and clear?", "written" }));
+        // A written plan closes the window.
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window.menuWatch().isActive());
+        instrument.withModel([](InstrumentModel &model) {
+            QVERIFY(model.state().manual.empty());
+            QVERIFY(model.state().startImmediately);
+        });
+    }
+
+    void settingsCommandShowsTheSettingsOfAnInstrumentThatTakesNone()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(1103, QStringLiteral("refused"), 48);
+        DemoInstrument instrument(*LoadScenario(QStringLiteral("read_only")));
+        QVERIFY(instrument.start());
+        Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
+        const auto requests = [&instrument] {
+            return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
+        };
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QString interval;
+        bool watchRan = true;
+        whenModal<frmReadOnlySetting>([&](frmReadOnlySetting *view) {
+            interval = view->panel()->cboRec->currentText();
+            watchRan = window.menuWatch().isActive();
+        });
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QCOMPARE(interval, QStringLiteral("10分"));
+        QVERIFY(watchRan); // the view leaves the menu watch running
+        QCOMPARE(requests(), QStringList({ "RS1---", "RS2---", "RS3---" }));
+
+        // While the instrument logs with an immediate start it takes no settings: 1103, no window.
+        instrument.withModel([](InstrumentModel &model) {
+            model.state().operatingMode = 2;
+            model.state().modeIndex = 1;
+        });
+        bool opened = false;
+        whenModal<frmSetting>([&](frmSetting *) { opened = true; });
+        window.command(QStringLiteral("mnuSetting"))->trigger();
+        QVERIFY(!opened);
+        QCOMPARE(prompts.shownTexts(), QStringList { "refused(1103)" });
+        QCOMPARE(requests().mid(3), QStringList({ "RS1---", "RS3---" }));
     }
 
     // Not a check: renders the main window with both downloads for the documentation.

@@ -60,6 +60,20 @@ protected:
         return { normal ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardError()) };
     }
 
+    // A graph print: one A4 landscape page (the file's page set-up) that
+    // shows the texts.
+    static void expectLandscapePage(const QString &pdf, std::initializer_list<const char *> texts)
+    {
+        ASSERT_TRUE(QFile::exists(pdf));
+        if (!HavePdfTools())
+            return;
+        EXPECT_EQ(PdfInfoField(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        EXPECT_EQ(PdfInfoField(pdf, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
+        const QString text = PdfText(pdf).value_or(QString());
+        for (const char *expected : texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+
     QTemporaryDir folder;
     QTemporaryDir runtime;
 };
@@ -93,14 +107,55 @@ TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
     }
 }
 
+TEST_F(PrintVerb, WritesTheGraphPrintOfALoggedFileOnItsPage)
+{
+    App().Data.Logged = SampleLoggedSet();
+    const QString in = saved(DataKind::Logged, QStringLiteral("data.LX1"));
+    const QString out = path(QStringLiteral("graph.pdf"));
+    // The global options may stand anywhere on the line.
+    const Outcome outcome = print(
+        { QStringLiteral("--graph"), in, QStringLiteral("--app-dir"), path(QStringLiteral("app")), out });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    // The file's name names the data set, as when the data window opens it.
+    expectLandscapePage(out,
+        { "ファイル名：data", "作 業 者 ： 山田", "収録ｲﾝﾀｰﾊﾞﾙ ： 2時間", "警報値 / 数", "note 1",
+            "10-05-01" });
+}
+
+TEST_F(PrintVerb, WritesTheMonitorGraphPrintWithTheFilesGraphSettings)
+{
+    App().Data.Monitor = SampleMonitorSet();
+    // A fixed range kept in the file: its top label and the samples it shows.
+    MonitorGraphSettings &graph = App().MonitorGraph;
+    graph.AutoRange = false;
+    graph.XStartNo = 2;
+    graph.XEndNo = 3;
+    graph.YTop = 30;
+    graph.YBottom = 10;
+    const QString in = saved(DataKind::Monitor, QStringLiteral("run.LX3"));
+    App().MonitorGraph = {};
+    const QString out = path(QStringLiteral("monitor.pdf"));
+    const Outcome outcome = print({ in, out, QStringLiteral("--graph") });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    // The file's name names the data set; the range's top and step and its
+    // first sample, 2 of the kept 3, label the frame.
+    expectLandscapePage(out,
+        { "ファイル名：", "run", "コメント：", "試験", "[℃]", "30.0℃", "27.9℃", "10/05/01", "10:00:10" });
+}
+
 TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
 {
     App().Data.Logged = SampleLoggedSet();
     App().Data.Manual = SampleManualSet();
     const QString logged = saved(DataKind::Logged, QStringLiteral("data.LX1"));
     const QString manual = saved(DataKind::Manual, QStringLiteral("data.LX2"));
+    App().Data.Logged.Header.DataCount = 1;
+    App().Data.Logged.Graph.SavedFirst = App().Data.Logged.Graph.SavedLast = 0;
+    const QString single = saved(DataKind::Logged, QStringLiteral("single.LX1"));
     App().Data.Logged.reset();
     const QString empty = saved(DataKind::Logged, QStringLiteral("empty.LX1"));
+    App().Data.Monitor.reset();
+    const QString emptyRun = saved(DataKind::Monitor, QStringLiteral("empty.LX3"));
     const QString existing = path(QStringLiteral("existing.pdf"));
     WriteBytes(existing, "an older print");
 
@@ -120,8 +175,12 @@ TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
             QString(), out },
         { "graph of manual data", { manual, out, QStringLiteral("--graph") }, 2, QStringLiteral("usage"),
             out },
-        { "graph print not built", { logged, out, QStringLiteral("--graph") }, 1, QStringLiteral("not built"),
-            out },
+        { "graph of an empty set", { empty, existing, QStringLiteral("--graph") }, 1,
+            QStringLiteral("(1100)"), existing },
+        { "monitor graph of an empty run", { emptyRun, existing, QStringLiteral("--graph") }, 1,
+            QStringLiteral("(1100)"), existing },
+        { "graph of one sample", { single, out, QStringLiteral("--graph") }, 1,
+            QStringLiteral("データが少なすぎます！(1130)"), out },
         { "not a data file", { path(QStringLiteral("data.txt")), out }, 2, QStringLiteral("usage"), out },
         { "no output", { logged }, 2, QStringLiteral("usage"), out },
     };

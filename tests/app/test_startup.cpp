@@ -253,7 +253,7 @@ TEST(StartOptionsParsing, EachVerbHasItsOwnHelp)
 // The options a usage or help text names ("--port", "--manual", ...).
 QStringList optionsNamedIn(const QString &text)
 {
-    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z0-9-]*"));
     QStringList names;
     for (const QRegularExpressionMatch &match : option.globalMatch(text))
         names.append(match.captured());

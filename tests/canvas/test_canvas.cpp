@@ -1,3 +1,4 @@
+#include "canvas/canvas_region.h"
 #include "canvas/painter_canvas.h"
 #include "canvas/recording_canvas.h"
 
@@ -36,7 +37,7 @@ private Q_SLOTS:
         QCOMPARE(lines[1].to, QPointF(20, 5));
         QCOMPARE(lines[1].pen.style, LineStyle::Dotted);
         QCOMPARE(canvas.callsOf(DrawCall::Kind::Dot).front().size, 4.0);
-        QCOMPARE(canvas.texts(), QStringList{ QStringLiteral("25℃") });
+        QCOMPARE(canvas.texts(), QStringList { QStringLiteral("25℃") });
         QCOMPARE(canvas.textWidth(QStringLiteral("25℃")), 24.0);
     }
 
@@ -51,7 +52,8 @@ private Q_SLOTS:
         double twipsHeight = 0;
         {
             QPainter painter(&image);
-            PainterCanvas canvas(painter, QSizeF(200 * kTwipsPerPixel, 100 * kTwipsPerPixel), 1 / kTwipsPerPixel);
+            PainterCanvas canvas(
+                painter, QSizeF(200 * kTwipsPerPixel, 100 * kTwipsPerPixel), 1 / kTwipsPerPixel);
             canvas.setPen({ Qt::black, 0, LineStyle::Solid });
             canvas.moveTo({ 0, 50 * kTwipsPerPixel });
             canvas.lineTo({ 150 * kTwipsPerPixel, 50 * kTwipsPerPixel });
@@ -71,6 +73,64 @@ private Q_SLOTS:
                 inkInText = IsInk(image, x, y);
         }
         QVERIFY(inkInText);
+    }
+
+    // The thinnest dotted line keeps dots of a screen pixel on a device of
+    // many dots to the inch, where dots of one device pixel would look solid.
+    // A drawing in a region lands offset by the region's corner, clipped to
+    // it, its strokes and dots widened by the scale.
+    void regionOffsetsClipsAndWidensStrokes()
+    {
+        using Kind = DrawCall::Kind;
+        RecordingCanvas page(QSizeF(1000, 1000));
+        const QRectF area(100, 200, 300, 400);
+        {
+            CanvasRegion region(page, area, kTwipsPerPixel);
+            QCOMPARE(region.size(), area.size());
+            region.setPen({ Qt::blue, 1, LineStyle::Solid });
+            QCOMPARE(region.pen().width, 1.0);
+            region.line({ 0, 0 }, { 10, 20 });
+            region.dot({ 10, 20 }, 4);
+            region.setClip(QRectF(-50, 350, 100, 100)); // partly outside the region
+            region.clearClip();
+        }
+        const QList<DrawCall> line = page.callsOf(Kind::Line);
+        QCOMPARE(line.size(), 1);
+        QCOMPARE(line[0].from, QPointF(100, 200));
+        QCOMPARE(line[0].to, QPointF(110, 220));
+        QCOMPARE(line[0].pen.width, kTwipsPerPixel);
+        QCOMPARE(page.callsOf(Kind::Dot).front().size, 4 * kTwipsPerPixel);
+        const QList<DrawCall> clips = page.callsOf(Kind::Clip);
+        QCOMPARE(clips.size(), 4);
+        QCOMPARE(clips[0].area, area);
+        QCOMPARE(clips[1].area, QRectF(100, 550, 50, 50));
+        QCOMPARE(clips[2].area, area);
+        QVERIFY2(clips[3].area.isEmpty(), "the page is left without a clip");
+    }
+
+    void dottedLinesStayDottedOnPaper()
+    {
+        constexpr double kDotsPerInch = 600;
+        constexpr double kTwipsPerDot = 1440 / kDotsPerInch;
+        QImage image(400, 10, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
+        image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PainterCanvas canvas(painter, QSizeF(400 * kTwipsPerDot, 10 * kTwipsPerDot), 1 / kTwipsPerDot);
+            canvas.setPen({ Qt::black, 0, LineStyle::Dotted });
+            canvas.line({ 0, 5 * kTwipsPerDot }, { 400 * kTwipsPerDot, 5 * kTwipsPerDot });
+        }
+        int longestGap = 0, gap = 0, ink = 0;
+        for (int x = 0; x < 400; ++x) {
+            const bool inked = IsInk(image, x, 5);
+            ink += inked;
+            gap = inked ? 0 : gap + 1;
+            longestGap = std::max(longestGap, gap);
+        }
+        QVERIFY(ink > 100);
+        QVERIFY(longestGap >= 5); // a dot of a screen pixel is 6.25 dots here
     }
 };
 

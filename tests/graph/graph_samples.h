@@ -5,6 +5,7 @@
 
 #include "core/records.h"
 #include "core/temperature.h"
+#include "graph/graph_session.h"
 
 #include <optional>
 #include <vector>
@@ -51,3 +52,16 @@ inline LoggedDataSet ConstantSamples(int n, double value = 25.0)
 {
     return GraphSamples(Samples(size_t(n), value), Samples(size_t(n), value));
 }
+
+// A data set opened in a graph session, as the window opens it.
+struct OpenedGraph {
+    LoggedDataSet data;
+    bool edited = true;
+    GraphSession session { data, edited };
+
+    explicit OpenedGraph(LoggedDataSet set)
+        : data(std::move(set))
+    {
+        session.open();
+    }
+};

@@ -7,22 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Opened {
-    LoggedDataSet data;
-    bool edited = true;
-    GraphSession session { data, edited };
-
-    explicit Opened(LoggedDataSet set)
-        : data(std::move(set))
-    {
-        session.open();
-    }
-};
-
-} // namespace
-
 TEST(GraphScaling, TimeStepThresholds)
 {
     const std::pair<int32_t, int32_t> cases[] = { { 0, 1 }, { 11, 1 }, { 12, 2 }, { 42, 5 }, { 52, 5 },
@@ -99,7 +83,7 @@ TEST(GraphScaling, EndMismatchNeedsMoreThanTwoSamples)
 
 TEST(GraphSession, SampleValuesFollowTheFlagsAndTheDirection)
 {
-    Opened graph(GraphSamples({ 21.25, std::nullopt, 30.0 }, { 20.0, 20.0, std::nullopt }));
+    OpenedGraph graph(GraphSamples({ 21.25, std::nullopt, 30.0 }, { 20.0, 20.0, std::nullopt }));
     graph.data.Rows[2].Ch1Value = 25.0; // flagged missing although it holds a number
     const GraphSession &s = graph.session;
     EXPECT_EQ(s.GetSampleTenths(1, GraphChannel::Ch1), 212); // ties to even
@@ -114,7 +98,7 @@ TEST(GraphSession, SampleValuesFollowTheFlagsAndTheDirection)
 
 TEST(GraphSession, RangeStatisticsOfTheShownSamples)
 {
-    Opened graph(
+    OpenedGraph graph(
         GraphSamples({ 5.0, 35.0, 20.0, 35.0, std::nullopt, 8.0 }, { 10.0, 10.0, 10.0, 10.0, 12.0 }));
     graph.data.Rows[5].Ch1Value = 99.0; // flagged missing: never counted
     graph.data.Header.IntervalText = QStringLiteral("30分");
@@ -143,7 +127,7 @@ TEST(GraphSession, RangeStatisticsOfTheShownSamples)
 
 TEST(GraphSession, FrameStepScalesEachChannelOrTheCommonRange)
 {
-    Opened graph(GraphSamples({ 21.3, 27.8, 24.0 }, { 25.0, 25.0, 25.0 }));
+    OpenedGraph graph(GraphSamples({ 21.3, 27.8, 24.0 }, { 25.0, 25.0, 25.0 }));
     GraphState &s = graph.session.state();
     graph.session.prepareFrame();
     EXPECT_EQ((AxisRange { s.AxisTop[1], s.AxisBottom[1], s.AxisStep[1] }), (AxisRange { 300, 200, 20 }));
@@ -174,7 +158,7 @@ TEST(GraphSession, FrameStepScalesEachChannelOrTheCommonRange)
 
 TEST(GraphSession, OneSampleShowsTwoAndCountsOne)
 {
-    Opened graph(GraphSamples({ 22.0 }, { 20.0 }));
+    OpenedGraph graph(GraphSamples({ 22.0 }, { 20.0 }));
     graph.session.showWholeData();
     graph.session.prepareFrame();
     const GraphState &s = graph.session.state();
@@ -195,7 +179,7 @@ TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
     data.Graph.Orientation = PageOrientation::Portrait;
     data.Graph.MarginLeft = 0.0;
     data.Graph.MarginTop = 1500.0;
-    Opened graph(data);
+    OpenedGraph graph(data);
     const GraphState &s = graph.session.state();
     EXPECT_FALSE(graph.edited);
     EXPECT_EQ(s.FirstShown, 101);
@@ -208,12 +192,12 @@ TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
 
     // A range that does not fit the data shows all of it.
     data.Graph.SavedLast = 400;
-    Opened damaged(data);
+    OpenedGraph damaged(data);
     EXPECT_EQ(damaged.session.state().FirstShown, 1);
     EXPECT_EQ(damaged.session.state().LastShown, 250);
 
     // Without a stored page: A4 landscape with margins of 1100; closing stores it.
-    Opened plain(ConstantSamples(3));
+    OpenedGraph plain(ConstantSamples(3));
     plain.session.close();
     EXPECT_EQ(plain.data.Graph.PaperSize, PaperSizeCode::A4);
     EXPECT_EQ(plain.data.Graph.Orientation, PageOrientation::Landscape);
@@ -223,7 +207,7 @@ TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
 
 TEST(GraphSession, ChangesMarkTheGraphEdited)
 {
-    Opened graph(ConstantSamples(5));
+    OpenedGraph graph(ConstantSamples(5));
     const std::function<void(GraphSession &)> changes[] = {
         [](GraphSession &s) { s.setShown(GraphChannel::Ch2, false); },
         [](GraphSession &s) { s.setColor(GraphChannel::Diff, 0x00FF00FF); },

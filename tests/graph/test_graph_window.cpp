@@ -2,12 +2,15 @@
 // with scripted prompts; and the main window's graph command around it.
 
 #include "app/main_window.h"
+#include "core/message_numbers.h"
 #include "documents/logged_data_window.h"
 #include "graph/graph_image.h"
 #include "graph/graph_picture.h"
+#include "graph/graph_print.h"
 #include "graph/graph_window.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
+#include "support/pdf_tools.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 #include "tests/graph/graph_samples.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +27,12 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -227,7 +233,62 @@ private Q_SLOTS:
         QVERIFY(App().Flags.GraphEdited);
     }
 
-    void printIsNotBuiltAndTheImageIsSaved()
+    void printShowsTheViewInThePreviewAndSavesItAsPdf()
+    {
+        QTemporaryDir folder;
+        ScriptedPrompts prompts;
+        prompts.fileAnswers.enqueue(folder.filePath("graph.pdf"));
+        App().Data.Logged.Graph.SavedFirst = 51;
+        App().Data.Logged.Graph.SavedLast = 150;
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // The preview is modal: save the print from it, then close it.
+        QString title;
+        int pages = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *preview = QApplication::activeModalWidget();
+            QVERIFY(preview);
+            title = preview->windowTitle();
+            pages = preview->findChild<QSpinBox *>(QStringLiteral("spnPage"))->maximum();
+            preview->findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
+            preview->close();
+        });
+        Child<QAction>(window, "btnprint")->trigger();
+        QCOMPARE(title, QStringLiteral("プレビュー"));
+        QCOMPARE(pages, 1);
+        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("Log_05011000.pdf"));
+        QVERIFY(QFileInfo::exists(folder.filePath("graph.pdf")));
+        if (HavePdfTools()) {
+            // The shown range, not the whole data set.
+            const QString text = PdfText(folder.filePath("graph.pdf")).value_or(QString());
+            QVERIFY(text.contains(QStringLiteral("ﾃﾞｰﾀ数 ： 100")));
+            QVERIFY(text.contains(QStringLiteral("10:50:00")));
+        }
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(window.isEnabled());
+        QVERIFY(!App().Flags.GraphEdited);
+    }
+
+    void printRefusesASingleShownSample()
+    {
+        ShareSamples(1);
+        App().Catalog.set(MessageNumber::GraphTooFewSamples, QStringLiteral("データが少なすぎます！"),
+            MessageStyle::Exclamation);
+        ScriptedPrompts prompts;
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Child<QAction>(window, "mnuGraphprint")->trigger();
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.shown[0].prompt.startsWith(QStringLiteral("データが少なすぎます！")));
+        QCOMPARE(prompts.shown[0].style & MessageStyle::IconMask, MessageStyle::Exclamation);
+        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &window);
+        QVERIFY(window.isEnabled());
+    }
+
+    void imageIsSavedAsPngOrSvg()
     {
         QTemporaryDir folder;
         ScriptedPrompts prompts;
@@ -236,10 +297,6 @@ private Q_SLOTS:
         GraphWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        Child<QAction>(window, "btnprint")->trigger();
-        QVERIFY(
-            Child<QStatusBar>(window, "statusBar")->currentMessage().contains(QStringLiteral("グラフ印刷")));
 
         Child<QAction>(window, "mnuSaveImage")->trigger(); // no extension: PNG
         const QImage image(folder.filePath("graph.png"));

@@ -19,10 +19,12 @@
 #include "services/ui_hooks.h"
 #include "support/fake_transport.h"
 #include "support/patience.h"
+#include "support/pdf_tools.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +37,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -244,6 +247,45 @@ private Q_SLOTS:
         App().Data.Monitor.reset();
         frmMonitor empty;
         QVERIFY_THROWS_EXCEPTION(AppError, empty.sub_PrintData());
+    }
+
+    void graphPrintShowsTheGraphInThePreviewAndKeepsTheFileView()
+    {
+        QTemporaryDir pdfFolder;
+        ScriptedPrompts prompts;
+        prompts.fileAnswers << pdfFolder.filePath(QStringLiteral("graph.pdf"));
+        MonitorSession run = RisingSession(30, true);
+        run.findExtremePositions();
+        App().Data.Monitor = run.data();
+        App().Flags.MonitorFromFile = true;
+        frmMonitor window;
+        window.show();
+        MenuModes hooks;
+
+        // The preview is modal: save the print from it, then close it.
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget *preview = QApplication::activeModalWidget();
+            QVERIFY(preview);
+            title = preview->windowTitle();
+            QCOMPARE(hooks.modes, QList<int> { 5 });
+            preview->findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
+            preview->close();
+        });
+        Button(window, "cmdPrint")->click();
+        QCOMPARE(title, QStringLiteral("プレビュー"));
+        QCOMPARE(hooks.modes, (QList<int> { 5, 4 }));
+        // A data set without a name: the PDF is named for the print.
+        QCOMPARE(prompts.fileRequests.value(0).fileName, QStringLiteral("モニタグラフ印刷.pdf"));
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(!Button(window, "cmdStartStop0")->isEnabled());
+        QVERIFY(Button(window, "cmdSave")->isEnabled());
+        QVERIFY(Button(window, "cmdPrint")->isEnabled());
+        if (HavePdfTools()) {
+            const QString pdf = pdfFolder.filePath(QStringLiteral("graph.pdf"));
+            QCOMPARE(PdfInfoField(pdf, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
+            QVERIFY(PdfText(pdf).value_or(QString()).contains(QStringLiteral("10:00:27")));
+        }
     }
 
     void settingsDialog()

@@ -1,0 +1,29 @@
+#pragma once
+
+// frmReadOnlySetting, the modal view of the instrument's settings while the
+// instrument takes none from the computer. It shows what the status records
+// hold (the settings command has read them) and sends nothing.
+
+#include "core/records.h"
+
+#include <QDialog>
+
+class QPushButton;
+class SettingsPanel;
+
+class frmReadOnlySetting : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmReadOnlySetting(QWidget *parent = nullptr);
+
+    // Fills the controls from status at time now (the memory-full end is
+    // computed from now while no plan was validated in this run).
+    void load(const InstrumentStatus &status, DateTime now);
+
+    SettingsPanel *panel() const { return m_panel; }
+    QPushButton *cmdClose;
+
+private:
+    SettingsPanel *m_panel;
+};
