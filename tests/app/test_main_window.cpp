@@ -158,21 +158,22 @@ private:
 };
 
 // Runs visit on the first modal window of type T once it is on the screen,
-// then closes it (when it is still open) with its Close button.
-template <typename T> void whenModal(std::function<void(T *)> visit)
+// then closes it (when it is still open) with its Close button. The watch
+// ends with the returned timer, whether a window came or not.
+template <typename T> [[nodiscard]] std::unique_ptr<QTimer> whenModal(std::function<void(T *)> visit)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, visit = std::move(visit)] {
+    auto poll = std::make_unique<QTimer>();
+    QObject::connect(poll.get(), &QTimer::timeout, [poll = poll.get(), visit = std::move(visit)] {
         auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!window)
             return;
         poll->stop();
-        poll->deleteLater();
         visit(window);
         if (window->isVisible())
             window->cmdClose->click();
     });
     poll->start(10);
+    return poll;
 }
 
 // A child that keeps itself open, as a data window does when the operator
@@ -656,7 +657,7 @@ private Q_SLOTS:
             QString clock;
         } opened, written;
         bool visited = false;
-        whenModal<frmSetting>([&](frmSetting *settings) {
+        const auto watch = whenModal<frmSetting>([&](frmSetting *settings) {
             visited = true;
             opened = { spy.shown, requests(), window.menuWatch().isActive(),
                 settings->panel()->immTime->displayText() };
@@ -709,7 +710,7 @@ private Q_SLOTS:
 
         QString interval;
         bool watchRan = true;
-        whenModal<frmReadOnlySetting>([&](frmReadOnlySetting *view) {
+        const auto viewWatch = whenModal<frmReadOnlySetting>([&](frmReadOnlySetting *view) {
             interval = view->panel()->cboRec->currentText();
             watchRan = window.menuWatch().isActive();
         });
@@ -724,7 +725,7 @@ private Q_SLOTS:
             model.state().modeIndex = 1;
         });
         bool opened = false;
-        whenModal<frmSetting>([&](frmSetting *) { opened = true; });
+        const auto settingsWatch = whenModal<frmSetting>([&](frmSetting *) { opened = true; });
         window.command(QStringLiteral("mnuSetting"))->trigger();
         QVERIFY(!opened);
         QCOMPARE(prompts.shownTexts(), QStringList { "refused(1103)" });
