@@ -14,12 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QSize kViewSize(896, 604); // 13440 × 9060 twips
-
-} // namespace
-
 frmReadOnlySetting::frmReadOnlySetting(QWidget *parent)
     : QDialog(parent)
     , cmdClose(new QPushButton(SettingsText::Close, this))
@@ -28,7 +22,6 @@ frmReadOnlySetting::frmReadOnlySetting(QWidget *parent)
     setObjectName(QStringLiteral("frmReadOnlySetting"));
     setWindowTitle(SettingsText::ViewCaption);
     setModal(true);
-    resize(kViewSize);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
     // The general settings and every choice are disabled; the remaining

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QSize kWindowSize(1024, 768); // 15360 × 11520 twips
 constexpr int kClockTickMs = 1000;
 // The editor's waits, the memory-clearing one shown in the progress dialog.
 SettingsWaits WithMemoryClearDialog(SettingsWaits waits, ProgressRunner runProgress, QWidget *window)
@@ -55,7 +54,6 @@ frmSetting::frmSetting(QWidget *parent, ProgressRunner runProgress, SettingsWait
     setObjectName(QStringLiteral("frmSetting"));
     setWindowTitle(EditorCaption);
     setModal(true);
-    resize(kWindowSize);
 
     chkSync = new QCheckBox(Sync, this);
     chkSync->setObjectName(QStringLiteral("chkSync"));
