@@ -40,6 +40,8 @@ namespace {
 
 const QSize kOpeningSize(kGraphWindowOpeningWidth, kGraphWindowOpeningHeight);
 constexpr int kImageSavedShownMs = 10000;
+const QString kPngFilter = QStringLiteral("PNG 画像 (*.png)");
+const QString kSvgFilter = QStringLiteral("SVG 画像 (*.svg)");
 // Notes have no length limit of their own; the data files still need their characters.
 constexpr qsizetype kNoteMaxBytes = std::numeric_limits<qsizetype>::max();
 
@@ -457,15 +459,16 @@ void GraphWindow::saveImage()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("画像として保存");
-    request.filter = QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg)");
+    request.filter = kPngFilter + QStringLiteral(";;") + kSvgFilter;
     request.fileName = m_session.data().Header.LogName + QStringLiteral(".png");
     request.confirmOverwrite = true;
     const std::optional<FileChoice> chosen = CurrentPrompts().saveFileName(request);
     if (!chosen || chosen->path.isEmpty())
         return;
+    // A name typed without an extension takes the format of the chosen filter.
     QString path = chosen->path;
     if (!GraphImageFormatOf(path))
-        path += QStringLiteral(".png");
+        path += chosen->filter == kSvgFilter ? QStringLiteral(".svg") : QStringLiteral(".png");
     const QSize size = m_picture->size() + QSize(0, GraphImageHeaderHeight());
     if (!SaveGraphImage(m_session, path, size, nullptr)) {
         ShowMessage(MessageNumber::GraphImageSaveFailed);

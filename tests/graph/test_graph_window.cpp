@@ -294,6 +294,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.fileAnswers.enqueue(folder.filePath("graph"));
         prompts.fileAnswers.enqueue(folder.filePath("graph.svg"));
+        prompts.fileAnswers.enqueue(folder.filePath("typed"));
         GraphWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -305,6 +306,9 @@ private Q_SLOTS:
         QFile svg(folder.filePath("graph.svg"));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QVERIFY(svg.readAll().contains("  CH1 </text>"));
+        prompts.filterAnswers.enqueue(1); // the SVG filter, no extension typed
+        Child<QAction>(window, "mnuSaveImage")->trigger();
+        QVERIFY(QFileInfo::exists(folder.filePath("typed.svg")));
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(!App().Flags.GraphEdited);
     }
