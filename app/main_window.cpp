@@ -546,13 +546,13 @@ void frmMDIMain::offerRecoveredMonitorData()
             QFile::remove(path); // nothing in it to recover
             continue;
         }
-        const int answer = ShowMessage(MessageNumber::MonitorRecoverQuestion);
-        if (answer == MessageResult::No) {
+        const Answer answer = AskMessage(MessageNumber::MonitorRecoverQuestion);
+        if (answer == Answer::No) {
             QFile::remove(path);
             continue;
         }
-        if (answer != MessageResult::Yes)
-            return;
+        if (answer != Answer::Yes)
+            return; // the journal stays for the next start
         App().Data.Monitor = std::move(run->data);
         App().MonitorGraph = run->graph;
         if (frmMonitor *monitor = openMonitorFile(kRecoveredMonitorCaption))

@@ -85,6 +85,6 @@ void ConfigureInstrumentLink(const InstrumentChoice &choice, int portNumber)
 void PrepareHeadlessRun(const QString &appDirOption)
 {
     App().appDir = ChooseAppFolder(AppFolderCandidates::forThisRun(appDirOption));
-    (void)ReadMessageCatalog(MessageCatalogPath());
+    LoadMessageCatalogForVerbs();
     openSettingsFile();
 }

@@ -66,6 +66,10 @@ inline constexpr int SettingsNotAccepted = 1610; // an operating mode that takes
 inline constexpr int BrowserUnavailable = 8030; // no browser to show the manual
 inline constexpr int ManualMissing = 8031;
 
+// A damaged or missing catalog; their texts are built into the program too.
+inline constexpr int CatalogLinesSkipped = 8120;
+inline constexpr int CatalogMissing = 8121; // the verbs go on with numbers only
+
 // The headless verbs' failure lines, which name the file or device concerned.
 inline constexpr int NotAFile = 8100; // a folder or a device where a file is expected
 inline constexpr int FileUnreadable = 8101;

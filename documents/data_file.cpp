@@ -72,8 +72,7 @@ DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
 bool confirmOverwrite()
 {
     const int style = MessageStyle::YesNo | MessageStyle::Question;
-    return CurrentPrompts().message(DataFileText::OverwriteQuestion, style, kApplicationTitle)
-        == MessageResult::Yes;
+    return Ask(DataFileText::OverwriteQuestion, style) == Answer::Yes;
 }
 
 DataFileOutcome writeTarget(DataKind kind, const QString &path, ExistingTarget existing)

@@ -134,16 +134,17 @@ bool DataWindowBase::mayClose()
 {
     if (!m_unsaved)
         return true;
-    switch (ShowMessage(m_closeQuestion)) {
-    case MessageResult::Yes:
+    switch (AskMessage(m_closeQuestion)) {
+    case Answer::Yes:
         RunShowingErrors([this] { onSaveClicked(); });
         return !m_unsaved;
-    case MessageResult::No:
+    case Answer::No:
         return true;
-    default:
-        // Cancel, or a question that could not be asked: keep the data.
-        return false;
+    case Answer::Cancel:
+    case Answer::NotAsked:
+        return false; // the data stay
     }
+    return false;
 }
 
 void DataWindowBase::closeWindow()

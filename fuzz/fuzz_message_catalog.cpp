@@ -1,5 +1,5 @@
-// Fuzzes the message catalog: arbitrary bytes parsed as errmessage.dat, and a
-// catalog that parses shown as a message box and as the verbs' text.
+// Fuzzes the message catalog: arbitrary bytes parsed as errmessage.dat, what
+// is left of it shown as message boxes, a question and the verbs' text.
 
 #include "fuzz/silent_prompts.h"
 #include "services/app_state.h"
@@ -17,13 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    std::optional<MessageCatalog> catalog = MessageCatalog::parse(bytes);
-    if (!catalog)
-        return 0;
-    App().Catalog = std::move(*catalog);
-    for (int number : { 0, 1, 512, 513, 532, 912, 8021, 8100, 65535 }) {
+    App().Catalog = MessageCatalog::parse(bytes);
+    for (int number : { 0, 1, 512, 513, 532, 912, 1600, 8021, 8100, 8120, 65535 }) {
         (void)ShowMessage(number);
         (void)MessageTextWithNumber(number);
     }
+    (void)AskMessage(1210);
     return 0;
 }

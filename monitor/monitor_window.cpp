@@ -444,17 +444,17 @@ void frmMonitor::onDrawSetClicked()
 bool frmMonitor::clearData()
 {
     if (m_session.unsaved() && m_session.keptCount() > 0) {
-        switch (ShowMessage(MessageNumber::MonitorUnsaved)) {
-        case MessageResult::Yes:
+        switch (AskMessage(MessageNumber::MonitorUnsaved)) {
+        case Answer::Yes:
             onSaveClicked();
             if (m_session.unsaved())
                 return false;
             break;
-        case MessageResult::No:
+        case Answer::No:
             break;
-        default:
-            // Cancel, or a question that could not be asked: keep the data.
-            return false;
+        case Answer::Cancel:
+        case Answer::NotAsked:
+            return false; // the data stay
         }
     }
     m_journal.discard();

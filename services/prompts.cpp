@@ -42,11 +42,25 @@ int CancellingButton(int style)
     }
 }
 
+Answer Ask(const QString &question, int style)
+{
+    switch (CurrentPrompts().message(question, style, kApplicationTitle)) {
+    case MessageResult::Yes:
+        return Answer::Yes;
+    case MessageResult::No:
+        return Answer::No;
+    case MessageResult::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::NotAsked;
+    }
+}
+
 int ConsolePrompts::message(const QString &prompt, int style, const QString &title)
 {
     QTextStream err(stderr);
     if (!title.isEmpty() && title != kApplicationTitle)
         err << title << ": ";
     err << prompt << Qt::endl;
-    return CancellingButton(style);
+    return (style & MessageStyle::ButtonMask) == MessageStyle::Ok ? MessageResult::Ok : MessageResult::None;
 }

@@ -76,8 +76,16 @@ void SetPrompts(Prompts *prompts);
 // The answer that changes nothing: Cancel, No or Abort (OK for a box with one button).
 int CancellingButton(int style);
 
-// Prompts for the headless verbs: messages go to stderr and every question is
-// answered with its cancelling button; dialogs are cancelled.
+// The operator's answer to a question. Only Yes consents to a write and only
+// No lets data go unsaved; NotAsked (no box could be shown, or it was closed
+// without a button) changes nothing, as Cancel does.
+enum class Answer { Yes, No, Cancel, NotAsked };
+
+// Shows question with the buttons and icon of style through the current prompts.
+[[nodiscard]] Answer Ask(const QString &question, int style);
+
+// Prompts for the headless verbs: messages go to stderr; a question is not
+// answered (there is no operator to ask) and dialogs are cancelled.
 class ConsolePrompts : public Prompts
 {
 public:

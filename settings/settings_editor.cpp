@@ -275,7 +275,7 @@ bool SettingsEditor::confirm(SetCommand command, FocusField &focus)
             question = MessageNumber::ConfirmAllAndClear;
         break;
     }
-    return ShowMessage(question) != MessageResult::No;
+    return AskMessage(question) == Answer::Yes;
 }
 
 int SettingsEditor::write(SetCommand command)

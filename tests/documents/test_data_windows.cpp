@@ -234,12 +234,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("catalogStyle"); // the question's style in the catalog
+        const int asked = MessageStyle::YesNoCancel | MessageStyle::Question;
         for (const auto &[kind, name, question] : { std::tuple { Kind::Manual, "manual", kManualQuestion },
                  std::tuple { Kind::Logged, "logged", kLoggedQuestion } }) {
-            QTest::addRow("%s, cancel", name) << kind << question << MessageResult::Cancel << false;
-            QTest::addRow("%s, no", name) << kind << question << MessageResult::No << true;
+            QTest::addRow("%s, cancel", name) << kind << question << MessageResult::Cancel << false << asked;
+            QTest::addRow("%s, no", name) << kind << question << MessageResult::No << true << asked;
             QTest::addRow("%s, yes but save cancelled", name)
-                << kind << question << MessageResult::Yes << false;
+                << kind << question << MessageResult::Yes << false << asked;
+            QTest::addRow("%s, not answered", name)
+                << kind << question << MessageResult::None << false << asked;
+            // A damaged catalog neither silences the question nor takes its buttons.
+            QTest::addRow("%s, hidden in the catalog, no", name)
+                << kind << question << MessageResult::No << true << int(MessageStyle::Hidden);
+            QTest::addRow("%s, one button in the catalog, ok", name)
+                << kind << question << MessageResult::Ok << false << int(MessageStyle::Exclamation);
         }
     }
 
@@ -249,12 +258,16 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(int, answer);
         QFETCH(bool, closes);
+        QFETCH(int, catalogStyle);
+        const int number = kind == Kind::Manual ? MessageNumber::ManualUnsaved : MessageNumber::LoggedUnsaved;
+        App().Catalog.set(number, question, uint8_t(catalogStyle));
         ScriptedPrompts prompts;
         prompts.messageAnswers.enqueue(answer);
         auto window = OpenDownloaded(kind);
 
         QCOMPARE(window->close(), closes);
         QCOMPARE(prompts.shownTexts().value(0), question);
+        QCOMPARE(prompts.shown.value(0).style, MessageStyle::YesNoCancel | MessageStyle::Question);
         QCOMPARE(App().Flags.CloseAllCancelled, !closes);
     }
 

@@ -192,6 +192,10 @@ private Q_SLOTS:
         prompts.messageAnswers << MessageResult::Cancel;
         QVERIFY(!window->close());
         QVERIFY(App().Flags.CloseAllCancelled);
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::None; // no box could be shown
+        QVERIFY(!window->close());
+        QCOMPARE(window->session().keptCount(), 2);
 
         prompts.messageAnswers.clear();
         prompts.messageAnswers << MessageResult::No;
@@ -200,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(Column(*window, 0).isEmpty());
         QVERIFY2(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty(), "given up with consent");
         QVERIFY(!Button(*window, "cmdSave")->isEnabled());
-        QCOMPARE(prompts.shownTexts(), QStringList(3, kUnsavedQuestion));
+        QCOMPARE(prompts.shownTexts(), QStringList(4, kUnsavedQuestion));
 
         Child<QComboBox>(*window, "cboInterval")->setCurrentIndex(3);
         QVERIFY(window->close());
@@ -392,6 +396,28 @@ private Q_SLOTS:
         prompts.messageAnswers << MessageResult::No;
         QVERIFY(main.mdiArea()->subWindowList().value(0)->close());
         QVERIFY2(QDir(App().autosaveDir()).entryList(QDir::Files).isEmpty(), "given up with consent");
+    }
+
+    // Only an explicit No gives a run up; a catalog that hides the question
+    // does not stop it being asked.
+    void abandonedRunStaysUnlessGivenUp()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(1220, kRecoverQuestion, MessageStyle::Hidden);
+        {
+            MonitorJournal journal(App().autosaveDir());
+            QVERIFY(journal.record(RisingSession(2).data(), App().MonitorGraph, 1));
+        }
+        frmMDIMain main;
+        for (const int answer : { MessageResult::None, MessageResult::Cancel, MessageResult::Ok }) {
+            prompts.messageAnswers.clear();
+            prompts.messageAnswers << answer;
+            main.offerRecoveredMonitorData();
+            QCOMPARE(QDir(App().autosaveDir()).entryList(QDir::Files).size(), 1);
+            QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        }
+        QCOMPARE(prompts.shownTexts(), QStringList(3, kRecoverQuestion));
+        QCOMPARE(prompts.shown.value(0).style, MessageStyle::YesNo | MessageStyle::Question);
     }
 
 private:

@@ -15,9 +15,9 @@ namespace {
 
 MessageCatalog parsed(const QByteArray &text)
 {
-    const std::optional<MessageCatalog> catalog = MessageCatalog::parse(text);
-    EXPECT_TRUE(catalog.has_value()) << text.constData();
-    return catalog.value_or(MessageCatalog());
+    MessageCatalog catalog = MessageCatalog::parse(text);
+    EXPECT_TRUE(catalog.skippedLines().isEmpty()) << text.constData();
+    return catalog;
 }
 
 TEST(MessageCatalogParse, InheritsStylesAndAcceptsNumberOnlyAndEmptyLines)
@@ -41,7 +41,7 @@ TEST(MessageCatalogParse, InheritsStylesAndAcceptsNumberOnlyAndEmptyLines)
     EXPECT_EQ(catalog.style(1211), 35);
 }
 
-TEST(MessageCatalogParse, RejectsMalformedLines)
+TEST(MessageCatalogParse, SkipsAMalformedLineAndKeepsTheOthers)
 {
     const char *const malformed[] = {
         "abc,text,0", // not a number
@@ -54,10 +54,15 @@ TEST(MessageCatalogParse, RejectsMalformedLines)
         "12x,text,0",
     };
     for (const char *line : malformed) {
-        const QByteArray text = QByteArray("513,fine,16\n") + line + "\n";
-        EXPECT_FALSE(MessageCatalog::parse(text).has_value()) << line;
+        const QByteArray text = QByteArray("513,fine,16\n") + line + "\n1300,after\n";
+        const MessageCatalog catalog = MessageCatalog::parse(text);
+        EXPECT_EQ(catalog.skippedLines(), QList<int> { 2 }) << line;
+        EXPECT_EQ(catalog.text(513), "fine") << line;
+        EXPECT_EQ(catalog.text(1300), "after") << line;
+        EXPECT_EQ(catalog.style(1300), 16) << "a skipped line passes on no style: " << line;
+        EXPECT_TRUE(catalog.text(1104).isEmpty()) << line;
     }
-    EXPECT_TRUE(MessageCatalog::parse("65535,limit,255").has_value());
+    EXPECT_EQ(parsed("65535,limit,255").style(65535), 255);
 }
 
 class ShowMessageTest : public ::testing::Test
@@ -73,7 +78,8 @@ protected:
                                "1210,abc,35\n"
                                "1100,nothing to print,64\n"
                                "1600,sure?,36\n"
-                               "1601\n");
+                               "1601\n"
+                               "1105\n");
     }
     void TearDown() override { ResetProgramForTesting(); }
 
@@ -94,17 +100,51 @@ TEST_F(ShowMessageTest, CriticalAndExclamationStylesAppendTheNumber)
     EXPECT_EQ(prompts.shown[2].prompt, "nothing to print");
 }
 
-TEST_F(ShowMessageTest, QuestionsReturnTheOperatorsAnswer)
+TEST_F(ShowMessageTest, QuestionsReturnTheOperatorsAnswerAndNothingElseCounts)
 {
-    prompts.messageAnswers.append(
-        QList<int> { MessageResult::Yes, MessageResult::No, MessageResult::Cancel, MessageResult::No });
-    EXPECT_EQ(ShowMessage(1210), MessageResult::Yes);
-    EXPECT_EQ(ShowMessage(1210), MessageResult::No);
-    EXPECT_EQ(ShowMessage(1210), MessageResult::Cancel);
-    EXPECT_EQ(ShowMessage(1600), MessageResult::No);
-    EXPECT_EQ(prompts.shown[0].prompt, "abc");
-    EXPECT_EQ(prompts.shown[0].style, 35);
-    EXPECT_EQ(prompts.shown[3].style, 36);
+    const std::pair<int, Answer> answers[] = {
+        { MessageResult::Yes, Answer::Yes },
+        { MessageResult::No, Answer::No },
+        { MessageResult::Cancel, Answer::Cancel },
+        { MessageResult::None, Answer::NotAsked }, // no box could be shown
+        { MessageResult::Ok, Answer::NotAsked },
+        { MessageResult::Ignore, Answer::NotAsked },
+    };
+    for (const auto &[result, answer] : answers) {
+        prompts.messageAnswers.append(result);
+        EXPECT_EQ(AskMessage(1210), answer) << result;
+    }
+    EXPECT_EQ(prompts.shown.value(0).prompt, "abc");
+    EXPECT_EQ(prompts.shown.value(0).style, 35);
+    EXPECT_EQ(ConsolePrompts().message(QStringLiteral("sure?"), 36, QString()), MessageResult::None)
+        << "a verb has nobody to ask";
+}
+
+// Whatever the catalog does to a question, it is asked with its own buttons.
+TEST_F(ShowMessageTest, QuestionsKeepTheirButtonsAndHaveTextsOfTheirOwn)
+{
+    const QString builtIn
+        = QStringLiteral("設定を機器に書き込み、手動収録データをクリアします。よろしいですか？");
+    struct Case {
+        const char *name;
+        QByteArray line; // line 1600 of the catalog
+        QString shown;
+    } cases[] = {
+        { "missing", "", builtIn },
+        { "number only", "1600", builtIn },
+        { "hidden", "1600,sure?,255", "sure?" },
+        { "one button", "1600,sure?,48", "sure?" },
+        { "three buttons", "1600,sure?,35", "sure?" },
+    };
+    for (const Case &c : cases) {
+        App().Catalog = parsed("513,fine,16\n" + c.line);
+        prompts.shown.clear();
+        prompts.messageAnswers.append(MessageResult::Yes);
+        EXPECT_EQ(AskMessage(1600), Answer::Yes) << c.name;
+        ASSERT_EQ(prompts.shown.size(), 1) << c.name;
+        EXPECT_EQ(prompts.shown[0].prompt, c.shown) << c.name;
+        EXPECT_EQ(prompts.shown[0].style, MessageStyle::YesNo | MessageStyle::Question) << c.name;
+    }
 }
 
 TEST(ScriptedPromptsTest, AQuestionWithoutAScriptedAnswerFailsTheTestAndNamesIt)
@@ -120,16 +160,24 @@ TEST(ScriptedPromptsTest, AQuestionWithoutAScriptedAnswerFailsTheTestAndNamesIt)
     EXPECT_EQ(prompts.message(QStringLiteral("done"), MessageStyle::Information, QString()), MessageResult::Ok);
 }
 
-TEST_F(ShowMessageTest, ShowsNothingForHiddenLowAbsentOrEmptyMessages)
+TEST_F(ShowMessageTest, ShowsNothingForHiddenOrLowMessages)
 {
     EXPECT_EQ(ShowMessage(700), 0); // style 255
     EXPECT_EQ(ShowMessage(6), 0); // runtime error below 513, even with a text
     EXPECT_EQ(ShowMessage(0), 0);
-    EXPECT_EQ(ShowMessage(1601), 0); // number-only line: empty text
-    EXPECT_EQ(ShowMessage(4242), 0); // absent
     EXPECT_EQ(ShowMessage(70000), 0); // beyond the catalog
     EXPECT_EQ(ShowMessage(1104, false), 0);
     EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(ShowMessageTest, AMessageWithoutATextStillShowsItsNumber)
+{
+    const QString missing = QStringLiteral("この番号のメッセージはメッセージファイルにありません。");
+    EXPECT_EQ(ShowMessage(4242), MessageResult::Ok); // absent
+    EXPECT_EQ(ShowMessageAbout(1105, QStringLiteral("/dev/ttyUSB0")), MessageResult::Ok); // number only
+    EXPECT_EQ(prompts.shownTexts(), (QStringList { missing + "(4242)", missing + "(1105)\n/dev/ttyUSB0" }));
+    EXPECT_EQ(prompts.shown.value(0).style, MessageStyle::Exclamation);
+    EXPECT_EQ(MessageTextWithNumber(4242), missing + "(4242)");
 }
 
 class CatalogFileTest : public ::testing::Test
@@ -154,15 +202,16 @@ protected:
     ScriptedPrompts prompts;
 };
 
-TEST_F(CatalogFileTest, BrokenOrMissingCatalogShowsTheTwoMessagesAndFails)
+// A catalog with no message in it is no catalog: the window cannot start.
+TEST_F(CatalogFileTest, MissingEmptyOrJunkCatalogShowsTheTwoMessagesAndFails)
 {
-    for (const bool missing : { false, true }) {
+    const std::optional<QByteArray> contents[] = { std::nullopt, QByteArray(), QByteArray("\r\n\n"),
+        QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), QByteArray("abc,xyz\n1104,broken,300\n") };
+    for (const std::optional<QByteArray> &content : contents) {
         prompts.shown.clear();
-        if (missing) {
-            QFile::remove(MessageCatalogPath());
-        } else {
-            writeCatalog("513,fine,16\n1104,broken,300\n");
-        }
+        QFile::remove(MessageCatalogPath());
+        if (content)
+            writeCatalog(*content);
 
         EXPECT_FALSE(LoadMessageCatalog());
         ASSERT_EQ(prompts.shown.size(), 2);
@@ -170,8 +219,35 @@ TEST_F(CatalogFileTest, BrokenOrMissingCatalogShowsTheTwoMessagesAndFails)
         EXPECT_EQ(prompts.shown[0].style & MessageStyle::IconMask, MessageStyle::Critical);
         EXPECT_EQ(prompts.shown[1].prompt, "処理を中止します！");
         EXPECT_EQ(prompts.shown[1].style, MessageStyle::Ok);
-        EXPECT_TRUE(App().Catalog.text(513).isEmpty()) << "nothing of a broken file is kept";
     }
+}
+
+TEST_F(CatalogFileTest, MalformedLinesAreSkippedAndToldOnce)
+{
+    writeCatalog("513,fine,16\n1104,broken,300\n\n1105,also,\n1106,kept,48\n");
+    ASSERT_TRUE(LoadMessageCatalog());
+    EXPECT_EQ(App().Catalog.text(513), "fine");
+    EXPECT_EQ(App().Catalog.text(1106), "kept");
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(
+        prompts.shown[0].prompt.startsWith(QStringLiteral("メッセージファイルに読み込めない行があります。")))
+        << prompts.shown[0].prompt.toStdString();
+    EXPECT_TRUE(
+        prompts.shown[0].prompt.endsWith(QStringLiteral("(8120)\n") + MessageCatalogPath() + ": 2, 4 行目"))
+        << prompts.shown[0].prompt.toStdString();
+
+    prompts.shown.clear();
+    LoadMessageCatalogForVerbs();
+    EXPECT_EQ(prompts.shown.size(), 1);
+}
+
+TEST_F(CatalogFileTest, VerbsGoOnWithoutACatalogAndSaySo)
+{
+    LoadMessageCatalogForVerbs();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].prompt,
+        QStringLiteral("メッセージファイルを読み込めません。メッセージは番号だけで表示されます。(8121)\n")
+            + MessageCatalogPath());
 }
 
 TEST_F(CatalogFileTest, ShippedCatalogDefinesEveryMessageWithTheButtonsItsCallerTests)
@@ -191,21 +267,40 @@ TEST_F(CatalogFileTest, ShippedCatalogDefinesEveryMessageWithTheButtonsItsCaller
         used.append(n);
     for (int n = 8100; n <= 8108; ++n)
         used.append(n);
+    used << 1220 << 8120 << 8121;
     for (const int number : used) {
         EXPECT_FALSE(App().Catalog.text(number).isEmpty()) << number;
         EXPECT_NE(App().Catalog.style(number), MessageStyle::Hidden) << number;
     }
     const int yesNoCancelQuestion = MessageStyle::YesNoCancel | MessageStyle::Question;
     const int yesNoQuestion = MessageStyle::YesNo | MessageStyle::Question;
-    const QHash<int, int> questions
-        = { { 1210, yesNoCancelQuestion }, { 1310, yesNoCancelQuestion }, { 1410, yesNoCancelQuestion },
-              { 1600, yesNoQuestion }, { 1601, yesNoQuestion }, { 1602, yesNoQuestion } };
+    const QHash<int, int> questions = { { 1210, yesNoCancelQuestion }, { 1310, yesNoCancelQuestion },
+        { 1410, yesNoCancelQuestion }, { 1600, yesNoQuestion }, { 1601, yesNoQuestion },
+        { 1602, yesNoQuestion }, { 1220, yesNoQuestion } };
     for (const int number : used) {
         const int expectedButtons = questions.value(number, MessageStyle::Ok) & MessageStyle::ButtonMask;
         EXPECT_EQ(App().Catalog.style(number) & MessageStyle::ButtonMask, expectedButtons) << number;
         if (questions.contains(number)) {
             EXPECT_EQ(App().Catalog.style(number), questions[number]) << number;
         }
+    }
+
+    // The program's own texts are the shipped ones, so that a damaged line
+    // changes nothing the operator reads.
+    const auto asked = [&](int number) {
+        prompts.messageAnswers.append(MessageResult::No);
+        (void)AskMessage(number);
+        return prompts.shown.last().prompt;
+    };
+    for (const int number : questions.keys()) {
+        const QString text = asked(number);
+        App().Catalog.set(number, QString(), 0);
+        EXPECT_EQ(asked(number), text) << number;
+    }
+    for (const int number : { 8120, 8121 }) {
+        const QString text = MessageTextWithNumber(number);
+        App().Catalog.set(number, QString(), 0);
+        EXPECT_EQ(MessageTextWithNumber(number), text) << number;
     }
 }
 

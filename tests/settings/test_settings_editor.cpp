@@ -260,6 +260,27 @@ TEST_F(SettingsEditorTest, WritingEverythingClearsWaitsAndStartsInThisOrder)
     EXPECT_TRUE(state.loggingRequest);
 }
 
+// A question nobody answered (no box could be shown, or it was closed) or
+// answered with anything but Yes writes nothing.
+TEST_F(SettingsEditorTest, OnlyAnExplicitYesWrites)
+{
+    ASSERT_TRUE(editor.open());
+    form().memoryOption = MemoryOption::Clear;
+    for (const SetCommand command : { SetCommand::General, SetCommand::Logging, SetCommand::All }) {
+        for (const int answer :
+            { MessageResult::None, MessageResult::Cancel, MessageResult::Ok, MessageResult::No }) {
+            bench.prompts.shown.clear();
+            bench.prompts.messageAnswers << answer;
+            EXPECT_FALSE(editor.runCommand(command).written) << int(command) << " " << answer;
+            EXPECT_EQ(bench.shownNumbers().size(), 1) << int(command) << " " << answer;
+        }
+    }
+    EXPECT_TRUE(writes().isEmpty());
+    bench.prompts.messageAnswers << MessageResult::Yes;
+    EXPECT_TRUE(editor.runCommand(SetCommand::General).written);
+    EXPECT_EQ(writes(), (QStringList { "WS1---", "WS2---" }));
+}
+
 TEST_F(SettingsEditorTest, TheOperatorCanDeclineAfterTheRecorderWarning)
 {
     bench.model([](InstrumentModel &m) { m.state().recorderState = 4; });

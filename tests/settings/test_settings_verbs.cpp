@@ -4,7 +4,10 @@
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +27,11 @@ protected:
         ASSERT_TRUE(instrument->start()) << instrument->errorText().toStdString();
     }
 
-    Outcome run(const QStringList &arguments)
+    Outcome run(const QStringList &arguments, const QString &appDir = QStringLiteral(TDL_RESOURCES_DIR))
     {
         QProcess process;
         process.start(QStringLiteral(TDL_APP_BINARY),
-            QStringList { QStringLiteral("--app-dir"), QStringLiteral(TDL_RESOURCES_DIR) } + arguments
+            QStringList { QStringLiteral("--app-dir"), appDir } + arguments
                 + QStringList { QStringLiteral("--device"), instrument->devicePath() });
         EXPECT_TRUE(process.waitForFinished(60000));
         return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -82,6 +85,59 @@ TEST_F(SettingsVerbs, ConfigureAsksAndWritesNothingWithoutYes)
     const Outcome refused = run({ "configure", "logging", "--yes", "--end", "2024/05/01 10:00" });
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("(1606)")) << refused.err.toStdString();
+}
+
+// However the catalog is damaged, the question is asked in its own words and
+// nothing is written without --yes; the damage is told once.
+TEST_F(SettingsVerbs, ADamagedCatalogTakesNoConsent)
+{
+    const char *const kClearQuestion = "設定を機器に書き込み、手動収録データをクリアします。よろしいですか？";
+    QFile shippedFile(QStringLiteral(TDL_RESOURCES_DIR "/INIT/errmessage.dat"));
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    const QByteArray shipped = shippedFile.readAll();
+    const qsizetype line1600 = shipped.indexOf("\n1600,") + 1;
+    const qsizetype line1601 = shipped.indexOf("\n1601,") + 1;
+    const auto with1600
+        = [&](const QByteArray &line) { return shipped.left(line1600) + line + shipped.mid(line1601); };
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> catalog;
+        const char *told; // the catalog's own warning on stderr
+        const char *asked;
+    } cases[] = {
+        { "missing", std::nullopt, "(8121)", kClearQuestion },
+        { "empty", QByteArray(), "(8121)", kClearQuestion },
+        { "binary junk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "(8121)", kClearQuestion },
+        { "one malformed line", shipped + "12x,junk,0\n", "(8120)", kClearQuestion },
+        { "line 1600 missing", with1600(""), "", kClearQuestion },
+        { "line 1600 with a bad style", with1600("1600,sure?,abc\n"), "(8120)", kClearQuestion },
+        { "line 1600 hidden", with1600("1600,sure?,255\n"), "", "sure?" },
+        { "line 1600 with one button", with1600("1600,sure?,48\n"), "", "sure?" },
+    };
+    startInstrument(QStringLiteral("normal"));
+    for (const Case &c : cases) {
+        QTemporaryDir app;
+        ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("INIT")));
+        for (const char *name : { "LX7000.ini", "MonitorInterval.dat" })
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(TDL_RESOURCES_DIR "/INIT/") + name, app.filePath("INIT/") + name));
+        if (c.catalog) {
+            QFile catalog(app.filePath(QStringLiteral("INIT/errmessage.dat")));
+            ASSERT_TRUE(catalog.open(QIODevice::WriteOnly));
+            catalog.write(*c.catalog);
+        }
+
+        const Outcome declined = run({ "configure", "general", "--clear-manual" }, app.path());
+        EXPECT_EQ(declined.exitCode, 1) << c.name << "\n" << declined.err.toStdString();
+        EXPECT_TRUE(requests().filter("W").isEmpty()) << c.name;
+        EXPECT_TRUE(declined.err.contains(QString::fromUtf8(c.asked))) << c.name << "\n"
+                                                                       << declined.err.toStdString();
+        EXPECT_TRUE(declined.err.contains("not confirmed")) << c.name;
+        if (*c.told)
+            EXPECT_EQ(declined.err.count(c.told), 1) << c.name << "\n" << declined.err.toStdString();
+        else
+            EXPECT_FALSE(declined.err.contains("(812")) << c.name << "\n" << declined.err.toStdString();
+    }
 }
 
 TEST_F(SettingsVerbs, ConfigureRefusesAnInstrumentThatTakesNoSettings)
