@@ -495,6 +495,14 @@ void frmMDIMain::openLiveMonitor()
 
 frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
 {
+    // The data set just read waits aside while an open monitor window closes:
+    // closing it empties (or saves) the shared monitor data set.
+    const MonitorDataSet read = App().Data.Monitor;
+    const MonitorGraphSettings graph = App().MonitorGraph;
+    if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
+        return nullptr;
+    App().Data.Monitor = read;
+    App().MonitorGraph = graph;
     fnc_MenuEnable(MenuMode::MonitorIdle);
     App().Flags.MonitorFromFile = true;
     return openMonitorWindow(caption);

@@ -10,17 +10,18 @@ namespace {
 class ByteLimitValidator : public QValidator
 {
 public:
-    ByteLimitValidator(QLineEdit *field, qsizetype maxBytes)
+    ByteLimitValidator(QLineEdit *field, qsizetype maxBytes, ByteLimitedField::Cleaner clean)
         : QValidator(field)
         , m_field(field)
         , m_maxBytes(maxBytes)
+        , m_clean(clean)
     {
     }
 
     State validate(QString &input, int &) const override
     {
         // Typed or pasted characters the data files cannot carry are replaced.
-        input = StorableText(input);
+        input = m_clean(input);
         const qsizetype bytes = Cp932::byteLength(input);
         if (bytes <= m_maxBytes || bytes < Cp932::byteLength(m_field->text()))
             return Acceptable;
@@ -30,12 +31,13 @@ public:
 private:
     QLineEdit *m_field;
     qsizetype m_maxBytes;
+    ByteLimitedField::Cleaner m_clean;
 };
 
 } // namespace
 
-ByteLimitedField::ByteLimitedField(qsizetype maxBytes, QWidget *parent)
+ByteLimitedField::ByteLimitedField(qsizetype maxBytes, QWidget *parent, Cleaner clean)
     : QLineEdit(parent)
 {
-    setValidator(new ByteLimitValidator(this, maxBytes));
+    setValidator(new ByteLimitValidator(this, maxBytes, clean));
 }

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+// The limit of the name, worker and comment fields, in CP932 bytes.
+inline constexpr qsizetype kHeaderTextMaxBytes = 64;
+
 // True when text can be stored in a data file unchanged.
 bool IsStorableText(const QString &text);
 

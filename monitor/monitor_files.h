@@ -12,9 +12,26 @@
 
 // "PC_" followed by now as mmddhhnn.
 QString MonitorFileNameFor(DateTime now);
+// name, or the name for now when it is empty or blank (a run is never saved
+// as a hidden ".LX3").
+QString MonitorFileNameOr(const QString &name, DateTime now);
 
-// folder/fileName.LX3, or folder/fileName_2.LX3, _3, ... when that file exists:
-// an automatic save never replaces an earlier one.
+// The base name a monitor data file is saved under, and its comment, must
+// survive the save and an open: storable in the file, no control characters,
+// at most 64 CP932 bytes. A name holds no path separator and does not begin
+// with a dot either: it names a file in AUTOSAVE.
+bool IsMonitorFileName(const QString &name);
+bool IsMonitorComment(const QString &comment);
+// What the fields keep of typed or pasted text: characters the rules above
+// refuse are replaced by their full-width forms ("／", "＼", "．" at the
+// start, "＂") or a space (control characters); the length is left to the field.
+QString MonitorFileNameText(const QString &typed);
+QString MonitorCommentText(const QString &typed);
+
+// base.LX3, or base_2.LX3, _3, ... when that file exists: an automatic save
+// never replaces an earlier one.
+QString FreeMonitorPath(const QString &base);
+// The same for fileName in folder.
 QString FreeAutosavePath(const QString &folder, const QString &fileName);
 
 // Saves data with the graph settings as the monitor data file (or CSV) at

@@ -7,8 +7,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -54,17 +62,60 @@ QByteArray RowLine(const MonitorDataRow &r)
     return Line({ { kRowKey, row } });
 }
 
-bool LockExclusive(QFile &file)
+bool LockExclusive(int fd)
 {
-    return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+bool LockExclusive(QFile &file)
+{
+    return LockExclusive(file.handle());
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool DataSync(int fd)
+{
+    return ::fdatasync(fd) == 0;
+}
+
+// An owner-only file at path, created and locked under a name no reader looks
+// for and only then renamed to path. -1 when that failed (nothing is left).
+int CreateLocked(const QString &path)
+{
+    const QByteArray final = QFile::encodeName(path);
+    const QByteArray hidden = final + ".new";
+    const int fd = ::open(hidden.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (LockExclusive(fd) && ::rename(hidden.constData(), final.constData()) == 0)
+        return fd;
+    ::close(fd);
+    ::unlink(hidden.constData());
+    return -1;
+}
+
+// A name no other journal has: the time, the process and, as one process
+// may start two journals within a millisecond, a count.
 QString NewJournalPath(const QString &folder)
 {
+    static std::atomic<int> started = 0;
     return folder
-        + QStringLiteral("/monitor-%1-%2.journal")
+        + QStringLiteral("/monitor-%1-%2-%3.journal")
               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")))
-              .arg(QCoreApplication::applicationPid());
+              .arg(QCoreApplication::applicationPid())
+              .arg(++started);
 }
 
 // Reading: each line stands alone; a line that does not parse is skipped.
@@ -150,8 +201,109 @@ void KeepSamples(const std::map<int, MonitorDataRow> &rows, RecoveredMonitorRun 
 
 } // namespace
 
-MonitorJournal::MonitorJournal(QString folder)
+// Appends bytes to the journal and syncs them on a thread of its own. What
+// is handed over while a sync runs goes out together with the next one. After
+// a failure it drops what comes until the journal is started over.
+class JournalWriter
+{
+public:
+    explicit JournalWriter(JournalSync sync)
+        : m_sync(sync ? std::move(sync) : JournalSync(DataSync))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~JournalWriter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    JournalWriter(const JournalWriter &) = delete;
+    JournalWriter &operator=(const JournalWriter &) = delete;
+
+    // Appends bytes to fd; once they are synced, removes the files named.
+    void post(int fd, QByteArray bytes, QStringList removeAfter = {})
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_fd = fd;
+            m_pending += bytes;
+            m_removeAfter += removeAfter;
+        }
+        m_wake.notify_one();
+    }
+    // Waits until all that was handed over is written, or dropped (cancel).
+    // True when nothing failed since the last restart.
+    bool wait(bool cancel = false)
+    {
+        std::unique_lock lock(m_mutex);
+        if (cancel) {
+            m_pending.clear();
+            m_notRemoved += std::exchange(m_removeAfter, {});
+        }
+        m_idle.wait(lock, [this] { return !m_busy && m_pending.isEmpty(); });
+        return !m_failed;
+    }
+    bool failed() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+    // For the next journal, after a wait: forgets a failure, and returns the
+    // files to remove that a failed or dropped write left in place.
+    QStringList restart()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_failed = false;
+        return std::exchange(m_notRemoved, {});
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || !m_pending.isEmpty(); });
+            if (m_pending.isEmpty())
+                return; // quit, with nothing left to write
+            const QByteArray bytes = std::exchange(m_pending, {});
+            const QStringList removeAfter = std::exchange(m_removeAfter, {});
+            const int fd = m_fd;
+            const bool skip = m_failed;
+            m_busy = true;
+            lock.unlock();
+            const bool ok = !skip && WriteAll(fd, bytes) && m_sync(fd);
+            if (ok)
+                for (const QString &path : removeAfter)
+                    QFile::remove(path);
+            lock.lock();
+            if (!ok)
+                m_notRemoved += removeAfter;
+            m_busy = false;
+            m_failed = !ok;
+            m_idle.notify_all();
+        }
+    }
+
+    const JournalSync m_sync;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    int m_fd = -1;
+    QByteArray m_pending;
+    QStringList m_removeAfter;
+    QStringList m_notRemoved;
+    bool m_busy = false;
+    bool m_failed = false;
+    bool m_quit = false;
+    std::thread m_thread; // last: starts once the members above exist
+};
+
+MonitorJournal::MonitorJournal(QString folder, JournalSync sync)
     : m_folder(std::move(folder))
+    , m_writer(std::make_unique<JournalWriter>(std::move(sync)))
 {
 }
 
@@ -162,81 +314,88 @@ MonitorJournal::~MonitorJournal()
 
 bool MonitorJournal::record(const MonitorDataSet &data, const MonitorGraphSettings &graph, int no)
 {
+    bool whole = true;
+    if (isOpen() && m_writer->failed()) {
+        cutShort();
+        whole = false;
+    }
     if (!isOpen() && !begin(data, graph, no))
         return false;
     const QByteArray header = HeaderLine(data.Header, graph);
-    const bool written
-        = (header == m_lastHeader || writeLine(header)) && writeLine(RowLine(data.Rows[no])) && sync();
-    if (written) {
-        m_lastHeader = header;
-        return true;
-    }
-    // The next sample begins a complete journal again, which replaces this one.
-    m_superseded.append(path());
-    close();
-    return false;
+    QByteArray lines = header == m_lastHeader ? QByteArray() : header;
+    m_lastHeader = header;
+    m_writer->post(m_fd, lines + RowLine(data.Rows[no]));
+    return whole;
 }
 
 bool MonitorJournal::begin(const MonitorDataSet &data, const MonitorGraphSettings &graph, int no)
 {
-    m_file.setFileName(NewJournalPath(m_folder));
-    if (!m_file.open(
-            QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    const QString path = NewJournalPath(m_folder);
+    m_fd = CreateLocked(path);
+    if (m_fd < 0)
         return false;
+    m_path = path;
     m_lastHeader = HeaderLine(data.Header, graph);
-    bool written = LockExclusive(m_file) && writeLine(HeadingLine()) && writeLine(m_lastHeader);
-    for (int earlier = data.Header.FirstNo; written && earlier < no; ++earlier)
-        written = writeLine(RowLine(data.Rows[earlier]));
-    if (!written) {
-        const QString unfinished = path();
-        close();
-        QFile::remove(unfinished);
-        return false;
-    }
-    removeSuperseded();
+    QByteArray lines = HeadingLine() + m_lastHeader;
+    for (int earlier = data.Header.FirstNo; earlier < no; ++earlier)
+        lines += RowLine(data.Rows[earlier]);
+    // The journals this one replaces go once it holds their samples.
+    m_writer->post(m_fd, lines, std::exchange(m_superseded, {}));
     return true;
 }
 
-bool MonitorJournal::writeLine(const QByteArray &line)
+void MonitorJournal::cutShort()
 {
-    return m_file.write(line) == line.size();
+    const QString current = m_path;
+    close();
+    m_superseded = m_writer->restart();
+    // Files back on the list mean this journal was to replace them and could
+    // not: it goes, and the one it was to replace stays until a journal can.
+    if (m_superseded.isEmpty())
+        m_superseded.append(current);
+    else
+        QFile::remove(current);
 }
 
-bool MonitorJournal::sync()
+bool MonitorJournal::flush()
 {
-    return m_file.flush() && ::fdatasync(m_file.handle()) == 0;
+    return m_writer->wait();
 }
 
 void MonitorJournal::discard()
 {
+    // What is still on its way no longer matters.
+    (void)m_writer->wait(true);
     if (isOpen()) {
-        const QString current = path();
+        const QString current = m_path;
         close();
         QFile::remove(current);
     }
-    removeSuperseded();
-}
-
-void MonitorJournal::removeSuperseded()
-{
-    for (const QString &old : std::as_const(m_superseded))
+    for (const QString &old : std::exchange(m_superseded, {}) + m_writer->restart())
         QFile::remove(old);
-    m_superseded.clear();
 }
 
 bool MonitorJournal::adopt(const QString &path)
 {
     close();
-    m_file.setFileName(path);
-    if (m_file.open(QIODevice::ReadWrite | QIODevice::Append) && LockExclusive(m_file))
-        return true;
-    m_file.close();
-    return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!LockExclusive(fd)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_path = path;
+    return true;
 }
 
 void MonitorJournal::close()
 {
-    m_file.close();
+    (void)m_writer->wait();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     m_lastHeader.clear();
 }
 

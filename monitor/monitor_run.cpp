@@ -56,6 +56,11 @@ bool MonitorRun::full() const
     return m_session.keptCount() >= kMonitorKeptSamples;
 }
 
+bool MonitorRun::splitDue() const
+{
+    return full() && !m_stopRequested;
+}
+
 void MonitorRun::requestStop()
 {
     if (!m_running)
@@ -95,6 +100,12 @@ void MonitorRun::beginPass(bool continuing)
     if (!continuing) {
         takeSample(SampleKind::First);
         m_schedule.anchor(TickCount());
+        // A stopped set of 9999 is full with its new first sample: saved now,
+        // before a tick's sample would push sample 1 out of it.
+        if (splitDue()) {
+            finishPass(true);
+            return;
+        }
     }
     scheduleTick();
 }
@@ -115,7 +126,7 @@ void MonitorRun::onTick()
         }
         m_schedule.advance();
         takeSample(SampleKind::Tick);
-        if (full() && !m_stopRequested) {
+        if (splitDue()) {
             finishPass(true);
             return;
         }

@@ -98,6 +98,8 @@ private:
     // Saves the full data set to AUTOSAVE and empties it; false (told to the observer) when the save failed.
     bool saveFullDataSet();
     bool full() const;
+    // Full after a sample of a run that goes on: the data set is saved and the run continues in a fresh one.
+    bool splitDue() const;
 
     MonitorSession &m_session;
     MonitorRunObserver &m_observer;

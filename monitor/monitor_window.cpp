@@ -70,8 +70,8 @@ frmMonitor::frmMonitor(QWidget *parent)
     , m_run({ m_session, *this, App().MonitorGraph, App().autosaveDir(), &m_journal })
     , m_fromFile(App().Flags.MonitorFromFile)
     , m_interval(new QComboBox(this))
-    , m_fileName(new ByteLimitedField(kHeaderTextMaxBytes, this))
-    , m_comment(new ByteLimitedField(kHeaderTextMaxBytes, this))
+    , m_fileName(new ByteLimitedField(kHeaderTextMaxBytes, this, MonitorFileNameText))
+    , m_comment(new ByteLimitedField(kHeaderTextMaxBytes, this, MonitorCommentText))
     , m_start(NewButton(QStringLiteral("cmdStartStop0"), QStringLiteral("スタート"), this))
     , m_stop(NewButton(QStringLiteral("cmdStartStop1"), QStringLiteral("ストップ"), this))
     , m_clear(NewButton(QStringLiteral("cmdClear"), QStringLiteral("データクリア"), this))
@@ -105,6 +105,8 @@ frmMonitor::frmMonitor(QWidget *parent)
     m_fileName->setText(m_session.data().Header.FileName);
     m_comment->setText(m_session.data().Header.Comment);
     m_model->reload();
+    if (m_fromFile)
+        showLastRow();
     paintColorBoxes();
     ApplyMenuMode(MenuMode::MonitorIdle);
 
@@ -249,10 +251,34 @@ void frmMonitor::openFileView()
 {
     m_session.adopt(App().Data.Monitor, false);
     m_session.refreshStatistics();
-    m_interval->setCurrentText(m_session.data().Header.IntervalText);
+    showFileInterval(m_session.data().Header.IntervalText);
     if (m_session.keptCount() > 0)
         showSensors(KeptRow(m_session.data(), m_session.keptCount()));
     setControlState(ControlState::FileView);
+}
+
+void frmMonitor::showFileInterval(const QString &text)
+{
+    const int item = m_interval->findText(text);
+    if (item >= 0) {
+        m_interval->setCurrentIndex(item);
+        return;
+    }
+    // An interval this machine's list lacks is still the file's: shown as it
+    // stands, while the selection (stored at closing) stays this machine's.
+    m_interval->setEditable(true);
+    m_interval->setEditText(text);
+}
+
+void frmMonitor::showLastRow()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    m_grid->setCurrentIndex(m_model->index(rows - 1, 0));
+    // The layout of added rows waits for the event loop; scrolling to the
+    // bottom does it first, so the newest row shows whole.
+    m_grid->scrollToBottom();
 }
 
 bool frmMonitor::adoptRecoveredJournal(const QString &path)
@@ -270,7 +296,8 @@ void frmMonitor::setControlState(ControlState state)
     const bool stopped = state == ControlState::Stopped;
     const bool fileView = state == ControlState::FileView;
     const bool editable = idle || stopped;
-    m_interval->setEnabled(editable);
+    // Samples taken fix the interval they were taken at, until Clear.
+    m_interval->setEnabled(idle);
     m_fileName->setEnabled(editable);
     if (!fileView)
         m_comment->setEnabled(editable);
@@ -318,7 +345,7 @@ void frmMonitor::showNewest(const MonitorDataRow &row)
     m_value[0]->setText(ReadingCellText(row.Ch1Value, !HasValue(row, 1), resolution, row.Ch1Sensor));
     m_value[1]->setText(ReadingCellText(row.Ch2Value, !HasValue(row, 2), resolution, row.Ch2Sensor));
     showSensors(row);
-    m_grid->scrollTo(m_model->index(m_model->rowCount() - 1, 0));
+    showLastRow();
 }
 
 void frmMonitor::onStartClicked()
@@ -326,6 +353,7 @@ void frmMonitor::onStartClicked()
     setControlState(ControlState::Running);
     setRunningLook(true);
     ApplyMenuMode(MenuMode::MonitorRunning);
+    m_fileName->setText(MonitorFileNameOr(m_fileName->text(), CurrentDateTime()));
     try {
         m_run.start({ m_fileName->text(), m_comment->text(), m_interval->currentText() });
     } catch (const AppError &error) {
@@ -356,9 +384,10 @@ void frmMonitor::runEnded()
     const int kept = m_session.keptCount();
     if (kept > 0) {
         m_model->markRunEnd(kept);
-        m_grid->scrollTo(m_model->index(kept - 1, 0));
+        showLastRow();
     }
-    setControlState(ControlState::Stopped);
+    // A run that took no sample leaves nothing to save.
+    setControlState(kept > 0 ? ControlState::Stopped : ControlState::Idle);
     const MonitorGraphSettings &s = App().MonitorGraph;
     if (s.AutoRange && s.FitOnStop)
         m_graph->redrawAll();

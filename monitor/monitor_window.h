@@ -58,6 +58,9 @@ private:
     QWidget *buildChannelFrame(int channel);
     void openLive();
     void openFileView();
+    void showFileInterval(const QString &text);
+    // Makes the last row current and shows it whole.
+    void showLastRow();
     void loadIntervals();
     void setControlState(ControlState state);
     void setRunningLook(bool running);

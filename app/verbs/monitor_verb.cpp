@@ -9,7 +9,6 @@
 #include "app/verbs/verbs.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "documents/data_text.h"
 #include "link/transact.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
@@ -63,8 +62,11 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
-    if (parser.isSet(interval))
+    if (parser.isSet(interval)) {
         request.interval = parser.value(interval);
+        if (IntervalSecondsOf(*request.interval) == 0)
+            return QStringLiteral("--interval expects a length with its unit, such as 10秒, 5分 or 1時間.");
+    }
     if (parser.isSet(samples)) {
         bool ok = false;
         request.samples = parser.value(samples).toInt(&ok);
@@ -73,6 +75,12 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
     }
     request.name = parser.value(name);
     request.comment = parser.value(comment);
+    if (!request.name.isEmpty() && !IsMonitorFileName(request.name))
+        return QStringLiteral("--name expects a file name of at most 64 bytes (CP932) without a leading dot, "
+                              "path separators, double quotes or control characters.");
+    if (!IsMonitorComment(request.comment))
+        return QStringLiteral(
+            "--comment expects at most 64 bytes (CP932) without double quotes or control characters.");
     request.outPath = parser.value(out);
     if (parser.isSet(out) && !IsMonitorOutput(request.outPath))
         return QStringLiteral("--out expects a file ending in .LX3 or .csv.");
@@ -183,7 +191,7 @@ int Monitor(const MonitorRequest &request)
     observer.run = &run;
     const StopSignals stopSignals([&run] { run.requestStop(); });
 
-    const QString name = request.name.isEmpty() ? MonitorFileNameFor(CurrentDateTime()) : request.name;
+    const QString name = MonitorFileNameOr(request.name, CurrentDateTime());
     const QString interval = request.interval.value_or(DefaultInterval());
     try {
         run.start({ name, request.comment, interval });
@@ -202,9 +210,9 @@ int Monitor(const MonitorRequest &request)
         status = FailVerb(InstrumentFailureLine(run.lastError()));
     if (session.keptCount() == 0)
         return status;
-    const QString path = request.outPath.isEmpty()
-        ? session.data().Header.FileName + QLatin1Char('.') + DataKindName(DataKind::Monitor)
-        : request.outPath;
+    // Only a file named with --out is replaced; the default never replaces an earlier run.
+    const QString path
+        = request.outPath.isEmpty() ? FreeMonitorPath(session.data().Header.FileName) : request.outPath;
     const DataFileOutcome saved = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace);
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));

@@ -82,12 +82,54 @@ TEST_F(MonitorVerbTest, RunsNSamplesAndTheStopSampleThenSaves)
     EXPECT_TRUE(text.readAll().startsWith("\"\","));
 }
 
-TEST_F(MonitorVerbTest, RefusalsAndALostPort)
+TEST_F(MonitorVerbTest, BadOptionsAreUsageErrorsBeforeTheInstrument)
 {
-    EXPECT_EQ(monitor({ "--interval", "0秒", "--out", file("none.LX3") }), 1);
-    EXPECT_FALSE(QFile::exists(file("none.LX3")));
-    EXPECT_EQ(monitor({ "--samples", "0" }), 2);
-    EXPECT_EQ(monitor({ "--out", file("x.txt") }), 2);
+    const QString tooLong = QString(33, QChar(0x708E)); // 炉: 66 bytes
+    const std::vector<QStringList> cases = {
+        { "--interval", "0秒" },
+        { "--interval", "10" },
+        { "--samples", "0" },
+        { "--out", file("x.txt") },
+        { "--name", "../x" },
+        { "--name", "a\\b" },
+        { "--name", ".hidden" },
+        { "--name", "say\"hi\"" },
+        { "--name", "tab\there" },
+        { "--name", tooLong },
+        { "--comment", "say\"hi\"" },
+        { "--comment", "two\nlines" },
+        { "--comment", tooLong },
+    };
+    for (const QStringList &options : cases) {
+        // A device that is not there: touching it would fail with 1, not 2.
+        EXPECT_EQ(RunCommandLine(QStringList { "monitor", "--device", file("missing") } + options), 2)
+            << options.join(' ').toStdString();
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList({ "*.LX3" }, QDir::Files).isEmpty());
+}
+
+TEST_F(MonitorVerbTest, TheDefaultOutputNeverReplacesAnEarlierRun)
+{
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    for (int run = 1; run <= 2; ++run)
+        EXPECT_EQ(monitor({ "--interval", "1秒", "--samples", "1", "--name", "炉" }), 0);
+    // "" and blanks name the run as the window does.
+    EXPECT_EQ(monitor({ "--interval", "1秒", "--samples", "1", "--name", " ", "--comment", "1/2, 炉" }), 0);
+    QDir::setCurrent(home);
+    EXPECT_TRUE(QFile::exists(file("炉.LX3")));
+    EXPECT_TRUE(QFile::exists(file("炉_2.LX3")));
+    EXPECT_EQ(QDir(folder.path()).entryList({ "PC_????????.LX3" }, QDir::Files).size(), 1);
+}
+
+TEST_F(MonitorVerbTest, AFailedSaveKeepsTheJournal)
+{
+    EXPECT_EQ(monitor({ "--interval", "1秒", "--samples", "1", "--out", file("missing/run.LX3") }), 1);
+    EXPECT_EQ(JournalLines(App().autosaveDir()), 4) << "heading, header, the sample and the stop sample";
+}
+
+TEST_F(MonitorVerbTest, AMissingDeviceAndALostPort)
+{
     EXPECT_EQ(RunCommandLine({ "monitor", "--device", file("missing"), "--out", file("none.LX3") }), 1);
     EXPECT_FALSE(QFile::exists(file("none.LX3")));
 

@@ -1,5 +1,6 @@
 // The crash journal: what it keeps, what a cut-off last line does, which
-// journals count as abandoned, and its lifecycle around saves.
+// journals count as abandoned, its lifecycle around saves, and its writes
+// away from the sampling (a held sync, a failing one).
 
 #include "monitor_samples.h"
 
@@ -8,9 +9,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +40,7 @@ protected:
     {
         for (int no = 1; no <= session.keptCount(); ++no)
             ASSERT_TRUE(journal.record(session.data(), graph, no));
+        ASSERT_TRUE(journal.flush());
     }
 
     QTemporaryDir folder;
@@ -133,9 +144,107 @@ TEST_F(MonitorJournalTest, ASavedDataSetLeavesNoJournalUntilItsNextSample)
     (void)session.beginSample(SampleKind::Tick);
     session.addSample(SampleKind::Tick, Answered({}), kRunStart, 0);
     ASSERT_TRUE(journal.record(session.data(), graph, 4));
+    ASSERT_TRUE(journal.flush());
     const std::optional<RecoveredMonitorRun> run = ParseJournal(ReadAll(journal.path()));
     ASSERT_TRUE(run);
     EXPECT_EQ(run->data.Header.KeptCount, 4) << "the new journal holds the earlier samples too";
+}
+
+TEST_F(MonitorJournalTest, AppearsUnderItsNameOnlyOnceLocked)
+{
+    // A starting program takes an unlocked journal for abandoned: it is
+    // created and locked under another name, then renamed into view.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    MonitorJournal journal(folder.path());
+    recordAll(journal, RisingSession(1));
+
+    QStringList created, renamedTo;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (const char *at = events; at < events + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            (event->mask & IN_CREATE ? created : renamedTo).append(QFile::decodeName(event->name));
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    const QString name = QFileInfo(journal.path()).fileName();
+    EXPECT_FALSE(created.contains(name)) << created.join(' ').toStdString();
+    EXPECT_TRUE(renamedTo.contains(name));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { name }) << "nothing else left";
+}
+
+// A sync the test holds until it lets go (or a generous time passed, so a
+// journal that waits for it fails the test instead of hanging it).
+class HeldSync
+{
+public:
+    ~HeldSync() { release(); }
+    bool operator()(int)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_calls;
+        // Given up waiting: the test's release then finds it no longer held.
+        if (!m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_released; }))
+            m_released = true;
+        return true;
+    }
+    // True when it was still held.
+    bool release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+        return !std::exchange(m_released, true);
+    }
+    int calls()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    int m_calls = 0;
+};
+
+TEST_F(MonitorJournalTest, ASlowDiskNeverHoldsUpTheSampling)
+{
+    HeldSync held;
+    MonitorJournal journal(folder.path(), [&held](int fd) { return held(fd); });
+    const MonitorSession session = RisingSession(3);
+    for (int no = 1; no <= 3; ++no)
+        ASSERT_TRUE(journal.record(session.data(), graph, no));
+    EXPECT_TRUE(held.release()) << "every sample was handed over while the disk held the first";
+    ASSERT_TRUE(journal.flush());
+    EXPECT_LE(held.calls(), 2) << "the samples that waited went out with one sync";
+    const std::optional<RecoveredMonitorRun> run = ParseJournal(ReadAll(journal.path()));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->data.Header.KeptCount, 3);
+}
+
+TEST_F(MonitorJournalTest, AFailedSyncIsToldAndTheJournalStartsOverWhole)
+{
+    int failures = 1;
+    MonitorJournal journal(
+        folder.path(), [&failures](int fd) { return failures-- <= 0 && ::fdatasync(fd) == 0; });
+    MonitorSession session = RisingSession(2);
+    ASSERT_TRUE(journal.record(session.data(), graph, 1)) << "handed over; the disk answers later";
+    EXPECT_FALSE(journal.flush());
+    const QString cutShort = journal.path();
+
+    EXPECT_FALSE(journal.record(session.data(), graph, 2)) << "the failure is told with the next sample";
+    ASSERT_TRUE(journal.flush());
+    EXPECT_NE(journal.path(), cutShort);
+    EXPECT_FALSE(QFile::exists(cutShort)) << "replaced once the new journal is on the disk";
+    const std::optional<RecoveredMonitorRun> run = ParseJournal(ReadAll(journal.path()));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->data.Header.KeptCount, 2) << "the new journal holds sample 1 again";
+    EXPECT_FALSE(run->data.Rows[1].Failed);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "link/transact.h"
+#include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
 #include "services/app_state.h"
 #include "support/program_reset.h"
@@ -58,6 +59,7 @@ public:
         newName = fileName;
     }
     void splitSaveFailed(const DataFileOutcome &outcome) override { failures.push_back(outcome); }
+    void journalFailed() override { ++journalFailures; }
 
     std::vector<int> numbers;
     std::function<void(const MonitorDataRow &)> onSample;
@@ -65,6 +67,7 @@ public:
     QStringList splitPaths;
     QString newName;
     std::vector<DataFileOutcome> failures;
+    int journalFailures = 0;
 };
 
 class MonitorRunTest : public ::testing::Test
@@ -83,10 +86,14 @@ protected:
         now = kStartTick;
         SetTickSource([this] { return now; });
         SetClockSource([this] { return kRunStart.addSeconds(qint64(now - kStartTick) / 1000); });
+        makeRun(nullptr);
+    }
+    void makeRun(MonitorJournal *journal)
+    {
         auto hand = std::make_unique<HandTimer>();
         timer = hand.get();
         run = std::make_unique<MonitorRun>(MonitorRun::Parts { session, recorder, graph, App().autosaveDir(),
-            nullptr, std::move(hand), [this](const QString &command) { return exchange(command); } });
+            journal, std::move(hand), [this](const QString &command) { return exchange(command); } });
     }
     void TearDown() override
     {
@@ -286,6 +293,39 @@ TEST_F(MonitorRunTest, TheFullDataSetIsSavedAndTheRunGoesOnInAFreshOne)
     start();
     EXPECT_EQ(recorder.splitPaths.value(1), App().autosaveDir() + "/PC_TEST_2.LX3")
         << "a full set is saved before a start";
+}
+
+TEST_F(MonitorRunTest, AStoppedSetOf9999IsSavedWholeWhenStartFillsIt)
+{
+    fillTo(9999);
+    start(); // its first sample is number 10000
+    ASSERT_EQ(recorder.splitPaths.size(), 1) << "saved before a tick pushes sample 1 out";
+    std::optional<DataKind> kind;
+    ASSERT_TRUE(OpenDataSet(recorder.splitPaths[0], kind).ok);
+    const MonitorDataSet &saved = App().Data.Monitor;
+    EXPECT_EQ(saved.Header.KeptCount, 10000);
+    EXPECT_EQ(saved.Rows[1].No, 1);
+    EXPECT_EQ(saved.Rows[10000].Mark, MonitorMark::RunStart);
+    EXPECT_TRUE(run->running());
+    fire();
+    EXPECT_EQ(session.data().Rows[1].No, 1) << "the run goes on in a fresh data set";
+}
+
+TEST_F(MonitorRunTest, AJournalThatCannotBeWrittenIsToldOnceAndTheRunGoesOn)
+{
+    MonitorJournal journal(App().autosaveDir(), [](int) { return false; });
+    makeRun(&journal);
+    start();
+    for (int tick = 1; tick <= 3; ++tick) {
+        (void)journal.flush(); // the writer has met the failure before the next sample
+        fire();
+    }
+    EXPECT_EQ(recorder.journalFailures, 1);
+    EXPECT_TRUE(run->running());
+    EXPECT_EQ(session.keptCount(), 4);
+    EXPECT_LE(QDir(App().autosaveDir()).entryList(QDir::Files).size(), 2)
+        << "the first journal and the latest try, not one file per sample";
+    run.reset();
 }
 
 TEST_F(MonitorRunTest, AFailedAutomaticSaveKeepsTheDataAndEndsTheRun)

@@ -175,6 +175,79 @@ private Q_SLOTS:
         QCOMPARE(window.session().keptCount(), 0);
     }
 
+    void aRunWithoutASampleEndsIdle()
+    {
+        ScriptedPrompts prompts;
+        frmMonitor window;
+        // RY1 and RS1 answer; the adapter is gone before the first RS4.
+        port->responder = [this](const QByteArray &request) {
+            port->failOpen = request.contains("RS1");
+            return model->respond(request).bytes;
+        };
+        Button(window, "cmdStartStop0")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+        QCOMPARE(window.session().keptCount(), 0);
+        QCOMPARE(prompts.shownTexts(), QStringList { kPortLost + QStringLiteral("(532)") });
+        QVERIFY(!Button(window, "cmdSave")->isEnabled());
+        QVERIFY(!Button(window, "cmdClear")->isEnabled());
+        QVERIFY(!Button(window, "cmdPrint")->isEnabled());
+        QVERIFY(Child<QComboBox>(window, "cboInterval")->isEnabled());
+    }
+
+    void samplesFixTheIntervalUntilClear()
+    {
+        ScriptedPrompts prompts;
+        frmMonitor window;
+        auto *interval = Child<QComboBox>(window, "cboInterval");
+        Button(window, "cmdStartStop0")->click();
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+        QVERIFY2(!interval->isEnabled(), "the file would name another interval than its samples'");
+        QVERIFY(Child<QLineEdit>(window, "imtFileName")->isEnabled());
+        prompts.messageAnswers.clear();
+        prompts.messageAnswers << MessageResult::No;
+        Button(window, "cmdClear")->click();
+        QVERIFY(interval->isEnabled());
+    }
+
+    void theNewestRowIsShownWhole()
+    {
+        ScriptedPrompts prompts;
+        frmMonitor window;
+        window.resize(600, 200); // room for a few rows only
+        window.show();
+        auto *grid = Child<QTableView>(window, "sprMonitor");
+        for (int run = 1; run <= 6; ++run) {
+            Button(window, "cmdStartStop0")->click(); // the run's first sample is in
+            const QModelIndex newest = grid->model()->index(grid->model()->rowCount() - 1, 0);
+            QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(newest)),
+                qPrintable(QStringLiteral("row %1").arg(newest.row() + 1)));
+            Button(window, "cmdStartStop1")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+        }
+        QCOMPARE(grid->model()->rowCount(), 12);
+    }
+
+    void theNameAndCommentFieldsKeepWhatTheFileCanHold()
+    {
+        ScriptedPrompts prompts;
+        frmMonitor window;
+        auto *name = Child<QLineEdit>(window, "imtFileName");
+        auto *comment = Child<QLineEdit>(window, "imtComment");
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral(".a/b\\c\"d"));
+        QCOMPARE(name->text(), QStringLiteral("．a／b＼c＂d"));
+        QTest::keyClicks(comment, QStringLiteral("1/2 \"x\""));
+        QCOMPARE(comment->text(), QStringLiteral("1/2 ＂x＂"));
+
+        name->clear();
+        Button(window, "cmdStartStop0")->click();
+        QCOMPARE(name->text(), QStringLiteral("PC_05011000"));
+        QCOMPARE(window.session().data().Header.FileName, QStringLiteral("PC_05011000"));
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+    }
+
     void clearAndCloseAskAboutUnsavedData()
     {
         ScriptedPrompts prompts;
@@ -245,12 +318,34 @@ private Q_SLOTS:
         QVERIFY(!Button(window, "cmdDrawSet")->isEnabled());
         QCOMPARE(Child<QLabel>(window, "lblSensor1")->text(), QStringLiteral("(K)"));
         QCOMPARE(window.session().data().Header.Ch1Max, 20.0 + 0.1 * 9999);
+        QCOMPARE(Child<QTableView>(window, "sprMonitor")->currentIndex().row(), 9999);
         QVERIFY(window.close());
         QVERIFY(prompts.shown.isEmpty());
 
         App().Data.Monitor.reset();
         frmMonitor empty;
         QVERIFY_THROWS_EXCEPTION(AppError, empty.sub_PrintData());
+    }
+
+    void fileViewShowsTheFilesIntervalAndItsLastRow()
+    {
+        ScriptedPrompts prompts;
+        MonitorSession run = RisingSession(40);
+        run.header().IntervalText = QStringLiteral("7秒"); // not in this machine's list
+        App().Data.Monitor = run.data();
+        App().Flags.MonitorFromFile = true;
+        frmMonitor window;
+        window.show();
+        auto *interval = Child<QComboBox>(window, "cboInterval");
+        QCOMPARE(interval->currentText(), QStringLiteral("7秒"));
+        auto *grid = Child<QTableView>(window, "sprMonitor");
+        const QModelIndex last = grid->model()->index(39, 0);
+        QCOMPARE(grid->currentIndex(), last);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
+        QVERIFY(window.close());
+        clsINIFile monitor = App().Settings;
+        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("0"));
     }
 
     void graphPrintShowsTheGraphInThePreviewAndKeepsTheFileView()
@@ -360,6 +455,21 @@ private Q_SLOTS:
         QVERIFY(App().Flags.MonitorFromFile);
         QVERIFY(!main.command(QStringLiteral("mnuFileOpen"))->isEnabled());
         QVERIFY(main.command(QStringLiteral("mnuFileSave"))->isEnabled());
+
+        // Another monitor file replaces the window; the old window's closing
+        // must not empty the data set just read.
+        App().Data.Monitor = RisingSession(7).data();
+        const QString other = folder->filePath(QStringLiteral("other.LX3"));
+        QVERIFY(SaveDataSet(DataKind::Monitor, other, ExistingTarget::Replace).ok);
+        App().Data.Monitor.reset();
+        prompts.fileAnswers.clear();
+        prompts.fileAnswers << other;
+        main.onOpenFile();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        monitor = qobject_cast<frmMonitor *>(main.mdiArea()->currentSubWindow()->widget());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->windowTitle(), other);
+        QCOMPARE(monitor->session().keptCount(), 7);
 
         QVERIFY2(!main.close(), "the close box does nothing while the monitor is open");
         main.onExit();
