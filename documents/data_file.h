@@ -44,17 +44,19 @@ enum class ExistingTarget { Ask, Replace };
 // message number, or one of the fixed texts above with the number the
 // headless verbs print (the windows show the text alone).
 // A cancelled choice or a declined overwrite fails with nothing to tell.
+// A write that failed names its target in subject.
 struct DataFileOutcome {
     bool ok = true;
     int messageNumber = 0;
     QString text;
+    QString subject;
 
     static DataFileOutcome success() { return {}; }
-    static DataFileOutcome silentFailure() { return { false, 0, QString() }; }
-    static DataFileOutcome failure(int number) { return { false, number, QString() }; }
-    static DataFileOutcome failure(const QString &text, int number) { return { false, number, text }; }
+    static DataFileOutcome silentFailure() { return { false, 0, QString(), QString() }; }
+    static DataFileOutcome failure(int number) { return { false, number, QString(), QString() }; }
+    static DataFileOutcome failure(const QString &text, int number) { return { false, number, text, QString() }; }
 };
-// Shows the outcome's message, if any; returns ok.
+// Shows the outcome's message, if any, with its subject; returns ok.
 bool ShowOutcome(const DataFileOutcome &outcome);
 // The outcome's message as one line for the headless verbs, with its number.
 QString OutcomeText(const DataFileOutcome &outcome);

@@ -2,13 +2,13 @@
 
 #include "services/app_state.h"
 #include "core/cp932.h"
+#include "core/file_write.h"
 #include "documents/rc4.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -148,14 +148,6 @@ QByteArray readWhole(const QString &path)
     return bytes;
 }
 
-// Writes bytes beside path and replaces path only once they are complete.
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw CryptFailure { CryptCode::Unexpected };
-}
-
 int runFileCommand(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
     const NameCodes &codes, Transform transform)
 {
@@ -165,7 +157,8 @@ int runFileCommand(const QString &passphrase, const QString &source, const QStri
         QByteArray output;
         const int code = transformBytes(passphrase, readWhole(names.source), output, transform);
         if (code == CryptCode::Success)
-            writeWhole(names.target, output);
+            if (!WriteWholeFile(names.target, output))
+                return CryptCode::Unexpected;
         return code;
     } catch (const CryptFailure &failure) {
         return failure.code;

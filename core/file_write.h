@@ -1,0 +1,24 @@
+#pragma once
+
+// Writing a whole file so that it is either complete on disk or not changed at
+// all, and telling whether two paths name one file. Every file the program
+// writes (data files, CSV, PDF, images, the settings file) goes through
+// WriteWholeFile.
+
+#include <QByteArray>
+#include <QString>
+
+// Writes bytes as the file path. A regular file (or a new one) is written
+// beside the target, synced and only then renamed onto it, keeping the old
+// file's permissions: on any failure the old file is left exactly as it was
+// and no temporary file remains. A symbolic link is followed and the file it
+// names replaced. A device or a FIFO is written directly, never renamed onto;
+// a FIFO without a reader and a folder fail. On failure returns false and
+// sets reason (when given) to the system's text for what went wrong.
+[[nodiscard]] bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+
+// True when a and b name the same file: the same device and inode once
+// symbolic links are followed, so other spellings, links and hard links all
+// match. A path that does not exist yet matches a path with the same
+// canonical folder and name.
+bool IsSameFile(const QString &a, const QString &b);
