@@ -17,6 +17,7 @@ namespace {
 // Each function below returns 0 or the errno of what failed.
 constexpr int kDone = 0;
 constexpr int kTemporaryNameTries = 100;
+constexpr qsizetype kLongestKeptName = 200; // of the 255 bytes a name may take
 
 // A descriptor closed on every path out. close() reports the error of a
 // delayed write, which some file systems only give there.
@@ -100,13 +101,14 @@ int writeDirectly(const QByteArray &target, const QByteArray &bytes)
 }
 
 // A new file beside target, named ".NAME.xxxxxxxx" so it stays out of sight.
+// NAME is cut short where the whole would pass the longest name a folder takes.
 int createTemporary(const QByteArray &target, TemporaryName &temporary, int &fd)
 {
     const QFileInfo info(QFile::decodeName(target));
-    const QString prefix = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.';
+    const QByteArray prefix = QFile::encodeName(info.absolutePath()) + "/."
+        + QFile::encodeName(info.fileName()).left(kLongestKeptName) + '.';
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        const QByteArray name
-            = QFile::encodeName(prefix + QString::number(QRandomGenerator::global()->generate(), 16));
+        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16);
         fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             temporary.set(name);
@@ -205,6 +207,8 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *reaso
 
 bool IsSameFile(const QString &a, const QString &b)
 {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
     const std::optional<struct stat> first = statusOf(QFile::encodeName(a));
     const std::optional<struct stat> second = statusOf(QFile::encodeName(b));
     if (first && second)
@@ -212,4 +216,14 @@ bool IsSameFile(const QString &a, const QString &b)
     if (first || second)
         return false;
     return canonicalPlace(a) == canonicalPlace(b);
+}
+
+QString PlainFileName(const QString &text)
+{
+    QString name = text;
+    for (QChar &c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    return name;
 }

@@ -20,5 +20,10 @@
 // True when a and b name the same file: the same device and inode once
 // symbolic links are followed, so other spellings, links and hard links all
 // match. A path that does not exist yet matches a path with the same
-// canonical folder and name.
+// canonical folder and name. An empty path names no file.
 bool IsSameFile(const QString &a, const QString &b);
+
+// text as the name of one file in a folder, for a save dialog to propose:
+// a path separator or a control character (a data set's name may hold them)
+// becomes '_', so the proposal never points into a folder that is not there.
+QString PlainFileName(const QString &text);

@@ -226,10 +226,16 @@ bool SaveDataFile(DataKind kind, const QString &path, ExistingTarget existing)
     return ShowOutcome(SaveDataSet(kind, path, existing));
 }
 
-QString SaveDataFileAs(DataKind kind, const QString &proposal)
+QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile)
 {
     const QString path = ChooseSaveTarget(kind, proposal);
-    return !path.isEmpty() && SaveDataFile(kind, path) ? path : QString();
+    if (path.isEmpty())
+        return QString();
+    if (IsCsvPath(path) && IsSameFile(path, dataFile)) {
+        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
+        return QString();
+    }
+    return SaveDataFile(kind, path) ? path : QString();
 }
 
 bool OpenDataFile(const QString &path, std::optional<DataKind> &kind)

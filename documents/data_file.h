@@ -75,9 +75,10 @@ DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind);
 [[nodiscard]] bool SaveDataFile(
     DataKind kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
 // Saves the shared data set of kind to a file the operator chooses, offered
-// proposal (a path, or a bare name). Returns the path written; empty when
-// nothing was saved.
-QString SaveDataFileAs(DataKind kind, const QString &proposal);
+// proposal (a path, or a bare name). A CSV export onto dataFile, the file
+// the set was read from, is refused with 8107; saving the set there is an
+// ordinary save. Returns the path written; empty when nothing was saved.
+QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile = QString());
 // Deciphers path into the shared data set of its kind (returned in kind; none
 // for a path of another kind) and stores the file's base name in the header's
 // name field. On failure shows the message and leaves the shared data sets as

@@ -106,14 +106,6 @@ struct Names {
     QString target;
 };
 
-bool sameFile(const Names &names)
-{
-    if (names.source == names.target)
-        return true;
-    const QFileInfo source(names.source), target(names.target);
-    return source.exists() && target.exists() && source.canonicalFilePath() == target.canonicalFilePath();
-}
-
 struct NameCodes {
     int sourceEmpty;
     int targetEmpty;
@@ -126,7 +118,7 @@ void checkNames(const Names &names, bool keepExisting, const NameCodes &codes)
         throw CryptFailure { codes.sourceEmpty };
     if (names.target.isEmpty())
         throw CryptFailure { codes.targetEmpty };
-    if (sameFile(names))
+    if (IsSameFile(names.source, names.target))
         throw CryptFailure { CryptCode::TargetIsSource };
     const QFileInfo source(names.source);
     if (!source.isFile())
