@@ -14,6 +14,8 @@
 
 namespace {
 
+using FileStatus = struct stat;
+
 // Each function below returns 0 or the errno of what failed.
 constexpr int kDone = 0;
 constexpr int kTemporaryNameTries = 100;
@@ -24,7 +26,10 @@ constexpr qsizetype kLongestKeptName = 200; // of the 255 bytes a name may take
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -122,7 +127,7 @@ int createTemporary(const QByteArray &target, TemporaryName &temporary, int &fd)
 
 // The replacement keeps who may read the old file; a new file gets the
 // permissions the umask leaves, as any new file does.
-void keepOwnershipOf(int fd, const std::optional<struct stat> &old)
+void keepOwnershipOf(int fd, const std::optional<FileStatus> &old)
 {
     if (!old)
         return;
@@ -143,7 +148,8 @@ void syncFolderOf(const QByteArray &target)
         ::fsync(dir.get());
 }
 
-int replaceRegularFile(const QByteArray &target, const QByteArray &bytes, const std::optional<struct stat> &old)
+int replaceRegularFile(
+    const QByteArray &target, const QByteArray &bytes, const std::optional<FileStatus> &old)
 {
     TemporaryName temporary;
     int fd = -1;
@@ -164,24 +170,28 @@ int replaceRegularFile(const QByteArray &target, const QByteArray &bytes, const 
     return kDone;
 }
 
-std::optional<struct stat> statusOf(const QByteArray &path)
+// The status of the file path names, links followed.
+int statusOf(const QString &path, FileStatus &status)
 {
-    struct stat status {};
-    if (::stat(path.constData(), &status) != 0)
-        return std::nullopt;
-    return status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? kDone : errno;
+}
+
+std::optional<FileStatus> statusOf(const QString &path)
+{
+    FileStatus status {};
+    return statusOf(path, status) == kDone ? std::optional(status) : std::nullopt;
 }
 
 int writeWhole(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
         return ENOENT;
-    const std::optional<struct stat> old = statusOf(QFile::encodeName(path));
-    if (!old)
-        return errno == ENOENT ? replaceRegularFile(QFile::encodeName(path), bytes, std::nullopt) : errno;
-    if (S_ISDIR(old->st_mode))
+    FileStatus old {};
+    if (const int error = statusOf(path, old))
+        return error == ENOENT ? replaceRegularFile(QFile::encodeName(path), bytes, std::nullopt) : error;
+    if (S_ISDIR(old.st_mode))
         return EISDIR;
-    if (!S_ISREG(old->st_mode))
+    if (!S_ISREG(old.st_mode))
         return writeDirectly(QFile::encodeName(path), bytes);
     // Through a symbolic link the file it names is replaced, not the link.
     return replaceRegularFile(QFile::encodeName(QFileInfo(path).canonicalFilePath()), bytes, old);
@@ -209,8 +219,8 @@ bool IsSameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    const std::optional<struct stat> first = statusOf(QFile::encodeName(a));
-    const std::optional<struct stat> second = statusOf(QFile::encodeName(b));
+    const std::optional<FileStatus> first = statusOf(a);
+    const std::optional<FileStatus> second = statusOf(b);
     if (first && second)
         return first->st_dev == second->st_dev && first->st_ino == second->st_ino;
     if (first || second)

@@ -102,8 +102,10 @@ TEST_F(VerbWrites, AWriteThatFailsExitsOneNamingTheFileAndKeepsTheOldOne)
         const Outcome outcome = run(c.arguments, kLimit);
         const std::string label = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(outcome.exitCode, 1) << label << "\n" << outcome.err.toStdString();
-        EXPECT_TRUE(outcome.err.contains(out + QStringLiteral(": "))) << label << "\n" << outcome.err.toStdString();
-        EXPECT_TRUE(outcome.err.contains(QString::fromLatin1(c.number))) << label << "\n" << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(out + QStringLiteral(": "))) << label << "\n"
+                                                                      << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(QString::fromLatin1(c.number))) << label << "\n"
+                                                                         << outcome.err.toStdString();
         EXPECT_EQ(ReadBytes(path(out)), kOld) << label;
         EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
             QStringList { QFileInfo(out).fileName() })
@@ -117,8 +119,8 @@ TEST_F(VerbWrites, AFullDeviceFailsTheVerbAndStaysADevice)
 {
     if (!QFileInfo(QStringLiteral("/dev/full")).exists() || ::access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no writable /dev/full";
-    for (const QStringList &arguments : { QStringList { "convert", "l.LX1", "/dev/full" },
-             QStringList { "print", "l.LX1", "/dev/full" } }) {
+    for (const QStringList &arguments :
+        { QStringList { "convert", "l.LX1", "/dev/full" }, QStringList { "print", "l.LX1", "/dev/full" } }) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.startsWith(QStringLiteral("/dev/full: "))) << outcome.err.toStdString();
@@ -157,7 +159,8 @@ TEST_F(VerbWrites, AnOutputThatIsAnInputIsRefused)
         const Outcome outcome = run(c.arguments);
         const std::string label = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(outcome.exitCode, 1) << label << "\n" << outcome.err.toStdString();
-        EXPECT_TRUE(outcome.err.contains(QStringLiteral("(8107)"))) << label << "\n" << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("(8107)"))) << label << "\n"
+                                                                    << outcome.err.toStdString();
         EXPECT_EQ(ReadBytes(path(QString::fromLatin1(c.input))), before) << label;
     }
 }

@@ -18,6 +18,8 @@
 
 namespace {
 
+using FileStatus = struct stat;
+
 const QByteArray kOld = "the old file, which a failed write must leave alone\n";
 
 class FileWrite : public ::testing::Test
@@ -43,7 +45,8 @@ protected:
     // Every name in the folder, hidden temporary files included.
     QStringList names() const
     {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir folder;
@@ -51,7 +54,7 @@ protected:
 
 bool isCharacterDevice(const char *path)
 {
-    struct stat status {};
+    FileStatus status {};
     return ::stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
@@ -68,7 +71,7 @@ TEST_F(FileWrite, ReplacesTheFileWholeKeepingItsPermissionsAndNoTemporaryFile)
     ASSERT_TRUE(WriteWholeFile(path(QStringLiteral("link.LX1")), "new", &reason)) << reason.toStdString();
     EXPECT_EQ(read(QStringLiteral("data.LX1")), "new");
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.LX1"))).isSymLink()) << "the link still names the file";
-    struct stat status {};
+    FileStatus status {};
     ASSERT_EQ(::stat(data.constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     EXPECT_EQ(names(), (QStringList { QStringLiteral("data.LX1"), QStringLiteral("link.LX1") }));
@@ -92,7 +95,7 @@ TEST_F(FileWrite, AFailureNamesItsReasonAndLeavesNothingBehind)
         EXPECT_FALSE(WriteWholeFile(c.target, "bytes", &reason)) << c.what;
         EXPECT_FALSE(reason.isEmpty()) << c.what;
     }
-    struct stat status {};
+    FileStatus status {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "never renamed onto";
     EXPECT_EQ(names(), QStringList { QStringLiteral("pipe") });
@@ -137,7 +140,9 @@ TEST_F(FileWrite, SameFileComparesFilesNotSpellings)
     writeOld(QStringLiteral("other.LX1"));
     const QString file = path(QStringLiteral("l.LX1"));
     ASSERT_TRUE(QFile::link(file, path(QStringLiteral("link.pdf"))));
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(path(QStringLiteral("hard.pdf"))).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                  QFile::encodeName(path(QStringLiteral("hard.pdf"))).constData()),
+        0);
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
     const QString spelled = folder.path() + QStringLiteral("/sub/../l.LX1");
     struct Case {
@@ -145,17 +150,18 @@ TEST_F(FileWrite, SameFileComparesFilesNotSpellings)
         QString b;
         bool same;
     };
-    for (const Case &c : {
-             Case { file, file, true },
-             Case { file, spelled, true },
-             Case { file, path(QStringLiteral("link.pdf")), true },
-             Case { file, path(QStringLiteral("hard.pdf")), true },
-             Case { file, path(QStringLiteral("other.LX1")), false },
-             Case { file, path(QStringLiteral("new.pdf")), false },
-             Case { path(QStringLiteral("new.pdf")), folder.path() + QStringLiteral("/sub/../new.pdf"), true },
-             Case { path(QStringLiteral("new.pdf")), path(QStringLiteral("new2.pdf")), false },
-             Case { QString(), QString(), false },
-         })
+    for (const Case &c :
+        {
+            Case { file, file, true },
+            Case { file, spelled, true },
+            Case { file, path(QStringLiteral("link.pdf")), true },
+            Case { file, path(QStringLiteral("hard.pdf")), true },
+            Case { file, path(QStringLiteral("other.LX1")), false },
+            Case { file, path(QStringLiteral("new.pdf")), false },
+            Case { path(QStringLiteral("new.pdf")), folder.path() + QStringLiteral("/sub/../new.pdf"), true },
+            Case { path(QStringLiteral("new.pdf")), path(QStringLiteral("new2.pdf")), false },
+            Case { QString(), QString(), false },
+        })
         EXPECT_EQ(IsSameFile(c.a, c.b), c.same) << c.a.toStdString() << " / " << c.b.toStdString();
 
     // ./ spelling relative to the working folder.
