@@ -137,15 +137,18 @@ void keepOwnershipOf(int fd, const std::optional<FileStatus> &old)
         (void)!::fchown(fd, old->st_uid, old->st_gid); // only root may; others keep their own
 }
 
-// Once the rename is done the file is in place; syncing its folder makes the
-// new name survive a power cut. A file system that cannot sync a folder still
-// holds the file, so that is not a failure.
-void syncFolderOf(const QByteArray &target)
+// Syncing the folder after the rename makes the new name survive a power cut.
+// A folder that cannot be opened or a file system that cannot sync one
+// (EINVAL) still holds the file; an I/O error means it may not, and a caller
+// that removes its own copy once the file is safe (the monitor's journal)
+// must hear of it.
+int syncFolderOf(const QByteArray &target)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (dir.get() < 0 || ::fsync(dir.get()) == 0 || errno == EINVAL)
+        return kDone;
+    return errno;
 }
 
 int replaceRegularFile(
@@ -166,8 +169,7 @@ int replaceRegularFile(
     if (::rename(temporary.name().constData(), target.constData()) != 0)
         return errno;
     temporary.release();
-    syncFolderOf(target);
-    return kDone;
+    return syncFolderOf(target);
 }
 
 // The status of the file path names, links followed.

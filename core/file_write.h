@@ -13,8 +13,11 @@
 // file's permissions: on any failure the old file is left exactly as it was
 // and no temporary file remains. A symbolic link is followed and the file it
 // names replaced. A device or a FIFO is written directly, never renamed onto;
-// a FIFO without a reader and a folder fail. On failure returns false and
-// sets reason (when given) to the system's text for what went wrong.
+// a FIFO without a reader and a folder fail. (One failure comes after the
+// rename: the folder's sync reporting an I/O error. The new file is then in
+// place, but may not outlive a power cut, so the write still fails.)
+// On failure returns false and sets reason (when given) to the system's text
+// for what went wrong.
 [[nodiscard]] bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 
 // True when a and b name the same file: the same device and inode once

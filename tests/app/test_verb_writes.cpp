@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,12 @@ struct Outcome {
     int exitCode = -1;
     QString err;
 };
+
+bool isCharacterDevice(const char *path)
+{
+    struct stat status = {};
+    return ::stat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
 
 class VerbWrites : public ::testing::Test
 {
@@ -117,14 +124,14 @@ TEST_F(VerbWrites, AWriteThatFailsExitsOneNamingTheFileAndKeepsTheOldOne)
 // A device is written, never replaced: a write that fails leaves it a device.
 TEST_F(VerbWrites, AFullDeviceFailsTheVerbAndStaysADevice)
 {
-    if (!QFileInfo(QStringLiteral("/dev/full")).exists() || ::access("/dev/full", W_OK) != 0)
+    if (!isCharacterDevice("/dev/full") || ::access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no writable /dev/full";
     for (const QStringList &arguments :
         { QStringList { "convert", "l.LX1", "/dev/full" }, QStringList { "print", "l.LX1", "/dev/full" } }) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.startsWith(QStringLiteral("/dev/full: "))) << outcome.err.toStdString();
-        EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+        EXPECT_TRUE(isCharacterDevice("/dev/full"));
     }
 }
 
