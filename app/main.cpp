@@ -13,9 +13,17 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <csignal>
 #include <optional>
 
 namespace {
+
+// A write beyond the file-size limit (RLIMIT_FSIZE) then fails with EFBIG as a
+// full disk does, and is reported, instead of ending the program mid-file.
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void nameApplication()
 {
@@ -105,6 +113,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstan
 
 int main(int argc, char **argv)
 {
+    ignoreFileSizeSignal();
     StartOptions options;
     std::optional<SingleInstance> instance;
     {

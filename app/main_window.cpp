@@ -404,6 +404,8 @@ void frmMDIMain::showGraphWindow()
         return;
     child->sub_LocalToGlobalType();
     GraphWindow graph(this);
+    if (const auto *data = dynamic_cast<const DataWindowBase *>(child))
+        graph.setDataFile(data->sourceFile());
     graph.exec();
     child->sub_GraphParamSet();
 }

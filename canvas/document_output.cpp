@@ -2,6 +2,7 @@
 
 #include "canvas/painter_canvas.h"
 #include "core/error.h"
+#include "core/file_write.h"
 #include "services/app_folder.h"
 #include "core/message_numbers.h"
 
@@ -9,7 +10,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -60,8 +60,7 @@ void WritePdf(const PagedDocument &document, const QString &path)
             throw AppError(MessageNumber::PdfNotWritten);
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+    if (!WriteWholeFile(path, pdf))
         throw AppError(MessageNumber::PdfNotWritten);
 }
 

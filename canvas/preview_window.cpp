@@ -2,6 +2,8 @@
 
 #include "canvas/document_output.h"
 #include "core/error.h"
+#include "core/file_write.h"
+#include "core/message_numbers.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 
@@ -55,12 +57,13 @@ bool hasPrinter()
 }
 
 // A data set may have no name: the PDF is then named for the document,
-// never a bare ".pdf" that would hide the file.
+// never a bare ".pdf" that would hide the file. A name with a '/' would
+// propose a file in a folder that is not there.
 QString pdfNameFor(const PagedDocument &document, const QString &suggested)
 {
-    return QFileInfo(suggested).completeBaseName().trimmed().isEmpty()
-        ? document.title() + QStringLiteral(".pdf")
-        : suggested;
+    const QString name = PlainFileName(suggested);
+    return QFileInfo(name).completeBaseName().trimmed().isEmpty() ? document.title() + QStringLiteral(".pdf")
+                                                                   : name;
 }
 
 } // namespace
@@ -98,6 +101,11 @@ PreviewWindow::PreviewWindow(const PagedDocument &document, const QString &sugge
     const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
     resize(std::min(available.width(), 900), available.height() * 9 / 10);
     showPage(0);
+}
+
+void PreviewWindow::setDataFile(const QString &path)
+{
+    m_dataFile = path;
 }
 
 void PreviewWindow::buildToolBar()
@@ -270,7 +278,17 @@ void PreviewWindow::savePdf()
     const std::optional<FileChoice> choice = CurrentPrompts().saveFileName(request);
     if (!choice)
         return;
-    const BusyCursor busy;
-    WritePdf(m_document, choice->path);
+    const QString shownPath = QDir::toNativeSeparators(choice->path);
+    if (IsSameFile(choice->path, m_dataFile)) {
+        ShowMessageAbout(MessageNumber::SameInputAndOutput, shownPath);
+        return;
+    }
+    try {
+        const BusyCursor busy;
+        WritePdf(m_document, choice->path);
+    } catch (const AppError &error) {
+        ShowMessageAbout(error.number(), shownPath);
+        return;
+    }
     m_status->setText(QStringLiteral("PDFに保存しました: %1").arg(QDir::toNativeSeparators(choice->path)));
 }

@@ -23,6 +23,9 @@ public:
     // suggestedFileName: the name the PDF export proposes.
     PreviewWindow(const PagedDocument &document, const QString &suggestedFileName, QWidget *parent = nullptr);
 
+    // The data file the document shows: a PDF is never saved onto it.
+    void setDataFile(const QString &path);
+
     // The page shown, from 0.
     int currentPage() const { return m_page; }
     void showPage(int index);
@@ -48,6 +51,7 @@ private:
 
     const PagedDocument &m_document;
     QString m_suggestedFileName;
+    QString m_dataFile;
     int m_page = 0;
     QScrollArea *m_scrollArea;
     QLabel *m_pageImage;

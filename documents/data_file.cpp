@@ -5,12 +5,13 @@
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
+#include "core/file_write.h"
 #include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/file_crypt.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -29,13 +30,6 @@ QString kindTextOfPath(const QString &path)
     return path.right(3).toUpper();
 }
 
-// Writes bytes beside path and replaces path only once they are complete.
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 // The shared data set of kind as the file's plain text: the data-file layout,
 // or the CSV export.
 std::optional<QByteArray> composedText(DataKind kind, bool csv)
@@ -47,11 +41,20 @@ std::optional<QByteArray> composedText(DataKind kind, bool csv)
     }
 }
 
+DataFileOutcome unwritable(const QString &path)
+{
+    DataFileOutcome outcome = DataFileOutcome::failure(MessageNumber::FileUnwritable);
+    outcome.subject = QDir::toNativeSeparators(path);
+    return outcome;
+}
+
 DataFileOutcome writeCsv(DataKind kind, const QString &path)
 {
     const std::optional<QByteArray> text = composedText(kind, true);
-    if (!text || !writeFile(path, *text))
+    if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
+    if (!WriteWholeFile(path, *text))
+        return unwritable(path);
     return DataFileOutcome::success();
 }
 
@@ -64,8 +67,8 @@ DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
     QByteArray container;
     if (EncipherBytes(DataFilePassphrase(), *text, container) != CryptCode::Success)
         return DataFileOutcome::failure(DataFileText::EncipherFailed, MessageNumber::EncipherFailed);
-    if (!writeFile(path, container))
-        return DataFileOutcome::failure(MessageNumber::FileUnwritable);
+    if (!WriteWholeFile(path, container))
+        return unwritable(path);
     return DataFileOutcome::success();
 }
 
@@ -196,7 +199,7 @@ bool ShowOutcome(const DataFileOutcome &outcome)
     if (!outcome.text.isEmpty())
         showText(outcome.text);
     else if (outcome.messageNumber != 0)
-        ShowMessage(outcome.messageNumber);
+        ShowMessageAbout(outcome.messageNumber, outcome.subject);
     return outcome.ok;
 }
 
@@ -222,10 +225,16 @@ bool SaveDataFile(DataKind kind, const QString &path, ExistingTarget existing)
     return ShowOutcome(SaveDataSet(kind, path, existing));
 }
 
-QString SaveDataFileAs(DataKind kind, const QString &proposal)
+QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile)
 {
     const QString path = ChooseSaveTarget(kind, proposal);
-    return !path.isEmpty() && SaveDataFile(kind, path) ? path : QString();
+    if (path.isEmpty())
+        return QString();
+    if (IsCsvPath(path) && IsSameFile(path, dataFile)) {
+        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
+        return QString();
+    }
+    return SaveDataFile(kind, path) ? path : QString();
 }
 
 bool OpenDataFile(const QString &path, std::optional<DataKind> &kind)

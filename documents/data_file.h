@@ -44,17 +44,19 @@ enum class ExistingTarget { Ask, Replace };
 // message number, or one of the fixed texts above with the number the
 // headless verbs print (the windows show the text alone).
 // A cancelled choice or a declined overwrite fails with nothing to tell.
+// A write that failed names its target in subject.
 struct DataFileOutcome {
     bool ok = true;
     int messageNumber = 0;
     QString text;
+    QString subject;
 
     static DataFileOutcome success() { return {}; }
-    static DataFileOutcome silentFailure() { return { false, 0, QString() }; }
-    static DataFileOutcome failure(int number) { return { false, number, QString() }; }
-    static DataFileOutcome failure(const QString &text, int number) { return { false, number, text }; }
+    static DataFileOutcome silentFailure() { return { false, 0, QString(), QString() }; }
+    static DataFileOutcome failure(int number) { return { false, number, QString(), QString() }; }
+    static DataFileOutcome failure(const QString &text, int number) { return { false, number, text, QString() }; }
 };
-// Shows the outcome's message, if any; returns ok.
+// Shows the outcome's message, if any, with its subject; returns ok.
 bool ShowOutcome(const DataFileOutcome &outcome);
 // The outcome's message as one line for the headless verbs, with its number.
 QString OutcomeText(const DataFileOutcome &outcome);
@@ -73,9 +75,10 @@ DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind);
 [[nodiscard]] bool SaveDataFile(
     DataKind kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
 // Saves the shared data set of kind to a file the operator chooses, offered
-// proposal (a path, or a bare name). Returns the path written; empty when
-// nothing was saved.
-QString SaveDataFileAs(DataKind kind, const QString &proposal);
+// proposal (a path, or a bare name). A CSV export onto dataFile, the file
+// the set was read from, is refused with 8107; saving the set there is an
+// ordinary save. Returns the path written; empty when nothing was saved.
+QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile = QString());
 // Deciphers path into the shared data set of its kind (returned in kind; none
 // for a path of another kind) and stores the file's base name in the header's
 // name field. On failure shows the message and leaves the shared data sets as

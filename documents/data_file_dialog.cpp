@@ -1,6 +1,7 @@
 #include "documents/data_file_dialog.h"
 
 #include "core/cp932.h"
+#include "core/file_write.h"
 #include "core/message_numbers.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
@@ -101,7 +102,8 @@ void propose(FileDialogRequest &request, DataKind kind, const QString &proposal)
         return;
     }
     request.folder = lastDataFolder();
-    request.fileName = proposal.isEmpty() ? QString() : proposal + u'.' + DataKindName(kind);
+    // A name with a '/' would propose a file in a folder that is not there.
+    request.fileName = proposal.isEmpty() ? QString() : PlainFileName(proposal) + u'.' + DataKindName(kind);
 }
 
 } // namespace

@@ -165,8 +165,8 @@ void DataWindowBase::setSourceFile(const QString &path)
 void DataWindowBase::saveAs(DataKind kind)
 {
     copyToShared();
-    const QString saved
-        = SaveDataFileAs(kind, m_sourceFile.isEmpty() ? DataSetName(kind, App().Data) : m_sourceFile);
+    const QString saved = SaveDataFileAs(
+        kind, m_sourceFile.isEmpty() ? DataSetName(kind, App().Data) : m_sourceFile, m_sourceFile);
     setUnsaved(saved.isEmpty());
     if (saved.isEmpty())
         return;
@@ -181,5 +181,5 @@ void DataWindowBase::printList(DataKind kind, int dataCount)
     if (dataCount == 0)
         throw AppError(MessageNumber::NothingToPrint);
     copyToShared();
-    PreviewListReport(kind, this);
+    PreviewListReport(kind, this, m_sourceFile);
 }

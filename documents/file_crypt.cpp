@@ -2,13 +2,13 @@
 
 #include "services/app_state.h"
 #include "core/cp932.h"
+#include "core/file_write.h"
 #include "documents/rc4.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -106,14 +106,6 @@ struct Names {
     QString target;
 };
 
-bool sameFile(const Names &names)
-{
-    if (names.source == names.target)
-        return true;
-    const QFileInfo source(names.source), target(names.target);
-    return source.exists() && target.exists() && source.canonicalFilePath() == target.canonicalFilePath();
-}
-
 struct NameCodes {
     int sourceEmpty;
     int targetEmpty;
@@ -126,7 +118,7 @@ void checkNames(const Names &names, bool keepExisting, const NameCodes &codes)
         throw CryptFailure { codes.sourceEmpty };
     if (names.target.isEmpty())
         throw CryptFailure { codes.targetEmpty };
-    if (sameFile(names))
+    if (IsSameFile(names.source, names.target))
         throw CryptFailure { CryptCode::TargetIsSource };
     const QFileInfo source(names.source);
     if (!source.isFile())
@@ -148,14 +140,6 @@ QByteArray readWhole(const QString &path)
     return bytes;
 }
 
-// Writes bytes beside path and replaces path only once they are complete.
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw CryptFailure { CryptCode::Unexpected };
-}
-
 int runFileCommand(const QString &passphrase, const QString &source, const QString &target, bool keepExisting,
     const NameCodes &codes, Transform transform)
 {
@@ -165,7 +149,8 @@ int runFileCommand(const QString &passphrase, const QString &source, const QStri
         QByteArray output;
         const int code = transformBytes(passphrase, readWhole(names.source), output, transform);
         if (code == CryptCode::Success)
-            writeWhole(names.target, output);
+            if (!WriteWholeFile(names.target, output))
+                return CryptCode::Unexpected;
         return code;
     } catch (const CryptFailure &failure) {
         return failure.code;

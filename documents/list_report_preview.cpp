@@ -5,9 +5,10 @@
 #include "documents/list_reports.h"
 #include "services/app_state.h"
 
-void PreviewListReport(DataKind kind, QWidget *parent)
+void PreviewListReport(DataKind kind, QWidget *parent, const QString &dataFile)
 {
     const ReportDocument report = ListReport(kind, App().Data);
     PreviewWindow preview(report, DataSetName(kind, App().Data) + QStringLiteral(".pdf"), parent);
+    preview.setDataFile(dataFile);
     preview.exec();
 }

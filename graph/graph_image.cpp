@@ -2,15 +2,16 @@
 
 #include "canvas/canvas.h"
 #include "canvas/painter_canvas.h"
+#include "core/file_write.h"
 #include "documents/logged_data_logic.h"
 #include "graph/graph_drawing.h"
 #include "graph/graph_session.h"
 #include "services/bgr_color.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace {
@@ -117,9 +118,10 @@ bool SaveGraphImage(GraphSession session, const QString &path, QSize pixels, QSt
     if (pixels.width() <= 0 || pixels.height() <= GraphImageHeaderHeight())
         return Fail(QStringLiteral("the image is too small"), error);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(file.errorString(), error);
+    // Drawn in memory first, so the file is written whole or not at all.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     const QSizeF twips = QSizeF(pixels) * kTwipsPerPixel;
     bool written = true;
     if (*format == GraphImageFormat::Svg) {
@@ -146,9 +148,10 @@ bool SaveGraphImage(GraphSession session, const QString &path, QSize pixels, QSt
         }
         written = image.save(&file, "PNG");
     }
-    if (!written || !file.commit())
-        return Fail(file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
-                                                 : file.errorString(),
-            error);
+    if (!written)
+        return Fail(QStringLiteral("the image could not be drawn"), error);
+    QString reason;
+    if (!WriteWholeFile(path, bytes, &reason))
+        return Fail(reason, error);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/preview_window.h"
 #include "core/error.h"
+#include "core/file_write.h"
 #include "documents/byte_limited_field.h"
 #include "documents/date_time_field.h"
 #include "documents/logged_data_logic.h"
@@ -19,6 +20,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -449,6 +451,7 @@ void GraphWindow::print()
     try {
         const GraphPrintDocument document(m_session, { gridFontSize(), double(m_picture->layout().FL_W) });
         PreviewWindow preview(document, m_session.data().Header.LogName + QStringLiteral(".pdf"), this);
+        preview.setDataFile(m_dataFile);
         preview.exec();
     } catch (const AppError &error) {
         ShowMessage(error.number());
@@ -460,7 +463,7 @@ void GraphWindow::saveImage()
     FileDialogRequest request;
     request.title = QStringLiteral("画像として保存");
     request.filter = kPngFilter + QStringLiteral(";;") + kSvgFilter;
-    request.fileName = m_session.data().Header.LogName + QStringLiteral(".png");
+    request.fileName = PlainFileName(m_session.data().Header.LogName) + QStringLiteral(".png");
     request.confirmOverwrite = true;
     const std::optional<FileChoice> chosen = CurrentPrompts().saveFileName(request);
     if (!chosen || chosen->path.isEmpty())
@@ -469,9 +472,14 @@ void GraphWindow::saveImage()
     QString path = chosen->path;
     if (!GraphImageFormatOf(path))
         path += chosen->filter == kSvgFilter ? QStringLiteral(".svg") : QStringLiteral(".png");
+    if (IsSameFile(path, m_dataFile)) {
+        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
+        return;
+    }
     const QSize size = m_picture->size() + QSize(0, GraphImageHeaderHeight());
-    if (!SaveGraphImage(m_session, path, size, nullptr)) {
-        ShowMessage(MessageNumber::GraphImageSaveFailed);
+    QString reason;
+    if (!SaveGraphImage(m_session, path, size, &reason)) {
+        ShowMessageAbout(MessageNumber::GraphImageSaveFailed, QDir::toNativeSeparators(path) + u'\n' + reason);
         return;
     }
     m_statusBar->showMessage(QStringLiteral("%1 に保存しました。").arg(path), kImageSavedShownMs);

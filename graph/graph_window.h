@@ -40,6 +40,9 @@ public:
     // The grid font size the window's width gives (points), which the print scales.
     double gridFontSize() const;
 
+    // The logged data file the graph shows: its print and image are never saved onto it.
+    void setDataFile(const QString &path) { m_dataFile = path; }
+
     // Saves the graph as PNG or SVG at the picture's size; the operator chooses the file.
     void saveImage();
 
@@ -74,6 +77,7 @@ private:
     void setMenuWatchRunning(bool enabled) override;
 
     GraphSession m_session;
+    QString m_dataFile;
     UiHooks *m_outerHooks;
     bool m_firstActivation = true;
     QMenuBar *m_menuBar;

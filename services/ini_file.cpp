@@ -2,10 +2,10 @@
 
 #include "services/prompts.h"
 #include "core/cp932.h"
+#include "core/file_write.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace {
 
@@ -251,9 +251,5 @@ bool clsINIFile::tryWriteIniData(const QString &key, const QString &value)
     const std::optional<QByteArray> changed = WithProfileValue(content, pIniSectionName, key, value);
     if (!changed)
         return false;
-    QSaveFile out(pIniPathName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(*changed);
-    return out.commit();
+    return WriteWholeFile(pIniPathName, *changed);
 }

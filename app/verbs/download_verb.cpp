@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 
+#include <optional>
 #include <variant>
 
 namespace {
@@ -66,6 +67,9 @@ void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Log
 
 int RunDownloads(const DownloadRequest &request)
 {
+    // The second save would replace the first set's file.
+    if (const std::optional<int> failed = FailOutputIsInput(request.manualPath, request.loggedPath))
+        return *failed;
     StderrProgress progress;
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())

@@ -72,6 +72,8 @@ int RunConvertCommand(const QStringList &arguments)
         return VerbUsageError(verb, QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3."));
     if (const std::optional<int> failed = failUnreadable(files->in))
         return *failed;
+    if (const std::optional<int> failed = FailOutputIsInput(files->in, files->out))
+        return *failed;
 
     std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(files->in, kind);

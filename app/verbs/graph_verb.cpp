@@ -89,6 +89,8 @@ int RunGraphCommand(const QStringList &arguments)
 
     if (const std::optional<int> problem = InputFileProblem(request.in))
         return FailVerb(FailureLine(request.in, *problem));
+    if (const std::optional<int> failed = FailOutputIsInput(request.in, request.out))
+        return *failed;
     std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request.in, kind);
     if (!opened.ok)

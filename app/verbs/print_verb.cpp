@@ -108,6 +108,8 @@ int RunPrintCommand(const QStringList &arguments)
         return ExitStatus::Usage;
     if (const std::optional<int> problem = InputFileProblem(request->in))
         return FailVerb(FailureLine(request->in, *problem));
+    if (const std::optional<int> failed = FailOutputIsInput(request->in, request->out))
+        return *failed;
 
     std::optional<DataKind> kind;
     const DataFileOutcome opened = OpenDataSet(request->in, kind);

@@ -1,6 +1,7 @@
 #include "app/verbs/verb_support.h"
 
 #include "app/command_line.h"
+#include "core/file_write.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/message_catalog.h"
@@ -43,6 +44,13 @@ std::optional<int> InputFileProblem(const QString &path)
     if (!file.isReadable())
         return MessageNumber::FileUnreadable;
     return std::nullopt;
+}
+
+std::optional<int> FailOutputIsInput(const QString &in, const QString &out)
+{
+    if (!IsSameFile(in, out))
+        return std::nullopt;
+    return FailVerb(FailureLine(out, MessageNumber::SameInputAndOutput));
 }
 
 std::optional<QStringList> PositionalArguments(

@@ -25,6 +25,10 @@ QString InstrumentFailureLine(int number);
 // number of what is wrong with it (missing, not a file, unreadable).
 std::optional<int> InputFileProblem(const QString &path);
 
+// The failure status after naming out with 8107 when out is the same file as
+// in (any spelling, a link to it, a hard link); nothing when they differ.
+std::optional<int> FailOutputIsInput(const QString &in, const QString &out);
+
 // The verb's own arguments when they are exactly count positional ones
 // ("--" ends the options); nothing after printing the usage error.
 std::optional<QStringList> PositionalArguments(

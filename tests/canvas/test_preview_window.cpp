@@ -21,6 +21,7 @@
 namespace {
 
 const QString kPdfFailure = QStringLiteral("PDFファイルを保存できませんでした。");
+const QString kSameFile = QStringLiteral("入力と出力に同じファイルは指定できません。");
 
 class NumberedPages : public PagedDocument
 {
@@ -61,6 +62,7 @@ private Q_SLOTS:
     {
         App().resetForTesting();
         App().Catalog.set(MessageNumber::PdfNotWritten, kPdfFailure, 48);
+        App().Catalog.set(MessageNumber::SameInputAndOutput, kSameFile, 48);
     }
 
     void pagesThroughTheDocument()
@@ -161,9 +163,38 @@ private Q_SLOTS:
         trigger(preview, "cmdSavePdf"); // cancelled
         QVERIFY(prompts.shown.isEmpty());
         trigger(preview, "cmdSavePdf"); // a folder that does not exist
-        QCOMPARE(prompts.shownTexts(), QStringList { kPdfFailure + QStringLiteral("(1120)") });
+        QCOMPARE(prompts.shownTexts(),
+            QStringList { kPdfFailure + QStringLiteral("(1120)\n") + QDir::toNativeSeparators(unwritable) });
         QVERIFY(!QFileInfo::exists(unwritable));
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // The PDF never replaces the data file the document shows, whatever its
+    // name; a data set named with a '/' proposes a name in the chosen folder.
+    void neverSavesOntoItsDataFile()
+    {
+        QTemporaryDir folder;
+        const QString data = folder.filePath(QStringLiteral("kiln.LX1"));
+        const QString link = folder.filePath(QStringLiteral("kiln.pdf"));
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("data") == 4);
+        file.close();
+        QVERIFY(QFile::link(data, link));
+        ScriptedPrompts prompts;
+        prompts.fileAnswers << data << link;
+        const NumberedPages document;
+        PreviewWindow preview(document, QStringLiteral("run 12/15.pdf"));
+        preview.setDataFile(data);
+        trigger(preview, "cmdSavePdf");
+        trigger(preview, "cmdSavePdf");
+
+        QCOMPARE(prompts.fileRequests[0].fileName, QStringLiteral("run 12_15.pdf"));
+        QCOMPARE(prompts.shownTexts(),
+            (QStringList { kSameFile + QStringLiteral("(8107)\n") + QDir::toNativeSeparators(data),
+                kSameFile + QStringLiteral("(8107)\n") + QDir::toNativeSeparators(link) }));
+        QFile kept(data);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("data"));
     }
 };
 

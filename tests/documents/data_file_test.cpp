@@ -176,6 +176,12 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("chosen"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("chosen.LX1"))));
 
+    // A name with a '/' proposes a file in the dialog's folder, not a folder below it.
+    App().Data.Logged.Header.LogName = QStringLiteral("kiln 12/15");
+    prompts.fileAnswers.enqueue(QString());
+    EXPECT_FALSE(SaveDataFile(DataKind::Logged));
+    EXPECT_EQ(prompts.fileRequests.last().fileName, QStringLiteral("kiln 12_15.LX1"));
+
     EXPECT_EQ(ChooseDataFileToOpen(), QString());
     const FileDialogRequest &open = prompts.fileRequests.last();
     EXPECT_EQ(open.title, QStringLiteral("ファイルを開く"));

@@ -8,9 +8,11 @@
 #include "core/temperature.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -28,8 +30,16 @@ namespace {
 
 const QString kManualQuestion = QStringLiteral("手動収録データは保存されていません。保存しますか？");
 const QString kLoggedQuestion = QStringLiteral("自動収録データは保存されていません。保存しますか？");
+const QString kUnwritable = QStringLiteral("ファイルを書き込めません。");
+const QString kSameFile = QStringLiteral("入力と出力に同じファイルは指定できません。");
 const DateTime kNow = *DateTime::fromParts(2010, 5, 1, 10, 30, 0);
 const DateTime kStart = *DateTime::fromParts(2010, 5, 1, 10, 0, 0);
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Fills the shared manual set with entries 1..n at the given minutes past 10:00.
 void ShareManualEntries(const QList<int> &minutes, bool fromFile = false)
@@ -141,6 +151,8 @@ private Q_SLOTS:
             MessageStyle::YesNoCancel | MessageStyle::Question);
         App().Catalog.set(MessageNumber::LoggedUnsaved, kLoggedQuestion,
             MessageStyle::YesNoCancel | MessageStyle::Question);
+        App().Catalog.set(MessageNumber::FileUnwritable, kUnwritable, MessageStyle::Exclamation);
+        App().Catalog.set(MessageNumber::SameInputAndOutput, kSameFile, MessageStyle::Exclamation);
         SetClockSource([] { return kNow; });
     }
 
@@ -336,6 +348,57 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(csv));
         QCOMPARE(window->windowTitle(), QStringLiteral("手動収録データ"));
         QVERIFY(window->sourceFile().isEmpty());
+    }
+
+    // The write fails at the end, as on a full disk: the operator is told which
+    // file, and the window keeps its name and its unsaved state.
+    void aSaveThatFailsOnTheDiskSaysSoAndKeepsTheName()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        auto window = OpenDownloaded(Kind::Manual);
+        const QString target = folder.filePath(QStringLiteral("full.LX2"));
+        prompts.fileAnswers << target;
+        {
+            const FileSizeLimit nearlyFull(16);
+            window->onSaveClicked();
+        }
+        QCOMPARE(prompts.shownTexts(),
+            QStringList { kUnwritable + QStringLiteral("(8105)\n") + QDir::toNativeSeparators(target) });
+        QCOMPARE(Field(*window, "imtFileName")->text(), QStringLiteral("M_05011030"));
+        QVERIFY(window->unsaved());
+        QVERIFY(window->sourceFile().isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A CSV export never replaces the window's own data file, even through a
+    // link; saving the data set there again is an ordinary save.
+    void aCsvExportNeverReplacesTheWindowsDataFile()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        auto window = OpenDownloaded(Kind::Logged);
+        const QString data = folder.filePath(QStringLiteral("kiln.LX1"));
+        const QString csv = folder.filePath(QStringLiteral("kiln.csv"));
+        prompts.fileAnswers << data;
+        window->onSaveClicked();
+        QCOMPARE(window->sourceFile(), data);
+        const QByteArray saved = ReadAll(data);
+        QVERIFY(QFile::link(data, csv));
+
+        prompts.fileAnswers << csv;
+        window->onSaveClicked();
+        QCOMPARE(prompts.shownTexts(),
+            QStringList { kSameFile + QStringLiteral("(8107)\n") + QDir::toNativeSeparators(csv) });
+        QCOMPARE(ReadAll(data), saved);
+
+        prompts.shown.clear();
+        prompts.fileAnswers << data;
+        prompts.messageAnswers << MessageResult::Yes; // replace the file that is there
+        window->onSaveClicked();
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(window->sourceFile(), data);
+        QVERIFY(!window->unsaved());
     }
 
     void printShowsTheListAndRefusesAnEmptySet_data()

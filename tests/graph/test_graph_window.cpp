@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,6 +312,37 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(folder.filePath("typed.svg")));
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(!App().Flags.GraphEdited);
+    }
+
+    // The image never replaces the data file the graph shows, even through a
+    // link; a write that fails names the file.
+    void imageIsNeverSavedOntoTheDataFile()
+    {
+        App().Catalog.set(MessageNumber::SameInputAndOutput, QStringLiteral("同じファイル"), MessageStyle::Exclamation);
+        App().Catalog.set(MessageNumber::GraphImageSaveFailed, QStringLiteral("保存できません"), MessageStyle::Exclamation);
+        QTemporaryDir folder;
+        const QString data = folder.filePath("kiln.LX1");
+        const QString link = folder.filePath("kiln.png");
+        const QString unwritable = folder.filePath("missing/kiln.png");
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("data") == 4);
+        file.close();
+        QVERIFY(QFile::link(data, link));
+        ScriptedPrompts prompts;
+        prompts.fileAnswers << link << unwritable;
+        GraphWindow window;
+        window.setDataFile(data);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        Child<QAction>(window, "mnuSaveImage")->trigger();
+        Child<QAction>(window, "mnuSaveImage")->trigger();
+        QCOMPARE(prompts.shown.size(), 2);
+        QCOMPARE(prompts.shown[0].prompt, QStringLiteral("同じファイル(8107)\n") + QDir::toNativeSeparators(link));
+        QVERIFY(prompts.shown[1].prompt.startsWith(
+            QStringLiteral("保存できません(1500)\n") + QDir::toNativeSeparators(unwritable)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("data"));
     }
 
     void mainWindowTakesTheChangesBackOnlyWhenEdited()

@@ -1,7 +1,9 @@
 #include "services/ini_file.h"
 #include "core/cp932.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_prompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -117,6 +119,19 @@ TEST_F(IniFileTest, RefusedWritesLeaveTheFileAlone)
     EXPECT_FALSE(ini.tryWriteIniData("A", "1\n[EVIL]\nB=2")); // would add lines
     EXPECT_FALSE(ini.tryWriteIniData("B=C", "1"));
     EXPECT_EQ(fileBytes(), "[MAIN]\nA=1\n");
+}
+
+// A settings file that cannot grow (a full disk) stays as it was.
+TEST_F(IniFileTest, AWriteTheDiskRefusesKeepsTheOldFile)
+{
+    const QByteArray old = "[MAIN]\nA=1\n";
+    writeFile(old);
+    {
+        const FileSizeLimit nearlyFull(old.size());
+        EXPECT_FALSE(ini.tryWriteIniData("COMMENT", QString(200, u'x')));
+    }
+    EXPECT_EQ(fileBytes(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "LX7000.ini" });
 }
 
 TEST_F(IniFileTest, FailedWriteShowsTheMessageAndTheProgramGoesOn)
