@@ -157,6 +157,11 @@ public:
     {
         m_err << FailureLine(App().autosaveDir(), MessageNumber::MonitorJournalFailed) << Qt::endl;
     }
+    void answerTroubleChanged(const std::optional<AnswerTrouble> &trouble) override
+    {
+        if (trouble)
+            m_err << AnswerTroubleText(*trouble) << Qt::endl;
+    }
 
 private:
     const MonitorSession &m_session;

@@ -130,8 +130,7 @@ TEST_F(MonitorJournalTest, ASavedDataSetLeavesNoJournalUntilItsNextSample)
     journal.discard(); // saved
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
-    (void)session.beginSample(SampleKind::Tick);
-    session.addSample(SampleKind::Tick, Answered({}), kRunStart, 0);
+    session.addSample(SampleKind::Tick, Answered({}), kRunStart);
     ASSERT_TRUE(journal.record(session.data(), graph, 4));
     const std::optional<RecoveredMonitorRun> run = ParseJournal(ReadAll(journal.path()));
     ASSERT_TRUE(run);
