@@ -140,6 +140,27 @@ TEST_F(MonitorVerbTest, AHeldAnswerLeavesFailedSlotsAndEveryStampOnTheGrid)
     EXPECT_FALSE(data.Rows[7].Failed) << "the instrument answers again";
 }
 
+TEST_F(MonitorVerbTest, TellsOnStderrSinceWhenSamplesFail)
+{
+    instrument.withModel([](InstrumentModel &model) {
+        FaultRule silence; // every attempt of the first sample
+        silence.command = "RS4";
+        silence.times = 7;
+        model.faults().push_back(silence);
+    });
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("INIT")));
+    QProcess process;
+    process.start(TDL_APP_BINARY,
+        { "--app-dir", folder.path(), "monitor", "--device", instrument.devicePath(), "--interval", "1秒",
+            "--samples", "2", "--out", file("silent.LX3") });
+    ASSERT_TRUE(process.waitForFinished(kGiveUpMs));
+    EXPECT_EQ(process.exitCode(), 0) << "the run went on";
+    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    const QStringList told = lines.filter(QStringLiteral("から測定できていません"));
+    ASSERT_EQ(told.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("(513)")));
+}
+
 TEST(KilledRun, LeavesAJournalThatComesBack)
 {
     QTemporaryDir folder;

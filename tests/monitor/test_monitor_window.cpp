@@ -176,9 +176,10 @@ private Q_SLOTS:
         QCOMPARE(window.session().keptCount(), 0);
     }
 
-    void lineErrorsDuringARunShowInTheWindowNotInABox()
+    void lineAndSendErrorsDuringARunShowInTheWindowNotInABox()
     {
         ScriptedPrompts prompts;
+        App().Catalog.set(MessageNumber::SendFailed, QStringLiteral("送信できません。"), MessageStyle::Critical);
         frmMonitor window;
         bool noisy = false;
         port->responder = [&](const QByteArray &request) {
@@ -197,6 +198,10 @@ private Q_SLOTS:
         QCOMPARE(Child<QLabel>(window, "lblTempch1")->text(), QStringLiteral("-----"));
 
         noisy = false;
+        QTRY_VERIFY_WITH_TIMEOUT(status->isHidden(), kPatienceMs);
+        port->failWrite = true; // a request that cannot be sent
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().endsWith(QStringLiteral("(516)")), kPatienceMs);
+        port->failWrite = false;
         QTRY_VERIFY_WITH_TIMEOUT(status->isHidden(), kPatienceMs);
         Button(window, "cmdStartStop1")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
