@@ -233,7 +233,7 @@ void MonitorRun::noteAnswer(int result, DateTime time)
 {
     std::optional<AnswerTrouble> trouble;
     if (result != TransactResult::Success) {
-        // Slots missed while a failing exchange retries keep its reason.
+        // Slots missed after a failed exchange add nothing to its reason.
         const bool keepReason = m_trouble && result == MessageNumber::MonitorSlotMissed;
         trouble = AnswerTrouble { m_trouble ? m_trouble->since : time, keepReason ? m_trouble->number : result };
     }
