@@ -235,7 +235,8 @@ void MonitorRun::noteAnswer(int result, DateTime time)
     if (result != TransactResult::Success) {
         // Slots missed after a failed exchange add nothing to its reason.
         const bool keepReason = m_trouble && result == MessageNumber::MonitorSlotMissed;
-        trouble = AnswerTrouble { m_trouble ? m_trouble->since : time, keepReason ? m_trouble->number : result };
+        trouble
+            = AnswerTrouble { m_trouble ? m_trouble->since : time, keepReason ? m_trouble->number : result };
     }
     if (trouble == m_trouble)
         return;

@@ -15,8 +15,8 @@
 // learn what happens through MonitorRunObserver.
 
 #include "core/graph_settings.h"
-#include "core/wait.h"
 #include "core/records.h"
+#include "core/wait.h"
 #include "documents/data_file.h"
 #include "monitor/monitor_session.h"
 #include "monitor/sample_slots.h"

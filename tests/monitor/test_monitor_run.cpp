@@ -58,7 +58,10 @@ public:
         newName = fileName;
     }
     void splitSaveFailed(const DataFileOutcome &outcome) override { failures.push_back(outcome); }
-    void answerTroubleChanged(const std::optional<AnswerTrouble> &trouble) override { troubles.push_back(trouble); }
+    void answerTroubleChanged(const std::optional<AnswerTrouble> &trouble) override
+    {
+        troubles.push_back(trouble);
+    }
 
     std::vector<int> numbers;
     std::function<void(const MonitorDataRow &)> onSample;
@@ -86,9 +89,9 @@ protected:
         SetClockSource([this] { return kRunStart.addSeconds(now / 1000 + timeOfDayShift); });
         auto hand = std::make_unique<HandTimer>();
         timer = hand.get();
-        run = std::make_unique<MonitorRun>(MonitorRun::Parts { session, recorder, graph, App().autosaveDir(),
-            nullptr, std::move(hand), [this](const QString &command) { return exchange(command); },
-            [this] { return now; } });
+        run = std::make_unique<MonitorRun>(
+            MonitorRun::Parts { session, recorder, graph, App().autosaveDir(), nullptr, std::move(hand),
+                [this](const QString &command) { return exchange(command); }, [this] { return now; } });
     }
     void TearDown() override
     {
@@ -205,12 +208,14 @@ TEST_F(MonitorRunTest, AHeldExchangeLeavesMissedSlotsAndItsReadingGoesToTheSlotI
     std::vector<qint64> offsets;
     for (size_t i = 3; i < requests.size(); ++i)
         offsets.push_back(requests[i].atMs - anchor);
-    EXPECT_EQ(offsets, (std::vector<qint64> { 1000, 2000, 5000, 6000 })) << "no exchange runs behind the grid";
+    EXPECT_EQ(offsets, (std::vector<qint64> { 1000, 2000, 5000, 6000 }))
+        << "no exchange runs behind the grid";
     EXPECT_EQ(times(), grid(7));
     EXPECT_EQ(failed(), (std::vector<bool> { false, false, true, true, false, false, false }))
         << "slots 2 and 3 passed without an answer; the held reading is slot 4's";
     ASSERT_EQ(recorder.troubles.size(), 2u);
-    EXPECT_EQ(recorder.troubles[0], (AnswerTrouble { kRunStart.addSeconds(2), MessageNumber::MonitorSlotMissed }));
+    EXPECT_EQ(
+        recorder.troubles[0], (AnswerTrouble { kRunStart.addSeconds(2), MessageNumber::MonitorSlotMissed }));
     EXPECT_EQ(recorder.troubles[1], std::nullopt);
     EXPECT_TRUE(run->running());
 }

@@ -48,8 +48,7 @@ TEST(MonitorSession, FailedAndInvalidReadings)
     EXPECT_EQ(failed.Ch1Value, kMonitorInvalid);
 
     for (double code : { -500.0, -500.1, -500.2 }) {
-        const MonitorDataRow row
-            = session.addSample(SampleKind::Tick, Answered({ 23.5, code }), kRunStart);
+        const MonitorDataRow row = session.addSample(SampleKind::Tick, Answered({ 23.5, code }), kRunStart);
         EXPECT_FALSE(row.Ch1Invalid) << code;
         EXPECT_EQ(row.Ch1Value, 23.5);
         EXPECT_TRUE(row.Ch2Invalid) << code;

@@ -179,7 +179,8 @@ private Q_SLOTS:
     void lineAndSendErrorsDuringARunShowInTheWindowNotInABox()
     {
         ScriptedPrompts prompts;
-        App().Catalog.set(MessageNumber::SendFailed, QStringLiteral("送信できません。"), MessageStyle::Critical);
+        App().Catalog.set(
+            MessageNumber::SendFailed, QStringLiteral("送信できません。"), MessageStyle::Critical);
         frmMonitor window;
         bool noisy = false;
         port->responder = [&](const QByteArray &request) {
