@@ -174,8 +174,7 @@ public:
         m_live.reading.Ch1Value = 25.0 + (m_n % 50) / 10.0;
         m_live.reading.Ch2Value = 20.0 + (m_n % 30) / 10.0;
         const SampleKind kind = m_n == 0 ? SampleKind::First : SampleKind::Tick;
-        (void)m_session.beginSample(kind);
-        m_session.addSample(kind, m_live, kStart.addSeconds(m_n++), 0);
+        m_session.addSample(kind, m_live, kStart.addSeconds(m_n++));
         m_session.refreshStatistics();
     }
     // Samples until the data set keeps as many as it can.

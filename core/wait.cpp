@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <ctime>
 
 // A wait sleeps inside the event dispatcher (processEvents with
 // WaitForMoreEvents) and wakes for each event: port data, a timer, a click, or
@@ -109,4 +110,13 @@ quint32 TickCount()
 void SetTickSource(std::function<quint32()> source)
 {
     TickSource() = std::move(source);
+}
+
+qint64 BootClockMs()
+{
+    timespec now {};
+    // CLOCK_BOOTTIME never fails on Linux; the monotonic clock is its fallback anyway.
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }

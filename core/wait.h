@@ -21,3 +21,7 @@ quint32 TickCount();
 // Replaces the tick counter (tests); an empty function restores the real one.
 void SetTickSource(std::function<quint32()> source);
 inline quint32 TicksElapsed(quint32 start, quint32 now) { return now - start; }
+
+// Milliseconds on a clock that goes on through a suspend of the computer and
+// does not follow changes of the time of day (the boot-time clock).
+qint64 BootClockMs();

@@ -74,6 +74,10 @@ void LinkState::collectReceived()
 
 void LinkState::reportLineError()
 {
+    if (quiet()) {
+        ++m_lineErrors;
+        return;
+    }
     // A noisy line raises errors in bursts; a message box runs its own event
     // loop, so without this guard every further error would stack another box
     // inside the first one.

@@ -34,9 +34,12 @@ public:
 
     // True while an exchange or a port check holds the port (see LinkClaim).
     bool busy() const { return m_busy; }
+    // True while a QuietLink keeps the link's message boxes shut.
+    bool quiet() const { return m_quietHolders > 0; }
 
 private:
     friend class LinkClaim;
+    friend class QuietLink;
 
     void collectReceived();
     void reportLineError();
@@ -46,6 +49,32 @@ private:
     int m_portNumber = 4;
     bool m_showingLineError = false;
     bool m_busy = false;
+    int m_quietHolders = 0;
+    int m_lineErrors = 0; // reported while quiet
+};
+
+// Keeps the link's own message boxes shut while it lives: a line error is
+// counted instead of shown, and a failed send is left to the exchange's
+// result. A run that must not stop for a modal box exchanges under one.
+class QuietLink
+{
+public:
+    explicit QuietLink(LinkState &link)
+        : m_link(link)
+        , m_lineErrorsBefore(link.m_lineErrors)
+    {
+        ++link.m_quietHolders;
+    }
+    ~QuietLink() { --m_link.m_quietHolders; }
+    QuietLink(const QuietLink &) = delete;
+    QuietLink &operator=(const QuietLink &) = delete;
+
+    // Line errors the link reported since this began.
+    int lineErrors() const { return m_link.m_lineErrors - m_lineErrorsBefore; }
+
+private:
+    LinkState &m_link;
+    int m_lineErrorsBefore;
 };
 
 // Holds the link for one exchange or port check. Their waits let events run,

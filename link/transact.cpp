@@ -131,7 +131,7 @@ bool SendCommand(QByteArray &frame, const QString &command, const QString &param
 {
     LinkState &link = Link();
     if (!BuildFrame(command + parameter, App().Status, frame)) {
-        ShowMessage(MessageNumber::FrameBuildFailed);
+        ShowMessage(MessageNumber::FrameBuildFailed, !link.quiet());
         return false;
     }
     link.ReceiveBuffer.clear();
@@ -139,7 +139,7 @@ bool SendCommand(QByteArray &frame, const QString &command, const QString &param
     if (port)
         port->discardInput();
     if (!port || !port->write(frame)) {
-        ShowMessage(MessageNumber::SendFailed);
+        ShowMessage(MessageNumber::SendFailed, !link.quiet());
         return false;
     }
     return true;

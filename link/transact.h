@@ -41,7 +41,7 @@ enum class ExchangeMode {
 
 // Builds the request into frame, empties the receive buffer, discards the
 // driver's input and writes the frame. A failure is shown at once (520 for the
-// frame, 516 for the write) and gives false.
+// frame, 516 for the write; nothing while a QuietLink holds the link) and gives false.
 [[nodiscard]] bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter);
 
 // Waits for the answer to command and handles it: 0, −1 while probing, or an

@@ -3,26 +3,51 @@
 #include "core/error.h"
 #include "core/wait.h"
 #include "link/frames.h"
+#include "link/link_state.h"
 #include "link/transact.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_journal.h"
 #include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "core/message_numbers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kIdentityCommand = QStringLiteral("RY1");
 const QString kSettingsCommand = QStringLiteral("RS1");
 const QString kLiveCommand = QStringLiteral("RS4");
+// The longest wait on the event loop's timer. Its clock stands still while
+// the computer is suspended, so the run checks the slot clock at least this
+// often and notices a resume at once.
+constexpr qint64 kLongestWaitMs = 1000;
+
+// What an exchange with the given result leaves in the sample.
+LiveSample LiveSampleOf(int result)
+{
+    const InstrumentStatus &status = App().Status;
+    return { result, status.Live, status.Settings.Ch1Sensor, status.Settings.Ch2Sensor };
+}
 
 } // namespace
 
+QString AnswerTroubleText(const AnswerTrouble &trouble)
+{
+    return QStringLiteral("%1 から測定できていません: %2")
+        .arg(trouble.since.toDisplayText(), MessageTextWithNumber(trouble.number));
+}
+
 int InstrumentExchange(const QString &command)
 {
-    return Transact(command, kNoParameter, kStandardRetries, false);
+    // A message box here would hold the run inside the exchange.
+    const QuietLink quiet(Link());
+    const int result = Transact(command, kNoParameter, kStandardRetries, false);
+    if (result == TransactResult::Success && quiet.lineErrors() > 0)
+        return MessageNumber::MonitorLineError;
+    return result;
 }
 
 MonitorRun::MonitorRun(Parts parts)
@@ -33,6 +58,7 @@ MonitorRun::MonitorRun(Parts parts)
     , m_journal(parts.journal)
     , m_timer(std::move(parts.timer))
     , m_exchange(std::move(parts.exchange))
+    , m_slots(std::move(parts.clock))
 {
     m_timer->onTimeout = [this] { onTick(); };
 }
@@ -43,6 +69,8 @@ void MonitorRun::start(const MonitorRunText &text)
         return;
     m_text = text;
     m_splitCount = 0;
+    if (std::exchange(m_trouble, std::nullopt))
+        m_observer.answerTroubleChanged(m_trouble);
     // A full data set is saved first: the run's samples then push none out of it.
     if (full() && !saveFullDataSet()) {
         m_observer.runEnded();
@@ -98,50 +126,68 @@ void MonitorRun::beginPass(bool continuing)
     h.Resolution = App().Status.Settings.Resolution;
     h.ModelText = App().Status.Identity.ModelText;
     if (!continuing) {
-        takeSample(SampleKind::First);
-        m_schedule.anchor(TickCount());
+        takeFirstSample(seconds);
         // A stopped set of 9999 is full with its new first sample: saved now,
-        // before a tick's sample would push sample 1 out of it.
+        // before the next slot's sample would push sample 1 out of it.
         if (splitDue()) {
-            finishPass(true);
+            split();
             return;
         }
     }
     scheduleTick();
+}
+
+void MonitorRun::takeFirstSample(int intervalSeconds)
+{
+    const std::optional<LiveSample> live = exchangeLive();
+    // The run's grid starts where the first answer came in.
+    m_slots.anchor(intervalSeconds, CurrentDateTime());
+    m_reading.reset();
+    if (live)
+        addSample(SampleKind::First, *live, m_slots.timeOf(0));
 }
 
 void MonitorRun::scheduleTick()
 {
-    const qint64 wait = m_stopRequested ? 0 : m_schedule.msUntilDue(TickCount());
-    m_timer->start(std::max<qint64>(wait, 0));
+    qint64 wait = 0;
+    if (!m_reading && !m_stopRequested)
+        wait = std::clamp<qint64>(m_slots.msUntilDue(), 0, kLongestWaitMs);
+    m_timer->start(wait);
 }
 
 void MonitorRun::onTick()
 {
-    if (!m_stopRequested) {
-        // A timer may wake a little early; the tick waits for its time.
-        if (m_schedule.msUntilDue(TickCount()) > 0) {
+    if (!m_reading) {
+        // Woken before the slot: early, or to look at the slot clock.
+        if (!m_stopRequested && m_slots.msUntilDue() > 0) {
             scheduleTick();
             return;
         }
-        m_schedule.advance();
-        takeSample(SampleKind::Tick);
-        if (splitDue()) {
-            finishPass(true);
+        // Without a port there is no stop sample, and a full data set takes none.
+        const bool portLost = m_lastError == MessageNumber::PortOpenFailed;
+        if (!m_stopRequested || !(portLost || full()))
+            takeReading(m_stopRequested ? SampleKind::Stop : SampleKind::Tick);
+        if (!m_reading) {
+            endRun();
             return;
         }
     }
-    if (m_stopRequested) {
-        finishPass(false);
+    if (recordNext()) {
+        endRun();
+        return;
+    }
+    if (full()) {
+        if (m_stopRequested)
+            endRun();
+        else
+            split();
         return;
     }
     scheduleTick();
 }
 
-void MonitorRun::takeSample(SampleKind kind)
+std::optional<LiveSample> MonitorRun::exchangeLive()
 {
-    if (!m_session.beginSample(kind))
-        return;
     m_exchanging = true;
     const int result = m_exchange(kLiveCommand);
     m_exchanging = false;
@@ -149,14 +195,65 @@ void MonitorRun::takeSample(SampleKind kind)
         // The adapter is gone: the run ends without a stop sample.
         m_lastError = result;
         m_stopRequested = true;
-        return;
+        return std::nullopt;
     }
-    const InstrumentStatus &status = App().Status;
-    const LiveSample live { result, status.Live, status.Settings.Ch1Sensor, status.Settings.Ch2Sensor };
-    const MonitorDataRow &row = m_session.addSample(kind, live, CurrentDateTime(), m_splitCount);
+    return LiveSampleOf(result);
+}
+
+void MonitorRun::takeReading(SampleKind kind)
+{
+    const std::optional<LiveSample> live = exchangeLive();
+    if (!live)
+        return;
+    if (kind == SampleKind::Stop)
+        m_reading = Reading { kind, *live, m_slots.comingSlot(), m_slots.timeNow() };
+    else
+        m_reading = Reading { kind, *live, m_slots.readingSlot(), {} };
+}
+
+bool MonitorRun::recordNext()
+{
+    const qint64 slot = m_slots.next();
+    if (slot < m_reading->slot) {
+        // Missed while the exchange ran: a failed exchange is their reason too.
+        const int failure = m_reading->live.result;
+        const int reason = failure != TransactResult::Success ? failure : MessageNumber::MonitorSlotMissed;
+        addSample(SampleKind::Tick, LiveSampleOf(reason), m_slots.timeOf(slot));
+        m_slots.recorded(slot);
+        return false;
+    }
+    const Reading reading = *std::exchange(m_reading, std::nullopt);
+    if (reading.kind == SampleKind::Stop) {
+        addSample(reading.kind, reading.live, reading.time);
+        return true;
+    }
+    addSample(reading.kind, reading.live, m_slots.timeOf(slot));
+    m_slots.recorded(slot);
+    return false;
+}
+
+void MonitorRun::addSample(SampleKind kind, const LiveSample &live, DateTime time)
+{
+    const MonitorDataRow &row = m_session.addSample(kind, live, time);
     m_session.refreshStatistics();
     record(row.No);
     m_observer.sampleTaken(row);
+    noteAnswer(live.result, time);
+}
+
+void MonitorRun::noteAnswer(int result, DateTime time)
+{
+    std::optional<AnswerTrouble> trouble;
+    if (result != TransactResult::Success) {
+        // Slots missed after a failed exchange add nothing to its reason.
+        const bool keepReason = m_trouble && result == MessageNumber::MonitorSlotMissed;
+        trouble
+            = AnswerTrouble { m_trouble ? m_trouble->since : time, keepReason ? m_trouble->number : result };
+    }
+    if (trouble == m_trouble)
+        return;
+    m_trouble = trouble;
+    m_observer.answerTroubleChanged(m_trouble);
 }
 
 void MonitorRun::record(int no)
@@ -171,26 +268,21 @@ void MonitorRun::record(int no)
     }
 }
 
-void MonitorRun::finishPass(bool continuing)
+void MonitorRun::endRun()
 {
     m_timer->stop();
-    // Without a port there is no stop sample, and a full data set takes none.
-    if (!continuing && m_lastError != MessageNumber::PortOpenFailed && !full())
-        takeSample(SampleKind::Stop);
+    m_reading.reset();
     m_session.findExtremePositions();
-    if (continuing) {
-        split();
-        return;
-    }
     m_running = false;
     m_observer.runEnded();
 }
 
 void MonitorRun::split()
 {
+    m_timer->stop();
+    m_session.findExtremePositions();
     if (!saveFullDataSet()) {
-        m_running = false;
-        m_observer.runEnded();
+        endRun();
         return;
     }
     ++m_splitCount;

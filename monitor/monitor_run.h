@@ -1,29 +1,45 @@
 #pragma once
 
 // One monitoring run as Start does it, on the event loop: RY1 and RS1, the
-// first sample, then ticks on a one-second grid anchored at the start, one
-// RS4 per interval, until Stop (which takes a stop sample) or the port is lost
-// (which ends the run at once). A run that reaches 10000 samples saves them to
-// AUTOSAVE and goes on in a fresh data set. Between ticks the run waits on a
-// timer set to the next tick; a tick made late by a slow exchange follows at
-// once, so the run catches up with the grid and never drifts from it.
+// first sample, then one RS4 per slot of the run's grid (see SampleSlots),
+// until Stop (which takes a stop sample) or the port is lost (which ends the
+// run at once). A run that reaches 10000 samples saves them to AUTOSAVE and
+// goes on in a fresh data set. Every sample carries the time it was taken: a
+// reading goes to the last slot not after its answer came in, and the slots
+// that passed without one (a slow exchange, a suspended computer) are recorded
+// as failed samples, one per pass of the event loop. Errors of the line mark
+// samples failed and are told to the observer; no message box opens inside an
+// exchange.
 //
 // The monitor window and the headless monitor verb drive the same run and
 // learn what happens through MonitorRunObserver.
 
 #include "core/graph_settings.h"
 #include "core/records.h"
+#include "core/wait.h"
 #include "documents/data_file.h"
 #include "monitor/monitor_session.h"
-#include "monitor/tick_schedule.h"
+#include "monitor/sample_slots.h"
 #include "monitor/tick_timer.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MonitorJournal;
+
+// Samples that keep failing: since the time of the first of them, and the
+// number of the latest failure (an exchange's number, or 1230 for a slot that
+// passed without an answer).
+struct AnswerTrouble {
+    DateTime since;
+    int number = 0;
+    bool operator==(const AnswerTrouble &) const = default;
+};
+// The line for a status bar or a log: since when and why samples fail.
+QString AnswerTroubleText(const AnswerTrouble &trouble);
 
 // What Start takes from the window's fields.
 struct MonitorRunText {
@@ -48,11 +64,15 @@ public:
     virtual void splitSaveFailed(const DataFileOutcome &outcome) = 0;
     // The journal could not be written (told once until it works again).
     virtual void journalFailed() { }
+    // Samples began to fail, fail for another reason, or (nothing) succeed
+    // again; a new run starts without trouble.
+    virtual void answerTroubleChanged(const std::optional<AnswerTrouble> &) { }
 };
 
 // One exchange with the instrument: its number, 0 when it answered.
 using MonitorExchange = std::function<int(const QString &command)>;
-// Transact with the monitor's retries; the answer lands in App().Status.
+// Transact with the monitor's retries and without message boxes; the answer
+// lands in App().Status. An answer over a line that reported errors gives 1231.
 int InstrumentExchange(const QString &command);
 
 class MonitorRun
@@ -66,6 +86,7 @@ public:
         MonitorJournal *journal = nullptr; // none: samples are not journaled
         std::unique_ptr<TickTimer> timer = std::make_unique<EventLoopTickTimer>();
         MonitorExchange exchange = InstrumentExchange;
+        SampleSlots::Clock clock = BootClockMs; // counts the slots
     };
 
     explicit MonitorRun(Parts parts);
@@ -78,7 +99,7 @@ public:
     // number of a failed RY1 or RS1; nothing has been sampled then.
     void start(const MonitorRunText &text);
     // Ends the run within a tick: at once between ticks, else after the
-    // exchange under way.
+    // exchange under way and the slots it leaves to record.
     void requestStop();
 
     bool running() const { return m_running; }
@@ -88,12 +109,28 @@ public:
     int splitCount() const { return m_splitCount; }
 
 private:
+    // A reading that waits for its place on the grid: the slots before slot
+    // that have no sample yet are recorded as missed first.
+    struct Reading {
+        SampleKind kind;
+        LiveSample live;
+        qint64 slot; // a regular reading's slot; for the stop sample, the first slot after it
+        DateTime time; // the stop sample's own time
+    };
+
     void beginPass(bool continuing);
     void scheduleTick();
     void onTick();
-    void takeSample(SampleKind kind);
+    void takeFirstSample(int intervalSeconds);
+    // RS4; nothing when the port could not be opened (the run then ends).
+    std::optional<LiveSample> exchangeLive();
+    void takeReading(SampleKind kind);
+    // Records the next slot, or the stop sample; true for the stop sample.
+    bool recordNext();
+    void addSample(SampleKind kind, const LiveSample &live, DateTime time);
+    void noteAnswer(int result, DateTime time);
     void record(int no);
-    void finishPass(bool continuing);
+    void endRun();
     void split();
     // Saves the full data set to AUTOSAVE and empties it; false (told to the observer) when the save failed.
     bool saveFullDataSet();
@@ -110,7 +147,9 @@ private:
     MonitorExchange m_exchange;
 
     MonitorRunText m_text;
-    TickSchedule m_schedule;
+    SampleSlots m_slots;
+    std::optional<Reading> m_reading;
+    std::optional<AnswerTrouble> m_trouble;
     bool m_running = false;
     bool m_stopRequested = false;
     bool m_exchanging = false;

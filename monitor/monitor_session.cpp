@@ -52,21 +52,12 @@ MonitorSession::MonitorSession()
     m_data.reset();
 }
 
-bool MonitorSession::beginSample(SampleKind kind)
+const MonitorDataRow &MonitorSession::addSample(SampleKind kind, const LiveSample &live, DateTime time)
 {
-    if (kind == SampleKind::Tick && ++m_counters.SecondCounter < m_data.Header.IntervalSeconds)
-        return false;
-    m_counters.SecondCounter = 0;
     if (m_counters.ResetCounters) {
         m_counters.SampleCount = 0;
         m_counters.ResetCounters = false;
     }
-    return true;
-}
-
-const MonitorDataRow &MonitorSession::addSample(
-    SampleKind kind, const LiveSample &live, DateTime now, int splitCount)
-{
     MonitorDataHeader &h = m_data.Header;
     const int count = ++m_counters.SampleCount;
     m_data.Rows.resize(count);
@@ -79,25 +70,21 @@ const MonitorDataRow &MonitorSession::addSample(
         kind = SampleKind::First;
 
     row.No = count;
-    const DateTime following = m_counters.LastSampleTime.addSeconds(h.IntervalSeconds);
+    row.Time = time;
     switch (kind) {
     case SampleKind::First:
-        row.Time = splitCount == 0 ? now : following;
         row.Mark = MonitorMark::RunStart;
         m_counters.ValidSeen = false;
         break;
     case SampleKind::Stop:
-        row.Time = now;
         row.Mark = MonitorMark::RunStop;
         break;
     case SampleKind::Tick:
-        row.Time = following;
         row.Mark = MonitorMark::Ordinary;
         break;
     }
     row.Ch1Sensor = live.ch1Sensor;
     row.Ch2Sensor = live.ch2Sensor;
-    m_counters.LastSampleTime = row.Time;
     setValues(row, live);
     m_unsaved = true;
     return row;

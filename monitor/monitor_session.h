@@ -1,9 +1,9 @@
 #pragma once
 
 // A monitor data set together with the sampling step that fills it, without
-// windows or the instrument: which tick takes a sample, the sample's number,
-// time stamp, mark and validity, the kept window of at most 10000 samples,
-// the statistics and where the extremes lie. The monitor window and the
+// windows or the instrument: the sample's number, mark and validity, the kept
+// window of at most 10000 samples, the statistics and where the extremes lie.
+// The run decides when a sample is taken and what time it carries. The monitor window and the
 // headless monitor verb run the same session.
 
 #include "core/date_time.h"
@@ -31,11 +31,9 @@ struct LiveSample {
     QString ch1Sensor, ch2Sensor; // the sensors of the instrument's settings
 };
 
-// Counters of the sampling step; Clear restarts only the sample count.
+// Counters of the sampling step; Clear restarts the sample count.
 struct SamplingCounters {
-    int SecondCounter = 0;
     int SampleCount = 0;
-    DateTime LastSampleTime;
     bool ValidSeen = false;
     bool ResetCounters = false;
 };
@@ -69,13 +67,10 @@ public:
     bool unsaved() const { return m_unsaved; }
     void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
 
-    // The start of a sampling step. A tick counts one second and goes on only
-    // when the interval is complete; every step that goes on restarts the
-    // second counter and, after Clear, the sample count. True when a sample is due.
-    [[nodiscard]] bool beginSample(SampleKind kind);
-    // Adds the sample of a step that began; returns the new row. Not for an
-    // exchange that could not open the port: that step adds nothing.
-    const MonitorDataRow &addSample(SampleKind kind, const LiveSample &live, DateTime now, int splitCount);
+    // Adds a sample taken at time (numbered on from the last one, from 1
+    // after Clear); returns the new row. Not for an exchange that could not
+    // open the port: that step adds nothing.
+    const MonitorDataRow &addSample(SampleKind kind, const LiveSample &live, DateTime time);
 
     // Maxima and minima of the kept samples with a value (kNoStatistic when none).
     void refreshStatistics();
@@ -83,8 +78,7 @@ public:
     // failed samples, and the times of the first and last kept samples.
     void findExtremePositions();
 
-    // An empty data set; the next sample is number 1 (its time stamp still
-    // follows the last sample taken).
+    // An empty data set; the next sample is number 1.
     void clear();
     // Takes a data set read from a file or recovered, as it stands.
     void adopt(MonitorDataSet data, bool unsaved);

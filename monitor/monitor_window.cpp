@@ -79,6 +79,7 @@ frmMonitor::frmMonitor(QWidget *parent)
     , m_print(NewButton(QStringLiteral("cmdPrint"), QStringLiteral("グラフ印刷"), this))
     , m_drawSet(NewButton(QStringLiteral("cmdDrawSet"), QStringLiteral("画面設定"), this))
     , m_close(NewButton(QStringLiteral("cmdClose"), QStringLiteral("閉じる"), this))
+    , m_answerStatus(new QLabel(this))
     , m_model(new MonitorGridModel(m_session.data(), this))
     , m_grid(new QTableView(this))
     , m_graph(new MonitorGraphView(
@@ -188,10 +189,16 @@ void frmMonitor::buildLayout()
     body->addWidget(listPanel);
     body->addWidget(m_graph, 1);
 
+    m_answerStatus->setObjectName(QStringLiteral("lblAnswerStatus"));
+    m_answerStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_answerStatus->setWordWrap(true);
+    m_answerStatus->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->addLayout(body, 1);
+    layout->addWidget(m_answerStatus);
 }
 
 QWidget *frmMonitor::buildChannelFrame(int channel)
@@ -415,6 +422,12 @@ void frmMonitor::splitSaveFailed(const DataFileOutcome &outcome)
 void frmMonitor::journalFailed()
 {
     m_journalFailed = true;
+}
+
+void frmMonitor::answerTroubleChanged(const std::optional<AnswerTrouble> &trouble)
+{
+    m_answerStatus->setText(trouble ? AnswerTroubleText(*trouble) : QString());
+    m_answerStatus->setVisible(trouble.has_value());
 }
 
 void frmMonitor::onSaveClicked()

@@ -82,6 +82,7 @@ private:
     void dataSetSplit(const QString &path, const QString &fileName) override;
     void splitSaveFailed(const DataFileOutcome &outcome) override;
     void journalFailed() override;
+    void answerTroubleChanged(const std::optional<AnswerTrouble> &trouble) override;
 
     MonitorSession m_session;
     MonitorJournal m_journal;
@@ -96,6 +97,7 @@ private:
     QPushButton *m_start, *m_stop, *m_clear, *m_save, *m_print, *m_drawSet, *m_close;
     QLabel *m_value[2];
     QLabel *m_sensor[2];
+    QLabel *m_answerStatus; // since when samples fail, while they do
     QFrame *m_colorBox[2];
     MonitorGridModel *m_model;
     QTableView *m_grid;

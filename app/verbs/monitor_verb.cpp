@@ -1,5 +1,6 @@
 // The monitor verb: one monitoring run as the window's Start does it, without
-// a display. Samples go to stderr as the grid shows them; the run stops after
+// a display. Samples go to stderr as the grid shows them, and when samples
+// begin to fail, since when and why; the run stops after
 // --samples N or on SIGINT/SIGTERM (with its stop sample), and the data set is
 // saved as a monitor data file or CSV.
 
@@ -164,6 +165,11 @@ public:
     void journalFailed() override
     {
         m_err << FailureLine(App().autosaveDir(), MessageNumber::MonitorJournalFailed) << Qt::endl;
+    }
+    void answerTroubleChanged(const std::optional<AnswerTrouble> &trouble) override
+    {
+        if (trouble)
+            m_err << AnswerTroubleText(*trouble) << Qt::endl;
     }
 
 private:

@@ -32,8 +32,7 @@ MonitorSession SessionWith(const std::vector<Reading> &readings, bool stop, doub
         const SampleKind kind = i == 0 ? SampleKind::First
             : stop && last             ? SampleKind::Stop
                                        : SampleKind::Tick;
-        (void)session.beginSample(kind);
-        session.addSample(kind, Answered(readings[i]), kRunStart.addSeconds(qint64(i)), 0);
+        session.addSample(kind, Answered(readings[i]), kRunStart.addSeconds(qint64(i)));
     }
     session.refreshStatistics();
     return session;

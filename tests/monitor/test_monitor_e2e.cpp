@@ -4,6 +4,7 @@
 #include "core/wait.h"
 #include "documents/data_file.h"
 #include "instrument/demo_instrument.h"
+#include "instrument/instrument_state.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "monitor/monitor_journal.h"
@@ -147,6 +148,59 @@ TEST_F(MonitorVerbTest, AMissingDeviceAndALostPort)
     const MonitorDataHeader &h = App().Data.Monitor.Header;
     EXPECT_GE(h.KeptCount, 1);
     EXPECT_NE(App().Data.Monitor.Rows[h.KeptCount].Mark, 2) << "no stop sample without a port";
+}
+
+TEST_F(MonitorVerbTest, AHeldAnswerLeavesFailedSlotsAndEveryStampOnTheGrid)
+{
+    // Once sample 2 is in, four RS4 requests go unanswered: the exchange
+    // retries for more than two seconds before the fifth attempt answers.
+    QTimer hold;
+    QObject::connect(&hold, &QTimer::timeout, [&] {
+        if (JournalLines(App().autosaveDir()) < 4) // heading, header, samples 1 and 2
+            return;
+        hold.stop();
+        instrument.withModel([](InstrumentModel &model) {
+            FaultRule silence;
+            silence.command = "RS4";
+            silence.times = 4;
+            model.faults().push_back(silence);
+        });
+    });
+    hold.start(20);
+    const QString out = file("held.LX3");
+    ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "7", "--out", out }), 0);
+    std::optional<DataKind> kind;
+    ASSERT_TRUE(OpenDataSet(out, kind).ok);
+    const MonitorDataSet &data = App().Data.Monitor;
+    ASSERT_EQ(data.Header.KeptCount, 8) << "seven samples and the stop sample";
+    int failed = 0;
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(data.Rows[i].Time, data.Rows[1].Time.addSeconds(i - 1)) << "sample " << i;
+        failed += data.Rows[i].Failed;
+    }
+    EXPECT_GE(failed, 2) << "the slots that passed during the held exchange";
+    EXPECT_FALSE(data.Rows[7].Failed) << "the instrument answers again";
+}
+
+TEST_F(MonitorVerbTest, TellsOnStderrSinceWhenSamplesFail)
+{
+    instrument.withModel([](InstrumentModel &model) {
+        FaultRule silence; // every attempt of the first sample
+        silence.command = "RS4";
+        silence.times = 7;
+        model.faults().push_back(silence);
+    });
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("INIT")));
+    QProcess process;
+    process.start(TDL_APP_BINARY,
+        { "--app-dir", folder.path(), "monitor", "--device", instrument.devicePath(), "--interval", "1秒",
+            "--samples", "2", "--out", file("silent.LX3") });
+    ASSERT_TRUE(process.waitForFinished(kGiveUpMs));
+    EXPECT_EQ(process.exitCode(), 0) << "the run went on";
+    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    const QStringList told = lines.filter(QStringLiteral("から測定できていません"));
+    ASSERT_EQ(told.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("(513)")));
 }
 
 TEST(KilledRun, LeavesAJournalThatComesBack)

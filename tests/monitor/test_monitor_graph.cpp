@@ -167,8 +167,7 @@ TEST_F(MonitorGraphTest, NewestSampleIsAddedUnlessAScaleChanged)
     EXPECT_EQ(plot.callsOf(DrawCall::Kind::Clear).size(), 1) << "nothing drawn yet: the whole picture";
 
     // Sample 12 keeps both scales (11-20 samples share 21 slots; CH1 stays in its span).
-    (void)session.beginSample(SampleKind::Tick);
-    session.addSample(SampleKind::Tick, Answered({ 20.5, 15.0 }), kRunStart, 0);
+    session.addSample(SampleKind::Tick, Answered({ 20.5, 15.0 }), kRunStart);
     session.refreshStatistics();
     plot.reset();
     graph.plotNewest(plot, input(session));
@@ -178,8 +177,7 @@ TEST_F(MonitorGraphTest, NewestSampleIsAddedUnlessAScaleChanged)
     EXPECT_EQ(CallsIn(plot, DrawCall::Kind::Line, kCh1)[0].to.x(), std::nearbyint(11 * kWidth / 21));
 
     // A new maximum changes the vertical scale: everything again.
-    (void)session.beginSample(SampleKind::Tick);
-    session.addSample(SampleKind::Tick, Answered({ 40.0, 15.0 }), kRunStart, 0);
+    session.addSample(SampleKind::Tick, Answered({ 40.0, 15.0 }), kRunStart);
     session.refreshStatistics();
     plot.reset();
     graph.plotNewest(plot, input(session));

@@ -141,8 +141,7 @@ TEST_F(MonitorJournalTest, ASavedDataSetLeavesNoJournalUntilItsNextSample)
     journal.discard(); // saved
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
-    (void)session.beginSample(SampleKind::Tick);
-    session.addSample(SampleKind::Tick, Answered({}), kRunStart, 0);
+    session.addSample(SampleKind::Tick, Answered({}), kRunStart);
     ASSERT_TRUE(journal.record(session.data(), graph, 4));
     ASSERT_TRUE(journal.flush());
     const std::optional<RecoveredMonitorRun> run = ParseJournal(ReadAll(journal.path()));

@@ -1,6 +1,7 @@
-// A monitoring run on a hand-driven timer and clock: the one-second grid and
-// its catching up, Stop within a tick, failed samples, a lost port, and the
-// automatic save at 10000 samples (also when it fails).
+// A monitoring run on a hand-driven timer and clocks: the grid of slots after
+// held exchanges and jumps of either clock, Stop within a tick, failed
+// samples and how they are told, a lost port, and the automatic save at
+// 10000 samples (also when it fails).
 
 #include "monitor_samples.h"
 
@@ -12,6 +13,7 @@
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
 #include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
 #include "core/message_numbers.h"
@@ -25,8 +27,6 @@
 #include <deque>
 
 namespace {
-
-constexpr quint32 kStartTick = 4'294'960'000u; // the counter wraps during the run
 
 // The timer the test fires itself, after moving the clock to the tick's time.
 class HandTimer : public TickTimer
@@ -60,6 +60,10 @@ public:
     }
     void splitSaveFailed(const DataFileOutcome &outcome) override { failures.push_back(outcome); }
     void journalFailed() override { ++journalFailures; }
+    void answerTroubleChanged(const std::optional<AnswerTrouble> &trouble) override
+    {
+        troubles.push_back(trouble);
+    }
 
     std::vector<int> numbers;
     std::function<void(const MonitorDataRow &)> onSample;
@@ -68,6 +72,7 @@ public:
     QString newName;
     std::vector<DataFileOutcome> failures;
     int journalFailures = 0;
+    std::vector<std::optional<AnswerTrouble>> troubles;
 };
 
 class MonitorRunTest : public ::testing::Test
@@ -83,28 +88,27 @@ protected:
         App().Status.Settings.Ch1Sensor = Sensor::K;
         App().Status.Settings.Ch2Sensor = Sensor::Pt;
         App().Status.Identity.ModelText = QStringLiteral("TDL6810 ");
-        now = kStartTick;
-        SetTickSource([this] { return now; });
-        SetClockSource([this] { return kRunStart.addSeconds(qint64(now - kStartTick) / 1000); });
+        // The time of day follows the slot clock until a test sets it.
+        SetClockSource([this] { return kRunStart.addSeconds(now / 1000 + timeOfDayShift); });
         makeRun(nullptr);
     }
     void makeRun(MonitorJournal *journal)
     {
         auto hand = std::make_unique<HandTimer>();
         timer = hand.get();
-        run = std::make_unique<MonitorRun>(MonitorRun::Parts { session, recorder, graph, App().autosaveDir(),
-            journal, std::move(hand), [this](const QString &command) { return exchange(command); } });
+        run = std::make_unique<MonitorRun>(
+            MonitorRun::Parts { session, recorder, graph, App().autosaveDir(), journal, std::move(hand),
+                [this](const QString &command) { return exchange(command); }, [this] { return now; } });
     }
     void TearDown() override
     {
-        SetTickSource({});
         SetClockSource({});
         ResetProgramForTesting();
     }
 
     int exchange(const QString &command)
     {
-        requests.push_back({ command, now - kStartTick });
+        requests.push_back({ command, now });
         int result = 0;
         if (!results.empty()) {
             result = results.front();
@@ -123,8 +127,37 @@ protected:
     {
         ASSERT_TRUE(timer->armed);
         timer->armed = false;
-        now += quint32(timer->delays.back());
+        now += timer->delays.back();
         timer->onTimeout();
+    }
+    // Fires the timer until the run waits for a slot (or has ended).
+    void fireUntilWaiting()
+    {
+        do
+            fire();
+        while (timer->armed && timer->delays.back() == 0);
+    }
+    std::vector<DateTime> times() const
+    {
+        std::vector<DateTime> found;
+        for (int i = 1; i <= session.keptCount(); ++i)
+            found.push_back(session.data().Rows[i].Time);
+        return found;
+    }
+    // Samples 1..n a second apart from the first one.
+    std::vector<DateTime> grid(int n) const
+    {
+        std::vector<DateTime> expected;
+        for (int k = 0; k < n; ++k)
+            expected.push_back(session.data().Rows[1].Time.addSeconds(k));
+        return expected;
+    }
+    std::vector<bool> failed() const
+    {
+        std::vector<bool> found;
+        for (int i = 1; i <= session.keptCount(); ++i)
+            found.push_back(session.data().Rows[i].Failed);
+        return found;
     }
 
     void start(const char *interval = "1秒")
@@ -140,8 +173,7 @@ protected:
         session.header().FileName = QStringLiteral("PC_FULL");
         while (session.keptCount() < n) {
             const SampleKind kind = session.keptCount() == 0 ? SampleKind::First : SampleKind::Tick;
-            (void)session.beginSample(kind);
-            session.addSample(kind, Answered({}), kRunStart, 0);
+            session.addSample(kind, Answered({}), kRunStart);
         }
     }
 
@@ -152,42 +184,96 @@ protected:
     Recorder recorder;
     HandTimer *timer = nullptr;
     std::unique_ptr<MonitorRun> run;
-    quint32 now = 0;
+    qint64 now = 0; // the slot clock, in milliseconds
+    qint64 timeOfDayShift = 0; // seconds the time of day was set forward
     struct Request {
         QString command;
-        quint32 atMs; // since the start
+        qint64 atMs;
     };
     std::vector<Request> requests;
     std::deque<int> results;
-    quint32 exchangeMs = 40;
+    qint64 exchangeMs = 40;
     std::function<void()> duringExchange;
 };
 
-TEST_F(MonitorRunTest, TicksKeepToTheGridAndCatchUpAfterSlowExchanges)
+TEST_F(MonitorRunTest, AHeldExchangeLeavesMissedSlotsAndItsReadingGoesToTheSlotItArrivedIn)
 {
     start();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].command, "RY1");
     EXPECT_EQ(requests[1].command, "RS1");
     EXPECT_EQ(requests[2].command, "RS4");
-    const quint32 anchor = now - kStartTick; // Start's moment: after the first sample
-    for (int tick = 1; tick <= 6; ++tick) {
-        exchangeMs = tick == 2 ? 2600 : 40; // the second tick's exchange is very slow
-        fire();
-    }
-    std::vector<quint32> offsets;
+    const qint64 anchor = now; // slot 0: the first answer
+    EXPECT_EQ(session.data().Rows[1].Time, kRunStart);
+    fireUntilWaiting(); // slot 1
+    exchangeMs = 2600; // slot 2's exchange is held until slot 4 has begun
+    fireUntilWaiting();
+    exchangeMs = 40;
+    fireUntilWaiting(); // slot 5
+    fireUntilWaiting(); // slot 6
+
+    std::vector<qint64> offsets;
     for (size_t i = 3; i < requests.size(); ++i)
         offsets.push_back(requests[i].atMs - anchor);
-    // Ticks 3 and 4 were due during the slow exchange: they follow at once,
-    // and tick 5 is back on the grid.
-    EXPECT_EQ(offsets, (std::vector<quint32> { 1000, 2000, 4600, 4640, 5000, 6000 }));
-    EXPECT_EQ(timer->delays[2], 0);
-    EXPECT_EQ(timer->delays[3], 0);
-    EXPECT_EQ(timer->delays[4], 320);
-    // Regular samples carry computed times exactly one interval apart.
-    for (int i = 2; i <= 7; ++i)
-        EXPECT_EQ(session.data().Rows[i].Time, session.data().Rows[1].Time.addSeconds(i - 1));
+    EXPECT_EQ(offsets, (std::vector<qint64> { 1000, 2000, 5000, 6000 }))
+        << "no exchange runs behind the grid";
+    EXPECT_EQ(times(), grid(7));
+    EXPECT_EQ(failed(), (std::vector<bool> { false, false, true, true, false, false, false }))
+        << "slots 2 and 3 passed without an answer; the held reading is slot 4's";
+    ASSERT_EQ(recorder.troubles.size(), 2u);
+    EXPECT_EQ(
+        recorder.troubles[0], (AnswerTrouble { kRunStart.addSeconds(2), MessageNumber::MonitorSlotMissed }));
+    EXPECT_EQ(recorder.troubles[1], std::nullopt);
     EXPECT_TRUE(run->running());
+}
+
+TEST_F(MonitorRunTest, ClocksThatJumpLeaveMissedSlotsAndNeverShiftTheStamps)
+{
+    start();
+    fireUntilWaiting(); // slot 1
+    now += 3500; // suspended: the event loop's timer stood still
+    fireUntilWaiting();
+    EXPECT_EQ(times(), grid(6)) << "slots 2 to 4 passed during the suspend";
+    EXPECT_EQ(failed(), (std::vector<bool> { false, false, true, true, true, false }));
+
+    timeOfDayShift = 3600; // the time of day set an hour forward, then two back
+    fireUntilWaiting();
+    timeOfDayShift = -3600;
+    fireUntilWaiting();
+    EXPECT_EQ(times(), grid(8));
+
+    now += 2500; // suspended again, then Stop
+    run->requestStop();
+    fireUntilWaiting();
+    EXPECT_FALSE(run->running());
+    std::vector<DateTime> expected = grid(10);
+    expected.push_back(expected.back()); // the stop sample at its own time on the run's clock
+    EXPECT_EQ(times(), expected);
+    EXPECT_EQ(session.data().Rows[11].Mark, MonitorMark::RunStop);
+    EXPECT_TRUE(session.data().Rows[9].Failed && session.data().Rows[10].Failed);
+
+    // A new run takes the time of day as it stands.
+    start();
+    EXPECT_EQ(session.data().Rows[12].Time, kRunStart.addSeconds(now / 1000 - 3600));
+}
+
+TEST_F(MonitorRunTest, AnInstrumentSilentForGoodKeepsTheRunGoingAndSaysSoOnce)
+{
+    start();
+    results.assign(20, 513);
+    exchangeMs = 3900; // seven attempts in vain
+    for (int i = 0; i < 4; ++i)
+        fireUntilWaiting();
+    EXPECT_TRUE(run->running());
+    EXPECT_EQ(times(), grid(session.keptCount()));
+    EXPECT_GE(session.keptCount(), 14);
+    std::vector<bool> allFailed(session.keptCount(), true);
+    allFailed[0] = false;
+    EXPECT_EQ(failed(), allFailed);
+    ASSERT_EQ(recorder.troubles.size(), 1u) << "missed slots keep the exchange's reason";
+    EXPECT_EQ(recorder.troubles[0], (AnswerTrouble { kRunStart.addSeconds(1), 513 }));
+    EXPECT_EQ(AnswerTroubleText(*recorder.troubles[0]),
+        QStringLiteral("2024/05/01 10:00:01 から測定できていません: ") + MessageTextWithNumber(513));
 }
 
 TEST_F(MonitorRunTest, LongerIntervalsSampleOncePerInterval)
@@ -213,10 +299,10 @@ TEST_F(MonitorRunTest, StopIsHonouredWithinOneTick)
     EXPECT_EQ(session.data().Rows[3].Mark, MonitorMark::RunStop);
     EXPECT_FALSE(timer->armed);
 
-    // During an exchange: the tick ends the run right after it.
+    // During an exchange: the run ends right after it.
     start();
     duringExchange = [this] { run->requestStop(); };
-    fire();
+    fireUntilWaiting();
     EXPECT_EQ(recorder.ended, 2);
     EXPECT_EQ(session.keptCount(), 6) << "first, tick, stop: numbering went on";
     EXPECT_EQ(session.data().Rows[4].Mark, MonitorMark::RunStart);

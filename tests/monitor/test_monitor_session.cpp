@@ -1,5 +1,5 @@
-// The sampling step: which ticks sample, numbers, time stamps, marks, the
-// validity rules, statistics and extreme positions.
+// The sampling step: numbers, marks, the validity rules, statistics and
+// extreme positions.
 
 #include "monitor_samples.h"
 
@@ -15,18 +15,6 @@ namespace {
 
 const DateTime kLater = kRunStart.addSeconds(3600);
 
-TEST(MonitorSession, TicksSampleOncePerInterval)
-{
-    MonitorSession session;
-    session.header().IntervalSeconds = 3;
-    QList<bool> due;
-    for (int tick = 0; tick < 7; ++tick)
-        due.append(session.beginSample(SampleKind::Tick));
-    EXPECT_EQ(due, (QList<bool> { false, false, true, false, false, true, false }));
-    EXPECT_TRUE(session.beginSample(SampleKind::Stop)) << "a stop sample is always due";
-    EXPECT_EQ(session.counters().SecondCounter, 0);
-}
-
 TEST(MonitorSession, NumbersTimesAndMarksAcrossRunsAndClear)
 {
     MonitorSession session = SessionWith({ {}, {}, {} }, true);
@@ -34,43 +22,33 @@ TEST(MonitorSession, NumbersTimesAndMarksAcrossRunsAndClear)
     EXPECT_EQ(data.Rows[1].Mark, MonitorMark::RunStart);
     EXPECT_EQ(data.Rows[2].Mark, MonitorMark::Ordinary);
     EXPECT_EQ(data.Rows[3].Mark, MonitorMark::RunStop);
-    EXPECT_EQ(data.Rows[2].Time, kRunStart.addSeconds(1)) << "computed: one interval after the sample before";
-    EXPECT_EQ(data.Rows[3].Time, kRunStart.addSeconds(2)) << "the stop sample: the clock";
+    EXPECT_EQ(data.Rows[2].Time, kRunStart.addSeconds(1)) << "the time the run gave";
 
-    // Start again without Clear: numbering goes on, the new run starts cyan at the clock.
-    (void)session.beginSample(SampleKind::First);
-    const MonitorDataRow &restart = session.addSample(SampleKind::First, Answered({}), kLater, 0);
+    // Start again without Clear: numbering goes on, the new run starts cyan.
+    const MonitorDataRow &restart = session.addSample(SampleKind::First, Answered({}), kLater);
     EXPECT_EQ(restart.No, 4);
     EXPECT_EQ(restart.Mark, MonitorMark::RunStart);
     EXPECT_EQ(restart.Time, kLater);
-    (void)session.beginSample(SampleKind::Tick);
-    EXPECT_EQ(session.addSample(SampleKind::Tick, Answered({}), kRunStart, 0).Time, kLater.addSeconds(1));
 
-    // Clear restarts the numbering; after an automatic save the first sample
-    // follows the last one by one interval.
+    // Clear restarts the numbering; sample 1 is always a start.
     session.clear();
     EXPECT_EQ(session.keptCount(), 0);
-    session.header().IntervalSeconds = 1; // as the next pass of the run sets it
-    (void)session.beginSample(SampleKind::Tick);
-    const MonitorDataRow &first = session.addSample(SampleKind::Tick, Answered({}), kRunStart, 1);
+    const MonitorDataRow &first = session.addSample(SampleKind::Tick, Answered({}), kLater.addSeconds(1));
     EXPECT_EQ(first.No, 1);
-    EXPECT_EQ(first.Mark, MonitorMark::RunStart) << "sample 1 is always a start";
-    EXPECT_EQ(first.Time, kLater.addSeconds(2));
+    EXPECT_EQ(first.Mark, MonitorMark::RunStart);
+    EXPECT_EQ(first.Time, kLater.addSeconds(1));
 }
 
 TEST(MonitorSession, FailedAndInvalidReadings)
 {
     MonitorSession session = SessionWith({ { 21.0, 22.0 } });
-    (void)session.beginSample(SampleKind::Tick);
-    const MonitorDataRow failed = session.addSample(SampleKind::Tick, Failed(513), kRunStart, 0);
+    const MonitorDataRow failed = session.addSample(SampleKind::Tick, Failed(513), kRunStart);
     EXPECT_TRUE(failed.Failed);
     EXPECT_TRUE(failed.Ch1Invalid && failed.Ch2Invalid);
     EXPECT_EQ(failed.Ch1Value, kMonitorInvalid);
 
     for (double code : { -500.0, -500.1, -500.2 }) {
-        (void)session.beginSample(SampleKind::Tick);
-        const MonitorDataRow row
-            = session.addSample(SampleKind::Tick, Answered({ 23.5, code }), kRunStart, 0);
+        const MonitorDataRow row = session.addSample(SampleKind::Tick, Answered({ 23.5, code }), kRunStart);
         EXPECT_FALSE(row.Ch1Invalid) << code;
         EXPECT_EQ(row.Ch1Value, 23.5);
         EXPECT_TRUE(row.Ch2Invalid) << code;
@@ -100,8 +78,7 @@ TEST(MonitorSession, StatisticsAndExtremePositions)
 {
     MonitorSession session = SessionWith(
         { { 20.0, std::nullopt }, { 25.0, std::nullopt }, { 25.0, std::nullopt }, { 18.5, std::nullopt } });
-    (void)session.beginSample(SampleKind::Tick);
-    session.addSample(SampleKind::Tick, Failed(), kRunStart, 0);
+    session.addSample(SampleKind::Tick, Failed(), kRunStart);
     session.refreshStatistics();
     session.findExtremePositions();
     const MonitorDataHeader &h = session.data().Header;
@@ -124,8 +101,7 @@ TEST(MonitorGridModel, ANewSampleTouchesOnlyItsRow)
     MonitorGridModel model(session.data());
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    (void)session.beginSample(SampleKind::Stop);
-    session.addSample(SampleKind::Stop, Answered({}), kRunStart, 0);
+    session.addSample(SampleKind::Stop, Answered({}), kRunStart);
     model.sampleAdded();
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(inserted[0][1].toInt(), 2);

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "core/error.h"
+#include "core/message_numbers.h"
 #include "documents/data_file.h"
 #include "instrument/instrument_model.h"
 #include "instrument/scenario.h"
@@ -246,6 +247,39 @@ private Q_SLOTS:
         QCOMPARE(window.session().data().Header.FileName, QStringLiteral("PC_05011000"));
         Button(window, "cmdStartStop1")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+    }
+
+    void lineAndSendErrorsDuringARunShowInTheWindowNotInABox()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(
+            MessageNumber::SendFailed, QStringLiteral("送信できません。"), MessageStyle::Critical);
+        frmMonitor window;
+        bool noisy = false;
+        port->responder = [&](const QByteArray &request) {
+            if (noisy && request.contains("RS4"))
+                port->raiseLineError();
+            return model->respond(request).bytes;
+        };
+        auto *status = Child<QLabel>(window, "lblAnswerStatus");
+        Button(window, "cmdStartStop0")->click();
+        QVERIFY(status->isHidden());
+        noisy = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!status->isHidden(), kPatienceMs);
+        const MonitorDataRow &second = window.session().data().Rows[2];
+        QVERIFY(second.Failed);
+        QCOMPARE(status->text(), AnswerTroubleText({ second.Time, MessageNumber::MonitorLineError }));
+        QCOMPARE(Child<QLabel>(window, "lblTempch1")->text(), QStringLiteral("-----"));
+
+        noisy = false;
+        QTRY_VERIFY_WITH_TIMEOUT(status->isHidden(), kPatienceMs);
+        port->failWrite = true; // a request that cannot be sent
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().endsWith(QStringLiteral("(516)")), kPatienceMs);
+        port->failWrite = false;
+        QTRY_VERIFY_WITH_TIMEOUT(status->isHidden(), kPatienceMs);
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+        QCOMPARE(prompts.shownTexts(), QStringList());
     }
 
     void clearAndCloseAskAboutUnsavedData()
