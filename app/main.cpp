@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "app/verbs/stop_signals.h"
 #include "services/widget_prompts.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstan
 
 int main(int argc, char **argv)
 {
+    IgnoreBrokenPipes();
     StartOptions options;
     std::optional<SingleInstance> instance;
     {

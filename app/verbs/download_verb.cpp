@@ -1,8 +1,11 @@
 // The download verb: the manual and logged download jobs without windows, each
 // data set saved as its window's Save would write it right after opening.
+// SIGINT, SIGTERM and SIGHUP cancel the download between two requests, as the
+// progress dialog's Cancel does; nothing is saved then.
 
 #include "app/command_line.h"
 #include "app/verbs/stderr_progress.h"
+#include "app/verbs/stop_signals.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
 #include "core/date_time.h"
@@ -67,6 +70,7 @@ void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Log
 int RunDownloads(const DownloadRequest &request)
 {
     StderrProgress progress;
+    const StopSignals stopSignals([&progress] { progress.cancel(); });
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
