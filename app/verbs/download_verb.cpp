@@ -18,6 +18,7 @@
 
 #include <QCommandLineParser>
 
+#include <tuple>
 #include <variant>
 
 namespace {
@@ -45,6 +46,14 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     request.loggedPath = parser.value(logged);
     if (request.manualPath.isEmpty() && request.loggedPath.isEmpty())
         return QStringLiteral("nothing to download: give --manual FILE and/or --logged FILE.");
+    // Found now, not after a download of minutes.
+    for (const auto &[option, path, kind] : { std::tuple { "manual", request.manualPath, DataKind::Manual },
+             std::tuple { "logged", request.loggedPath, DataKind::Logged } }) {
+        const std::optional<DataKind> named = DataKindOfPath(path);
+        if (named && *named != kind)
+            return QStringLiteral("--%1 expects a .%2 or .csv file, not %3.")
+                .arg(QLatin1String(option), DataKindName(kind), path);
+    }
     return request;
 }
 

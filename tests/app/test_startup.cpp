@@ -431,6 +431,17 @@ TEST_F(ProgramRun, VerbFailureLinesNameTheFileAndCarryTheNumber)
     }
 }
 
+TEST_F(ProgramRun, DownloadRefusesAnOutputOfAnotherKindBeforeTheInstrument)
+{
+    // No instrument is there: reaching it would fail with exit status 1.
+    const QStringList outputs[] = { { "--logged", "l.LX2" }, { "--manual", "m.LX1" }, { "--manual", "m.lx3" } };
+    for (const QStringList &output : outputs) {
+        const Outcome refused = run(QStringList { "download", "--device", "/nonexistent/ttyTDL" } + output);
+        EXPECT_EQ(refused.exitCode, 2) << refused.err.constData();
+        EXPECT_TRUE(refused.err.startsWith("download: " + output[0].toUtf8())) << refused.err.constData();
+    }
+}
+
 TEST_F(ProgramRun, SecondWindowedStartEndsSilently)
 {
     QLockFile running(runtime.filePath("tdl6810app.lock"));
