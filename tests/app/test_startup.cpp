@@ -237,7 +237,8 @@ TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
     const StartOptions status = ParseStartOptions({ "tdl6810app", "status", "--app-dir", "/x" });
     EXPECT_EQ(status.appDir, "/x");
     EXPECT_EQ(ParseStartOptions({ "tdl6810app", "convert", "a", "b", "--passphrase", "p" }).passphrase, "p");
-    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--version" }).text, "tdl6810app 1.0.1");
+    // The version the about box and the package show.
+    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--version" }).text, "tdl6810app 1.01");
     EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--app-dir", "/x", "--port", "3" }).instrument.portNumber, 3);
 }
 

@@ -188,7 +188,7 @@ private Q_SLOTS:
         dialog.onOkClicked();
 
         QCOMPARE(prompts.shownTexts(), QStringList{kInvalidPort});
-        QCOMPARE(prompts.shown.first().title, QStringLiteral("TDL6810app"));
+        QCOMPARE(prompts.shown.first().title, QStringLiteral("TEMPVISTA"));
         const QStringList probes = m_instrument->withModel([](InstrumentModel &m) { return m.requestLog(); });
         QCOMPARE(probes, (QStringList{"RS4---", "RS4---", "RS4---"}));
         QVERIFY(dialog.result() != int(QDialog::Accepted));
