@@ -236,6 +236,40 @@ private Q_SLOTS:
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
     }
 
+    void theBuiltInDemoIsOfferedForThisRunAlone()
+    {
+        ScriptedPrompts prompts;
+        int starts = 0;
+        QString startError;
+        const QString demoDevice = m_instrument->devicePath();
+        const auto start = [&](QString *error) {
+            ++starts;
+            *error = startError;
+            return startError.isEmpty() ? demoDevice : QString();
+        };
+        frmPortSelect failing(nullptr, QString(), start);
+        startError = QStringLiteral("no pseudo-terminal");
+        failing.commList->setCurrentIndex(16);
+        failing.onOkClicked();
+        QVERIFY(prompts.shownTexts().value(0).contains(startError));
+        QCOMPARE(failing.result(), int(QDialog::Rejected));
+        QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
+
+        startError.clear();
+        frmPortSelect dialog(nullptr, QString(), start);
+        QCOMPARE(dialog.commList->count(), 17);
+        QCOMPARE(dialog.commList->itemText(16), kDemoInstrumentName);
+        QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
+        dialog.commList->setCurrentIndex(16);
+        dialog.onOkClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.demoChosen());
+        QCOMPARE(starts, 2);
+        QCOMPARE(RunningDevice(), demoDevice);
+        QCOMPARE(Link().portNumber(), kStoredPort);
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+    }
+
     void assigningADeviceStoresItForTheListedPort()
     {
         ScriptedPrompts prompts;
