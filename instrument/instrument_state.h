@@ -39,7 +39,8 @@ inline constexpr int kInstrumentPageSize = 20;
 // The length in seconds of logging interval code 0..14 ("5秒" .. "24時間").
 inline int LoggingIntervalSeconds(int code)
 {
-    constexpr int seconds[] = { 5, 10, 20, 30, 60, 180, 300, 600, 1200, 1800, 3600, 7200, 21600, 43200, 86400 };
+    constexpr int seconds[]
+        = { 5, 10, 20, 30, 60, 180, 300, 600, 1200, 1800, 3600, 7200, 21600, 43200, 86400 };
     return code >= 0 && code < int(std::size(seconds)) ? seconds[code] : seconds[0];
 }
 

@@ -28,8 +28,8 @@ public:
     // (the demo instrument, --device), which is then one of the choices.
     // Without one, startDemo offers the demo instrument in its place, started
     // when chosen and used for this run alone: COMM_PORT keeps its number.
-    explicit frmPortSelect(QWidget *parent = nullptr, const QString &runInstrumentName = QString(),
-        DemoStarter startDemo = {});
+    explicit frmPortSelect(
+        QWidget *parent = nullptr, const QString &runInstrumentName = QString(), DemoStarter startDemo = {});
 
     // True once OK chose the demo instrument that this dialog started.
     bool demoChosen() const { return m_demoChosen; }

@@ -244,8 +244,8 @@ private:
                 r.limits[family][size_t(channel)] = ParsePair(value(name));
                 if (!r.limits[family][size_t(channel)])
                     return expected(name, "UPPER,LOWER");
-                const FieldRange range = family == 0 ? ThermocoupleRangeBeforehand(r.sensorOption[size_t(channel)])
-                                                     : kPtRange;
+                const FieldRange range
+                    = family == 0 ? ThermocoupleRangeBeforehand(r.sensorOption[size_t(channel)]) : kPtRange;
                 if (const std::optional<UsageProblem> problem
                     = LimitPairProblem(channel, family, *r.limits[family][size_t(channel)], range))
                     return problem;

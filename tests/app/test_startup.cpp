@@ -472,7 +472,8 @@ TEST_F(ProgramRun, VerbsWithoutARuntimeFolderSucceedQuietly)
 TEST_F(ProgramRun, DownloadRefusesAnOutputOfAnotherKindBeforeTheInstrument)
 {
     // No instrument is there: reaching it would fail with exit status 1.
-    const QStringList outputs[] = { { "--logged", "l.LX2" }, { "--manual", "m.LX1" }, { "--manual", "m.lx3" } };
+    const QStringList outputs[]
+        = { { "--logged", "l.LX2" }, { "--manual", "m.LX1" }, { "--manual", "m.lx3" } };
     for (const QStringList &output : outputs) {
         const Outcome refused = run(QStringList { "download", "--device", "/nonexistent/ttyTDL" } + output);
         EXPECT_EQ(refused.exitCode, 2) << refused.err.constData();
@@ -488,8 +489,8 @@ TEST_F(ProgramRun, ASecondStartOnAFolderSaysItHandsOverAndAnotherFolderStarts)
     const Outcome second = run({ "--app-dir", running.path() });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.out, "");
-    EXPECT_TRUE(second.err.startsWith("tdl6810app is already running with the application folder "
-                    + running.path().toUtf8()))
+    EXPECT_TRUE(second.err.startsWith(
+        "tdl6810app is already running with the application folder " + running.path().toUtf8()))
         << second.err.constData();
 
     // Without a display the other folder's windows cannot open: it got past the lock.

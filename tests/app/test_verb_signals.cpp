@@ -45,7 +45,8 @@ protected:
         QProcess shell;
         shell.setWorkingDirectory(folder.path());
         shell.start("bash",
-            QStringList { "-c", "\"$@\" 2>&1 | head -1 >/dev/null; exit ${PIPESTATUS[0]}", "bash", TDL_APP_BINARY }
+            QStringList {
+                "-c", "\"$@\" 2>&1 | head -1 >/dev/null; exit ${PIPESTATUS[0]}", "bash", TDL_APP_BINARY }
                 + verb(arguments));
         EXPECT_TRUE(shell.waitForFinished(kPatienceMs));
         return shell.exitCode();
@@ -91,7 +92,9 @@ protected:
 
 TEST_F(VerbProcessTest, AReaderThatGoesAwayCostsItsLinesNotTheRun)
 {
-    EXPECT_EQ(runIntoHead({ "monitor", "--demo", "--interval", "1秒", "--samples", "3", "--out", file("m.LX3") }), 0);
+    EXPECT_EQ(
+        runIntoHead({ "monitor", "--demo", "--interval", "1秒", "--samples", "3", "--out", file("m.LX3") }),
+        0);
     EXPECT_EQ(monitorFile(file("m.LX3")).first, 4) << "three samples and the stop sample";
     EXPECT_TRUE(QDir(folder.filePath("AUTOSAVE")).entryList({ "*.journal" }, QDir::Files).isEmpty());
 

@@ -460,9 +460,11 @@ private Q_SLOTS:
         QCOMPARE(colour(56), QColor(Qt::red)); // sample 57
         QCOMPARE(colour(99), QColor(Qt::red));
         // A red row says why.
-        const auto tip = [list](int row) { return list->model()->index(row, 2).data(Qt::ToolTipRole).toString(); };
+        const auto tip
+            = [list](int row) { return list->model()->index(row, 2).data(Qt::ToolTipRole).toString(); };
         QVERIFY(tip(55).isEmpty());
-        QVERIFY(tip(99).startsWith(h.BatteryAlarmTime.toDisplayText() + QStringLiteral(" にバッテリ電圧警報")));
+        QVERIFY(
+            tip(99).startsWith(h.BatteryAlarmTime.toDisplayText() + QStringLiteral(" にバッテリ電圧警報")));
     }
 
     void loggedTakesGraphEditsBackOnlyWhenEdited()
