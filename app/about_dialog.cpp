@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kMajorVersion = 1;
-const QString kMinorVersion = QStringLiteral("01");
 const QString kNotSet = QStringLiteral("-");
 // The model name shown for any instrument that answers.
 const QString kModelName = QStringLiteral("TDL6810");
@@ -78,7 +76,7 @@ Ver_Dialog::Ver_Dialog(QWidget *parent)
     layout->addWidget(OKButton, 0, Qt::AlignRight);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label1->setText(QStringLiteral("Ver %1.%2").arg(kMajorVersion).arg(kMinorVersion));
+    Label1->setText(QStringLiteral("Ver " TDL_VERSION));
 }
 
 void Ver_Dialog::showEvent(QShowEvent *event)

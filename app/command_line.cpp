@@ -33,7 +33,7 @@ const Verb kVerbs[] = {
         "Downloads the manual and the logged memory and saves each as its data window would.",
         RunDownloadCommand, TakesInstrument | TakesPassphrase },
     { "monitor", "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv]",
-        "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM, and saves "
+        "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM/SIGHUP, and saves "
         "the data set.",
         RunMonitorCommand, TakesInstrument | TakesPassphrase },
     { "settings", "", "Prints what the read-only settings view shows, one label=value line per field.",

@@ -5,25 +5,22 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "app/verbs/stop_signals.h"
 #include "services/widget_prompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
-#include <csignal>
+#include <memory>
 #include <optional>
 
 namespace {
-
-// A write beyond the file-size limit (RLIMIT_FSIZE) then fails with EFBIG as a
-// full disk does, and is reported, instead of ending the program mid-file.
-void ignoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}
 
 void nameApplication()
 {
@@ -44,12 +41,26 @@ bool isDrawingVerb(const StartOptions &options)
     return options.action == StartOptions::Action::Verb && VerbDraws(options.verb);
 }
 
+// The GUI application asks for the session's runtime folder and warns on
+// stderr when there is none (a cron job, a bare ssh login). A drawing verb keeps
+// nothing there: it gets a private folder for its run instead.
+std::unique_ptr<QTemporaryDir> provideRuntimeFolder()
+{
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>(); // owner-only, as the folder must be
+    if (folder->isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+    return folder;
+}
+
 // A verb that draws needs fonts, which come with a GUI application; the
 // offscreen platform gives it one whatever display there is or is not. The line
 // is already parsed, so the application sees none of it.
 int runDrawingVerb(char *programName, const StartOptions &options)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QTemporaryDir> runtimeFolder = provideRuntimeFolder();
     int argc = 1;
     char *argv[] = { programName, nullptr };
     QGuiApplication application(argc, argv);
@@ -77,7 +88,8 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
     return std::nullopt;
 }
 
-int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstance &instance)
+int runWindows(
+    int &argc, char **argv, const StartOptions &options, const QString &appFolder, SingleInstance &instance)
 {
     QApplication application(argc, argv);
     nameApplication();
@@ -87,7 +99,7 @@ int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstan
     WidgetPrompts prompts;
     SetPrompts(&prompts);
 
-    App().appDir = ChooseAppFolder(AppFolderCandidates::forThisRun(options.appDir));
+    App().appDir = appFolder;
     CreateAutosaveFolder();
     int status = ExitStatus::Failure;
     QString instrumentError;
@@ -109,12 +121,26 @@ int runWindows(int &argc, char **argv, const StartOptions &options, SingleInstan
     return status;
 }
 
+// A second windowed run on the same folder brings the running one forward
+// and ends, saying so: the operator may have meant another folder.
+int handOverToRunningWindow(const SingleInstance &instance, const QString &appFolder)
+{
+    const bool raised = instance.activateRunning();
+    QTextStream(stderr) << QStringLiteral("%1 is already running with the application folder %2; %3")
+                               .arg(kProgramName, QDir::toNativeSeparators(appFolder),
+                                   raised ? QStringLiteral("its window was brought to the front.")
+                                          : QStringLiteral("it did not answer."))
+                        << Qt::endl;
+    return ExitStatus::Success;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    ignoreFileSizeSignal();
+    IgnoreSignalsOfFailedWrites();
     StartOptions options;
+    QString appFolder;
     std::optional<SingleInstance> instance;
     {
         QCoreApplication parsing(argc, argv);
@@ -124,12 +150,12 @@ int main(int argc, char **argv)
             // Runs below, once this core application is gone.
         } else if (const std::optional<int> status = runWithoutDisplay(options)) {
             return *status;
-        } else if (!instance.emplace().acquire()) {
-            // A second windowed run brings the running one forward and ends.
-            (void)instance->activateRunning();
-            return ExitStatus::Success;
+        } else {
+            appFolder = ChooseAppFolder(AppFolderCandidates::forThisRun(options.appDir));
+            if (!instance.emplace(appFolder).acquire())
+                return handOverToRunningWindow(*instance, appFolder);
         }
     }
     return isDrawingVerb(options) ? runDrawingVerb(argv[0], options)
-                                  : runWindows(argc, argv, options, *instance);
+                                  : runWindows(argc, argv, options, appFolder, *instance);
 }

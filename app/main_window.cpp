@@ -2,6 +2,7 @@
 
 #include "app/about_dialog.h"
 #include "app/help_manual.h"
+#include "app/instrument_choice.h"
 #include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
@@ -160,7 +161,7 @@ frmMDIMain::~frmMDIMain()
 
 void frmMDIMain::showDemoMode()
 {
-    m_runInstrumentName = QStringLiteral("デモ用模擬機器");
+    m_runInstrumentName = kDemoInstrumentName;
     auto *label = new QLabel(QStringLiteral("デモモード（内蔵の模擬機器に接続）"), this);
     label->setObjectName(QStringLiteral("lblDemoMode"));
     statusBar()->addPermanentWidget(label);
@@ -624,8 +625,9 @@ void frmMDIMain::onPortSettings()
 {
     RunShowingErrors([this] {
         checkWindowCount();
-        frmPortSelect dialog(this, m_runInstrumentName);
-        dialog.exec();
+        frmPortSelect dialog(this, m_runInstrumentName, &DemoInstrumentDevice);
+        if (dialog.exec() == QDialog::Accepted && dialog.demoChosen())
+            showDemoMode();
     });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Keeps a second windowed run from starting while one is running: a lock file
-// in the user's runtime folder, released when the holder ends (also by a
-// crash: a lock whose process is gone counts as stale). Beside the lock the
-// holder listens on a local socket, so that a second start can bring the
+// Keeps a second windowed run on the same application folder from starting
+// while one is running: a lock file in that folder, released when the holder
+// ends (also by a crash: a lock whose process is gone counts as stale). Two
+// folders (two instruments on two ports) run side by side. The holder listens
+// on a local socket named for its folder, so that a second start can bring the
 // running window forward before it ends.
 
 #include <QLockFile>
@@ -16,11 +17,11 @@ class QObject;
 class SingleInstance
 {
 public:
-    explicit SingleInstance(const QString &lockPath = defaultLockPath());
+    explicit SingleInstance(const QString &appFolder);
     Q_DISABLE_COPY_MOVE(SingleInstance)
 
     // False only when another run holds the lock. When the lock cannot be made
-    // at all (no runtime folder) the run goes on rather than refusing to start.
+    // at all (a read-only folder) the run goes on rather than refusing to start.
     [[nodiscard]] bool acquire();
 
     // For the holder, once the event loop can run: calls onLaterStart each
@@ -31,11 +32,11 @@ public:
     // cannot be reached.
     bool activateRunning() const;
 
-    static QString defaultLockPath();
+    // The local socket's name: the same for every spelling of one folder
+    // (relative, through a symbolic link), different for another folder or user.
+    QString serverName() const { return m_serverName; }
 
 private:
-    QString socketPath() const;
-
-    QString m_lockPath;
+    QString m_serverName;
     QLockFile m_lock;
 };

@@ -91,6 +91,14 @@ bool IsAfterBatteryAlarm(const LoggedDataHeader &header, const LoggedDataRow &ro
     return IsSetDateTime(header.BatteryAlarmTime) && header.BatteryAlarmTime <= row.Time;
 }
 
+QString BatteryAlarmRowNote(const LoggedDataHeader &header, const LoggedDataRow &row)
+{
+    if (!IsAfterBatteryAlarm(header, row))
+        return QString();
+    return QStringLiteral("%1 にバッテリ電圧警報がありました。\nこの時刻以降の収録データを赤で示します。")
+        .arg(header.BatteryAlarmTime.toDisplayText());
+}
+
 std::optional<IntegralBaseRange> IntegralBaseRangeFor(const QString &sensor)
 {
     if (sensor == Sensor::Pt)

@@ -39,6 +39,8 @@ void ComputeLoggedStatistics(LoggedDataHeader &header, const RowStore<LoggedData
 
 // A sample taken at or after a battery-voltage alarm (shown red).
 bool IsAfterBatteryAlarm(const LoggedDataHeader &header, const LoggedDataRow &row);
+// Why a row is red, for its tooltip; empty for a row that is not.
+QString BatteryAlarmRowNote(const LoggedDataHeader &header, const LoggedDataRow &row);
 
 // The range an operator may give the integral base of a channel with sensor;
 // nothing for a sensor without a known range.

@@ -136,6 +136,10 @@ public:
             return text(row, index.column());
         case Qt::BackgroundRole:
             return IsAfterBatteryAlarm(m_data.Header, row) ? kAlarmRowColor : kNormalRowColor;
+        case Qt::ToolTipRole:
+            if (const QString note = BatteryAlarmRowNote(m_data.Header, row); !note.isEmpty())
+                return note;
+            return {};
         case Qt::TextAlignmentRole:
             return int((index.column() == ListTime ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
         }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -95,6 +96,12 @@ void AppendClock(QByteArray &out, const QDateTime &time, int weekday)
     const QTime t = time.time();
     out.append(Bcd(d.year() % 100)).append(Bcd(d.month())).append(Bcd(d.day())).append(char(weekday));
     out.append(Bcd(t.hour())).append(Bcd(t.minute())).append(Bcd(t.second()));
+}
+
+// Readings come in tenths of a degree.
+double Tenths(double value)
+{
+    return std::round(value * 10.0) / 10.0;
 }
 
 double ReadingAt(const QByteArray &bytes, int pos)
@@ -252,6 +259,8 @@ QByteArray InstrumentModel::answerRead(const QByteArray &command, int parameter)
         return DataAnswer(command, settingsData());
     if (command == "RS2")
         return DataAnswer(command, controlData());
+    if (command == "RS3" || command == "RS6")
+        takeDueSamples();
     if (command == "RS3")
         return DataAnswer(command, loggingData());
     if (command == "RS4")
@@ -340,10 +349,9 @@ QByteArray InstrumentModel::loggingData() const
 QByteArray InstrumentModel::liveData() const
 {
     const double seconds = double(m_elapsedMs()) / 1000.0;
-    const auto tenths = [](double v) { return std::round(v * 10.0) / 10.0; };
     QByteArray d;
-    AppendReading(d, m_state.live1Missing ? std::nullopt : std::optional(tenths(m_state.live1.at(seconds))));
-    AppendReading(d, m_state.live2Missing ? std::nullopt : std::optional(tenths(m_state.live2.at(seconds))));
+    AppendReading(d, m_state.live1Missing ? std::nullopt : std::optional(Tenths(m_state.live1.at(seconds))));
+    AppendReading(d, m_state.live2Missing ? std::nullopt : std::optional(Tenths(m_state.live2.at(seconds))));
     return d;
 }
 
@@ -411,6 +419,8 @@ bool InstrumentModel::applyControl(const QByteArray &p)
     const quint8 request = quint8(p[1]);
     const int state = quint8(p[2]);
     m_state.loggingRequest = request & 0x01;
+    if (m_state.loggingRequest)
+        startLogging();
     if (request & 0x02) {
         m_state.manual.clear();
         m_state.manualCountByte.reset();
@@ -439,4 +449,33 @@ bool InstrumentModel::applyLogging(const QByteArray &p)
     s.startWeekday = startWeekday;
     s.plannedCount = planned;
     return true;
+}
+
+// A new log replaces the memory: it holds what is taken from now on, and no
+// battery alarm until one happens.
+void InstrumentModel::startLogging()
+{
+    InstrumentState &s = m_state;
+    s.logged.clear();
+    s.batteryAlarm.reset();
+    if (s.startImmediately) {
+        const QDateTime now = clockNow();
+        s.logStart = now.addMSecs(-now.time().msec());
+        s.startWeekday = Weekday(s.logStart.date());
+    }
+    s.loggingRuns = s.logStart.isValid();
+}
+
+void InstrumentModel::takeDueSamples()
+{
+    InstrumentState &s = m_state;
+    if (!s.loggingRuns)
+        return;
+    const qint64 elapsed = s.logStart.secsTo(clockNow());
+    const int interval = LoggingIntervalSeconds(s.intervalCode);
+    const qint64 due = elapsed < 0 ? 0 : std::min<qint64>(elapsed / interval + 1, s.plannedCount);
+    for (auto i = qint64(s.logged.size()); i < due; ++i) {
+        const double seconds = double(i * interval);
+        s.logged.push_back({ Tenths(s.live1.at(seconds)), Tenths(s.live2.at(seconds)) });
+    }
 }

@@ -58,6 +58,8 @@ private:
     bool applySettings(const QByteArray &payload);
     bool applyControl(const QByteArray &payload);
     bool applyLogging(const QByteArray &payload);
+    void startLogging();
+    void takeDueSamples();
     FaultRule *matchingFault(const QByteArray &command);
 
     InstrumentState m_state;

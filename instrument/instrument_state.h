@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct LoggedSample {
 inline constexpr int kInstrumentManualCapacity = 99;
 inline constexpr int kInstrumentLoggedCapacity = 10000;
 inline constexpr int kInstrumentPageSize = 20;
+
+// The length in seconds of logging interval code 0..14 ("5秒" .. "24時間").
+inline int LoggingIntervalSeconds(int code)
+{
+    constexpr int seconds[]
+        = { 5, 10, 20, 30, 60, 180, 300, 600, 1200, 1800, 3600, 7200, 21600, 43200, 86400 };
+    return code >= 0 && code < int(std::size(seconds)) ? seconds[code] : seconds[0];
+}
 
 struct InstrumentState {
     QByteArray modelText = "TDL6810"; // sent as 8 bytes, padded with zero bytes
@@ -73,6 +82,9 @@ struct InstrumentState {
     int plannedCount = kInstrumentLoggedCapacity;
     std::optional<QDateTime> batteryAlarm;
     std::vector<LoggedSample> logged;
+    // Set once logging is requested: samples are then taken from logStart on,
+    // at the interval, up to the planned count, as the clock passes them.
+    bool loggingRuns = false;
 
     // Manual memory, entry 1 first.
     std::vector<ManualRecord> manual;

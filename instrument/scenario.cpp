@@ -14,10 +14,6 @@ namespace {
 
 const QString kBuiltInFolder = QStringLiteral(":/instrument/scenarios");
 
-// Interval lengths of the codes 0..14, for generating logged samples.
-constexpr int kIntervalSeconds[]
-    = { 5, 10, 20, 30, 60, 180, 300, 600, 1200, 1800, 3600, 7200, 21600, 43200, 86400 };
-
 // Reads typed values out of one JSON object; the first problem is kept and
 // every later read is ignored.
 class Reader
@@ -168,7 +164,7 @@ void GenerateSamples(const Reader &in, InstrumentState &s)
     in.integer(QStringLiteral("count"), count, 0, kInstrumentLoggedCapacity);
     in.wave(QStringLiteral("ch1"), ch1);
     in.wave(QStringLiteral("ch2"), ch2);
-    const int step = s.intervalCode < int(std::size(kIntervalSeconds)) ? kIntervalSeconds[s.intervalCode] : 5;
+    const int step = LoggingIntervalSeconds(s.intervalCode);
     const auto tenths = [](double v) { return std::round(v * 10.0) / 10.0; };
     s.logged.assign(size_t(count), {});
     for (int i = 0; i < count; ++i)

@@ -30,6 +30,8 @@ const QString kFoundRunInstrumentText = QStringLiteral("%1に設定しました"
 const QString kDefaultRunInstrumentName = QStringLiteral("指定のデバイス");
 const QString kNotFoundText = QStringLiteral("通信エラーが発生しました！本体が接続されていない可能性があります。");
 const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正です。");
+const QString kDemoNotStartedText = QStringLiteral("内蔵の模擬機器（この実行のみ。選んで OK で起動します）");
+const QString kDemoFailedText = QStringLiteral("デモ用の模擬機器を起動できません。\n%1");
 
 // One probe: a live-reading request without retries, answered by anything
 // that looks like the instrument.
@@ -126,11 +128,15 @@ private:
     frmPortSelect &m_dialog;
 };
 
-frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName)
+frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName, DemoStarter startDemo)
     : QDialog(parent)
     , m_runDevice(RunningPort::current().runOnlyDevice())
     , m_runName(runInstrumentName.isEmpty() ? kDefaultRunInstrumentName : runInstrumentName)
 {
+    if (m_runDevice.isEmpty() && startDemo) {
+        m_startDemo = std::move(startDemo);
+        m_runName = kDemoInstrumentName;
+    }
     buildControls();
     loadPortList();
 }
@@ -201,7 +207,7 @@ void frmPortSelect::loadPortList()
     for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
         commList->addItem(kPortItemPrefix + QString::number(port));
     deviceCombo->addItems(DetectedSerialDevices());
-    if (!m_runDevice.isEmpty())
+    if (hasRunEntry())
         commList->addItem(m_runName);
     refreshDeviceTips();
     // A stored number outside the list selects nothing rather than a port not in use.
@@ -222,20 +228,31 @@ int frmPortSelect::listedPort() const
 
 bool frmPortSelect::runEntryListed() const
 {
-    return !m_runDevice.isEmpty() && commList->currentIndex() == kRunEntryIndex;
+    return hasRunEntry() && commList->currentIndex() == kRunEntryIndex;
+}
+
+QString frmPortSelect::runDevice()
+{
+    if (m_runDevice.isEmpty() && m_startDemo) {
+        QString error;
+        m_runDevice = m_startDemo(&error);
+        if (m_runDevice.isEmpty())
+            Tell(kDemoFailedText.arg(error));
+    }
+    return m_runDevice;
 }
 
 QString frmPortSelect::deviceAt(int index) const
 {
     if (index == kRunEntryIndex)
-        return m_runDevice;
+        return m_runDevice.isEmpty() ? kDemoNotStartedText : m_runDevice;
     return index < 0 ? QString() : DeviceForPort(App().Settings, index + 1);
 }
 
 void frmPortSelect::useEntry(int index)
 {
     if (index == kRunEntryIndex)
-        UseDevice(m_runDevice);
+        UseDevice(runDevice());
     else
         UsePort(index + 1);
 }
@@ -320,6 +337,8 @@ bool frmPortSelect::probeListedEntry()
 {
     BusyScope busy(*this);
     ClosePort();
+    if (runEntryListed() && runDevice().isEmpty())
+        return false;
     useEntry(commList->currentIndex());
     if (!SetPortOpen(Link(), true)) {
         const QString reason = Link().port()->errorText();
@@ -357,6 +376,7 @@ void frmPortSelect::onOkClicked()
     }
     // The instrument of this run is for this run alone: nothing to store.
     if (runEntryListed()) {
+        m_demoChosen = static_cast<bool>(m_startDemo);
         accept();
         return;
     }

@@ -7,9 +7,18 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
+
+// How the list names the built-in demo instrument.
+inline const QString kDemoInstrumentName = QStringLiteral("デモ用模擬機器");
+
+// Starts the built-in demo instrument (once) and gives its device; empty, with
+// the reason in error, when it cannot start.
+using DemoStarter = std::function<QString(QString *error)>;
 
 class frmPortSelect : public QDialog
 {
@@ -17,7 +26,13 @@ class frmPortSelect : public QDialog
 public:
     // runInstrumentName: how the list names a device that this run alone uses
     // (the demo instrument, --device), which is then one of the choices.
-    explicit frmPortSelect(QWidget *parent = nullptr, const QString &runInstrumentName = QString());
+    // Without one, startDemo offers the demo instrument in its place, started
+    // when chosen and used for this run alone: COMM_PORT keeps its number.
+    explicit frmPortSelect(
+        QWidget *parent = nullptr, const QString &runInstrumentName = QString(), DemoStarter startDemo = {});
+
+    // True once OK chose the demo instrument that this dialog started.
+    bool demoChosen() const { return m_demoChosen; }
 
     QComboBox *commList = nullptr;
     QLabel *portHint = nullptr;
@@ -50,7 +65,10 @@ private:
     void refreshDeviceTips();
     // The port number of the listed entry; 0 for none and for the run's own device.
     int listedPort() const;
+    bool hasRunEntry() const { return !m_runDevice.isEmpty() || m_startDemo; }
     bool runEntryListed() const;
+    // The run's own device, the demo instrument started first when it is offered.
+    QString runDevice();
     QString deviceAt(int index) const;
     // Points the running link at the device of a list entry.
     void useEntry(int index);
@@ -59,8 +77,10 @@ private:
     [[nodiscard]] bool probeListedEntry();
 
     static constexpr int kRunEntryIndex = 16; // after COM1..COM16
-    const QString m_runDevice; // empty when the run uses a configured port
-    const QString m_runName;
+    QString m_runDevice; // empty when the run uses a configured port
+    QString m_runName;
+    DemoStarter m_startDemo; // set only while the run has no device of its own
+    bool m_demoChosen = false;
     bool m_busy = false;
     bool m_cancelRequested = false;
 };

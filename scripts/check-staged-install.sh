@@ -36,8 +36,10 @@ desktop="${desktop_files[0]}"
 app_id="$(basename "$desktop" .desktop)"
 desktop-file-validate "$desktop"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
-exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
+exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop" | head -n1)"
 [[ -x "$prefix/bin/$exec_name" ]] || fail "the desktop entry starts $exec_name, which is not installed"
+# A first look needs no instrument: the entry's second action starts the demo.
+grep -qx "Exec=$exec_name --demo" "$desktop" || fail "the desktop entry has no action that starts the demo"
 
 metainfo="$share/metainfo/$app_id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo"

@@ -38,7 +38,7 @@ inline constexpr int No = 7;
 } // namespace MessageResult
 
 // The application title shown on message boxes without a title of their own.
-inline const QString kApplicationTitle = QStringLiteral("TDL6810app");
+inline const QString kApplicationTitle = QStringLiteral("TEMPVISTA");
 
 struct FileDialogRequest {
     QString title;

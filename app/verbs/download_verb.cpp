@@ -1,8 +1,11 @@
 // The download verb: the manual and logged download jobs without windows, each
 // data set saved as its window's Save would write it right after opening.
+// SIGINT, SIGTERM and SIGHUP cancel the download between two requests, as the
+// progress dialog's Cancel does; nothing is saved then.
 
 #include "app/command_line.h"
 #include "app/verbs/stderr_progress.h"
+#include "app/verbs/stop_signals.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
 #include "core/date_time.h"
@@ -16,6 +19,7 @@
 #include <QCommandLineParser>
 
 #include <optional>
+#include <tuple>
 #include <variant>
 
 namespace {
@@ -43,6 +47,14 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     request.loggedPath = parser.value(logged);
     if (request.manualPath.isEmpty() && request.loggedPath.isEmpty())
         return QStringLiteral("nothing to download: give --manual FILE and/or --logged FILE.");
+    // Found now, not after a download of minutes.
+    for (const auto &[option, path, kind] : { std::tuple { "manual", request.manualPath, DataKind::Manual },
+             std::tuple { "logged", request.loggedPath, DataKind::Logged } }) {
+        const std::optional<DataKind> named = DataKindOfPath(path);
+        if (named && *named != kind)
+            return QStringLiteral("--%1 expects a .%2 or .csv file, not %3.")
+                .arg(QLatin1String(option), DataKindName(kind), path);
+    }
     return request;
 }
 
@@ -71,6 +83,7 @@ int RunDownloads(const DownloadRequest &request)
     if (const std::optional<int> failed = FailOutputIsInput(request.manualPath, request.loggedPath))
         return *failed;
     StderrProgress progress;
+    const StopSignals stopSignals([&progress] { progress.cancel(); });
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,

@@ -1,11 +1,12 @@
 // The monitor verb: one monitoring run as the window's Start does it, without
 // a display. Samples go to stderr as the grid shows them, and when samples
-// begin to fail, since when and why; the run stops after
-// --samples N or on SIGINT/SIGTERM (with its stop sample), and the data set is
-// saved as a monitor data file or CSV.
+// begin to fail, since when and why; the run stops after --samples N or on
+// SIGINT, SIGTERM or SIGHUP (with its stop sample), and the data set is saved
+// as a monitor data file or CSV.
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "app/verbs/stop_signals.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
 #include "core/error.h"
@@ -21,15 +22,10 @@
 
 #include <QCommandLineParser>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <csignal>
 #include <optional>
 #include <variant>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,49 +83,6 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
         return QStringLiteral("--out expects a file ending in .LX3 or .csv.");
     return request;
 }
-
-// SIGINT and SIGTERM reach the event loop through a socket pair, so the run
-// stops between two exchanges like a click on Stop.
-class StopSignals
-{
-public:
-    explicit StopSignals(std::function<void()> onSignal)
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_pair) != 0)
-            return;
-        m_notifier = std::make_unique<QSocketNotifier>(s_pair[1], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
-            char byte;
-            (void)::read(s_pair[1], &byte, 1);
-            onSignal();
-        });
-        for (int signal : { SIGINT, SIGTERM })
-            std::signal(signal, &StopSignals::notify);
-    }
-    ~StopSignals()
-    {
-        for (int signal : { SIGINT, SIGTERM })
-            std::signal(signal, SIG_DFL);
-        m_notifier.reset();
-        for (int &end : s_pair) {
-            if (end >= 0)
-                ::close(end);
-            end = -1;
-        }
-    }
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-private:
-    static void notify(int)
-    {
-        const char byte = 1;
-        (void)!::write(s_pair[0], &byte, 1);
-    }
-
-    static inline int s_pair[2] = { -1, -1 };
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
 
 // Reports the run on stderr and ends the event loop with it.
 class HeadlessRun : public MonitorRunObserver

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -122,6 +123,43 @@ std::optional<LimitPair> ParsePair(const QString &text)
     return LimitPair { std::round(upper * 10) / 10, std::round(lower * 10) / 10 };
 }
 
+// The range of a channel's thermocouple limits known before the instrument is
+// asked: the chosen sensor's, or any sensor's when the instrument's sensor stays.
+FieldRange ThermocoupleRangeBeforehand(std::optional<int> sensorOption)
+{
+    if (sensorOption)
+        return ThermocoupleRange(*sensorOption);
+    FieldRange widest = ThermocoupleRange(SensorOption::R);
+    for (int option : { SensorOption::K, SensorOption::T }) {
+        widest.minimum = std::min(widest.minimum, ThermocoupleRange(option).minimum);
+        widest.maximum = std::max(widest.maximum, ThermocoupleRange(option).maximum);
+    }
+    return widest;
+}
+
+UsageProblem LimitsOutsideRange(int channel, size_t family, FieldRange range)
+{
+    return QStringLiteral("--ch%1-%2 takes limits from %3 to %4.")
+        .arg(channel + 1)
+        .arg(QLatin1String(kLimitFamilies[family]))
+        .arg(range.minimum)
+        .arg(range.maximum);
+}
+
+// What is wrong with a pair of limits whatever the instrument holds.
+std::optional<UsageProblem> LimitPairProblem(int channel, size_t family, LimitPair pair, FieldRange range)
+{
+    if (!range.contains(pair.upper) || !range.contains(pair.lower))
+        return LimitsOutsideRange(channel, family, range);
+    if (pair.upper < pair.lower)
+        return QStringLiteral("--ch%1-%2 takes the upper limit first: %3 is below %4.")
+            .arg(channel + 1)
+            .arg(QLatin1String(kLimitFamilies[family]))
+            .arg(pair.upper)
+            .arg(pair.lower);
+    return std::nullopt;
+}
+
 // A date and time the date and hour fields can hold.
 std::optional<DateTime> ParseFieldsTime(const QString &text)
 {
@@ -206,6 +244,11 @@ private:
                 r.limits[family][size_t(channel)] = ParsePair(value(name));
                 if (!r.limits[family][size_t(channel)])
                     return expected(name, "UPPER,LOWER");
+                const FieldRange range
+                    = family == 0 ? ThermocoupleRangeBeforehand(r.sensorOption[size_t(channel)]) : kPtRange;
+                if (const std::optional<UsageProblem> problem
+                    = LimitPairProblem(channel, family, *r.limits[family][size_t(channel)], range))
+                    return problem;
             }
         }
         if (isSet("interval")) {
@@ -254,11 +297,7 @@ std::optional<UsageProblem> ApplyRequest(const ConfigureRequest &r, SettingsForm
             AlarmField &upper = form.alarms[size_t(channel)][size_t(upperIndex)];
             AlarmField &lower = form.alarms[size_t(channel)][size_t(upperIndex + 1)];
             if (!upper.range.contains(pair->upper) || !lower.range.contains(pair->lower))
-                return QStringLiteral("--ch%1-%2 takes limits from %3 to %4.")
-                    .arg(channel + 1)
-                    .arg(QLatin1String(kLimitFamilies[family]))
-                    .arg(upper.range.minimum)
-                    .arg(upper.range.maximum);
+                return LimitsOutsideRange(channel, family, upper.range);
             upper.value = pair->upper;
             lower.value = pair->lower;
         }

@@ -19,8 +19,12 @@ public:
     void begin(const QString &label);
     void showProgressMax(int n) override;
     void showProgressValue(int n) override;
+    // Stops the running job at its next check, as the dialog's Cancel does.
+    void cancel() { m_cancelled = true; }
+    bool cancelPressed() const override { return m_cancelled; }
 
 private:
     QString m_label;
     int m_maximum = 0;
+    bool m_cancelled = false;
 };

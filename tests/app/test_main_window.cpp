@@ -799,7 +799,7 @@ private Q_SLOTS:
         clicker.start(10);
         WidgetPrompts prompts;
         QCOMPARE(prompts.message(QStringLiteral("text"), style, QString()), result);
-        QCOMPARE(title, QStringLiteral("TDL6810app"));
+        QCOMPARE(title, QStringLiteral("TEMPVISTA"));
         QCOMPARE(shownIcon, icon);
     }
 

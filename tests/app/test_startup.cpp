@@ -156,20 +156,31 @@ TEST(QtTranslations, QtsOwnButtonsSpeakJapanese)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("ファイル名(&N):"));
 }
 
-TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
+TEST(SingleInstanceLock, SecondHolderOnAFolderIsRefusedUntilTheFirstEnds)
 {
-    QTemporaryDir runtime;
-    const QString path = runtime.filePath("app.lock");
-    auto first = std::make_unique<SingleInstance>(path);
+    QTemporaryDir folder, other;
+    auto first = std::make_unique<SingleInstance>(folder.path());
     ASSERT_TRUE(first->acquire());
-    EXPECT_FALSE(SingleInstance(path).acquire());
-    QFile lock(path);
+    EXPECT_FALSE(SingleInstance(folder.path()).acquire());
+    EXPECT_TRUE(SingleInstance(other.path()).acquire()) << "another folder runs beside it";
+    QFile lock(folder.filePath(".tdl6810app.lock"));
     ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
     ASSERT_TRUE(
         lock.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
-    EXPECT_FALSE(SingleInstance(path).acquire()) << "a long run keeps its lock";
+    EXPECT_FALSE(SingleInstance(folder.path()).acquire()) << "a long run keeps its lock";
     first.reset();
-    EXPECT_TRUE(SingleInstance(path).acquire());
+    EXPECT_TRUE(SingleInstance(folder.path()).acquire());
+}
+
+TEST(SingleInstanceLock, EverySpellingOfAFolderKnocksAtTheSameWindow)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(QDir(base.path()).mkpath("a/INIT") && QDir(base.path()).mkpath("b"));
+    ASSERT_TRUE(QFile::link(base.filePath("a"), base.filePath("link")));
+    const QString a = SingleInstance(base.filePath("a")).serverName();
+    for (const QString &spelling : { base.filePath("a/"), base.filePath("a/INIT/.."), base.filePath("link") })
+        EXPECT_EQ(SingleInstance(spelling).serverName(), a) << spelling.toStdString();
+    EXPECT_NE(SingleInstance(base.filePath("b")).serverName(), a);
 }
 
 TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
@@ -226,7 +237,8 @@ TEST(StartOptionsParsing, GlobalOptionsAnywhereOnTheLine)
     const StartOptions status = ParseStartOptions({ "tdl6810app", "status", "--app-dir", "/x" });
     EXPECT_EQ(status.appDir, "/x");
     EXPECT_EQ(ParseStartOptions({ "tdl6810app", "convert", "a", "b", "--passphrase", "p" }).passphrase, "p");
-    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--version" }).text, "tdl6810app 1.0.1");
+    // The version the about box and the package show.
+    EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--version" }).text, "tdl6810app 1.01");
     EXPECT_EQ(ParseStartOptions({ "tdl6810app", "--app-dir", "/x", "--port", "3" }).instrument.portNumber, 3);
 }
 
@@ -321,7 +333,10 @@ protected:
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", "xcb"); // would abort if a window were attempted
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        if (withRuntimeFolder)
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
+        else
+            env.remove("XDG_RUNTIME_DIR");
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(TDL_APP_BINARY, arguments);
@@ -332,17 +347,19 @@ protected:
     }
 
     QTemporaryDir runtime;
+    bool withRuntimeFolder = true;
 };
 
 TEST(SingleInstanceLock, ALaterStartBringsTheRunningOneForward)
 {
-    QTemporaryDir runtime;
-    const QString path = runtime.filePath("app.lock");
+    QTemporaryDir folder;
+    const QString path = folder.path();
     SingleInstance running(path);
     ASSERT_TRUE(running.acquire());
     EXPECT_FALSE(SingleInstance(path).activateRunning()) << "nobody listens yet";
     // A socket left behind by a crashed run is replaced.
-    ASSERT_TRUE(writeAll(path + ".socket", "stale"));
+    const QString socket = QDir::tempPath() + u'/' + running.serverName();
+    ASSERT_TRUE(writeAll(socket, "stale"));
     auto window = std::make_unique<QObject>();
     int knocks = 0;
     ASSERT_TRUE(running.listen(window.get(), [&knocks] { ++knocks; }));
@@ -431,14 +448,54 @@ TEST_F(ProgramRun, VerbFailureLinesNameTheFileAndCarryTheNumber)
     }
 }
 
-TEST_F(ProgramRun, SecondWindowedStartEndsSilently)
+TEST_F(ProgramRun, VerbsWithoutARuntimeFolderSucceedQuietly)
 {
-    QLockFile running(runtime.filePath("tdl6810app.lock"));
-    ASSERT_TRUE(running.tryLock(0));
-    const Outcome second = run({});
+    withRuntimeFolder = false;
+    QTemporaryDir files;
+    const QString logged = files.filePath("l.LX1");
+    const Outcome download = run({ "download", "--demo", "--logged", logged, "--app-dir", kResources });
+    ASSERT_EQ(download.exitCode, 0) << download.err.constData();
+    EXPECT_FALSE(download.err.contains("XDG_RUNTIME_DIR")) << download.err.constData();
+    const QStringList lines[] = {
+        { "status", "--demo" },
+        { "convert", logged, files.filePath("l.csv") },
+        { "graph", logged, files.filePath("l.png") },
+        { "print", logged, files.filePath("l.pdf") },
+    };
+    for (const QStringList &line : lines) {
+        const Outcome quiet = run(line + QStringList { "--app-dir", kResources });
+        EXPECT_EQ(quiet.exitCode, 0) << line.first().toStdString();
+        EXPECT_EQ(quiet.err, "") << line.first().toStdString();
+    }
+}
+
+TEST_F(ProgramRun, DownloadRefusesAnOutputOfAnotherKindBeforeTheInstrument)
+{
+    // No instrument is there: reaching it would fail with exit status 1.
+    const QStringList outputs[]
+        = { { "--logged", "l.LX2" }, { "--manual", "m.LX1" }, { "--manual", "m.lx3" } };
+    for (const QStringList &output : outputs) {
+        const Outcome refused = run(QStringList { "download", "--device", "/nonexistent/ttyTDL" } + output);
+        EXPECT_EQ(refused.exitCode, 2) << refused.err.constData();
+        EXPECT_TRUE(refused.err.startsWith("download: " + output[0].toUtf8())) << refused.err.constData();
+    }
+}
+
+TEST_F(ProgramRun, ASecondStartOnAFolderSaysItHandsOverAndAnotherFolderStarts)
+{
+    QTemporaryDir running, other;
+    QLockFile lock(running.filePath(".tdl6810app.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    const Outcome second = run({ "--app-dir", running.path() });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "");
+    EXPECT_TRUE(second.err.startsWith(
+        "tdl6810app is already running with the application folder " + running.path().toUtf8()))
+        << second.err.constData();
+
+    // Without a display the other folder's windows cannot open: it got past the lock.
+    const Outcome beside = run({ "--app-dir", other.path() });
+    EXPECT_FALSE(beside.err.contains("already running")) << beside.err.constData();
 }
 
 } // namespace

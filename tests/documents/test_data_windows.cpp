@@ -535,6 +535,12 @@ private Q_SLOTS:
         QCOMPARE(colour(55), QColor(Qt::white)); // sample 56
         QCOMPARE(colour(56), QColor(Qt::red)); // sample 57
         QCOMPARE(colour(99), QColor(Qt::red));
+        // A red row says why.
+        const auto tip
+            = [list](int row) { return list->model()->index(row, 2).data(Qt::ToolTipRole).toString(); };
+        QVERIFY(tip(55).isEmpty());
+        QVERIFY(
+            tip(99).startsWith(h.BatteryAlarmTime.toDisplayText() + QStringLiteral(" にバッテリ電圧警報")));
     }
 
     void loggedTakesGraphEditsBackOnlyWhenEdited()

@@ -157,6 +157,43 @@ TEST(InstrumentModel, WrappedManualMemoryReadsNewestFirstAsTwoOneFiveFourThree)
     EXPECT_EQ(NewestFirstOrder(rows, count), (std::vector<int> { 2, 1, 5, 4, 3 }));
 }
 
+TEST(InstrumentModel, ANewLogStartsWhenRequestedWithNoAlarmAndFillsAsTheClockRuns)
+{
+    qint64 elapsedMs = 0;
+    InstrumentModel model(*LoadScenario(QStringLiteral("demo")), [&elapsedMs] { return elapsedMs; });
+    const QDateTime requested = model.clockNow().addSecs(30);
+    InstrumentStatus status;
+    ASSERT_TRUE(DecodeLoggingAnswer(model.respond(Request("RS3---")).bytes, status));
+    ASSERT_TRUE(status.Logging.BatteryAlarm) << "the demo's memory shows an alarm";
+    status.Logging.IntervalText = QStringLiteral("5秒");
+    status.Logging.StartImmediately = true;
+    status.Logging.ModeIndex = 1;
+    status.Logging.PlannedCount = 10;
+    status.Recording.LoggingRequest = true;
+    const auto write = [&model, &status](const char *command) {
+        QByteArray frame;
+        EXPECT_TRUE(BuildFrame(QString::fromLatin1(command), status, frame));
+        return CodeOf(model.respond(frame).bytes);
+    };
+    ASSERT_EQ(write("WS3000"), "A0000");
+    elapsedMs = 30000;
+    ASSERT_EQ(write("WS2000"), "A0000");
+
+    struct Case {
+        qint64 elapsedMs;
+        int count;
+    };
+    // At the request, two intervals later, and long after the planned count.
+    for (const Case c : { Case { 30000, 1 }, Case { 40000, 3 }, Case { 600000, 10 } }) {
+        elapsedMs = c.elapsedMs;
+        ASSERT_TRUE(DecodeLoggingAnswer(model.respond(Request("RS3---")).bytes, status));
+        EXPECT_EQ(status.Logging.DataCount, c.count) << c.elapsedMs;
+        EXPECT_FALSE(status.Logging.BatteryAlarm) << c.elapsedMs;
+        EXPECT_EQ(status.Logging.StartTime.date(), requested.date()) << c.elapsedMs;
+        EXPECT_EQ(status.Logging.StartTime.time(), requested.time()) << c.elapsedMs;
+    }
+}
+
 TEST(Scenarios, BuiltInScenariosLoad)
 {
     const QStringList names = BuiltInScenarioNames();

@@ -188,7 +188,7 @@ private Q_SLOTS:
         dialog.onOkClicked();
 
         QCOMPARE(prompts.shownTexts(), QStringList{kInvalidPort});
-        QCOMPARE(prompts.shown.first().title, QStringLiteral("TDL6810app"));
+        QCOMPARE(prompts.shown.first().title, QStringLiteral("TEMPVISTA"));
         const QStringList probes = m_instrument->withModel([](InstrumentModel &m) { return m.requestLog(); });
         QCOMPARE(probes, (QStringList{"RS4---", "RS4---", "RS4---"}));
         QVERIFY(dialog.result() != int(QDialog::Accepted));
@@ -232,6 +232,40 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(RunningDevice(), m_instrument->devicePath());
+        QCOMPARE(Link().portNumber(), kStoredPort);
+        QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
+    }
+
+    void theBuiltInDemoIsOfferedForThisRunAlone()
+    {
+        ScriptedPrompts prompts;
+        int starts = 0;
+        QString startError;
+        const QString demoDevice = m_instrument->devicePath();
+        const auto start = [&](QString *error) {
+            ++starts;
+            *error = startError;
+            return startError.isEmpty() ? demoDevice : QString();
+        };
+        frmPortSelect failing(nullptr, QString(), start);
+        startError = QStringLiteral("no pseudo-terminal");
+        failing.commList->setCurrentIndex(16);
+        failing.onOkClicked();
+        QVERIFY(prompts.shownTexts().value(0).contains(startError));
+        QCOMPARE(failing.result(), int(QDialog::Rejected));
+        QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
+
+        startError.clear();
+        frmPortSelect dialog(nullptr, QString(), start);
+        QCOMPARE(dialog.commList->count(), 17);
+        QCOMPARE(dialog.commList->itemText(16), kDemoInstrumentName);
+        QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
+        dialog.commList->setCurrentIndex(16);
+        dialog.onOkClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.demoChosen());
+        QCOMPARE(starts, 2);
+        QCOMPARE(RunningDevice(), demoDevice);
         QCOMPARE(Link().portNumber(), kStoredPort);
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
     }

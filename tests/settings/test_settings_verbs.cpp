@@ -162,6 +162,10 @@ TEST_F(SettingsVerbs, UsageErrorsTouchNoInstrument)
         { "configure", "logging", "--sensor1", "K" },
         { "configure", "all", "--sensor2", "Pt" },
         { "configure", "all", "--ch1-pt", "50" },
+        { "configure", "general", "--ch1-pt", "600,0" },
+        { "configure", "general", "--ch2-tc", "1800,0" }, // beyond every sensor's range
+        { "configure", "general", "--sensor1", "T", "--ch1-tc", "500,0" },
+        { "configure", "all", "--ch2-pt", "10,20" }, // upper below lower
         { "configure", "all", "--start", "2024/02/30 10:00" },
         { "configure", "all", "--interval", "7分" },
         { "settings", "extra" },

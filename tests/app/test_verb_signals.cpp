@@ -1,0 +1,137 @@
+// The verbs that run long, as real processes against the built-in substitute
+// instrument: their lines read by a reader that goes away (a real pipe into
+// head), and real signals sent to them mid-run.
+
+#include "core/wait.h"
+#include "documents/data_file.h"
+#include "services/app_state.h"
+#include "support/patience.h"
+#include "support/program_reset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class VerbProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramForTesting();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkpath("INIT"));
+        ASSERT_TRUE(QFile::copy(
+            TDL_SOURCE_DIR "/resources/INIT/errmessage.dat", folder.filePath("INIT/errmessage.dat")));
+    }
+    void TearDown() override { ResetProgramForTesting(); }
+
+    QString file(const char *name) const { return folder.filePath(QString::fromUtf8(name)); }
+    QStringList verb(const QStringList &arguments) const
+    {
+        return QStringList { "--app-dir", folder.path() } + arguments;
+    }
+
+    // Runs the verb with stdout and stderr into a pipe that head closes after
+    // the first line; the verb's own exit status (141 when SIGPIPE ended it).
+    int runIntoHead(const QStringList &arguments)
+    {
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        shell.start("bash",
+            QStringList {
+                "-c", "\"$@\" 2>&1 | head -1 >/dev/null; exit ${PIPESTATUS[0]}", "bash", TDL_APP_BINARY }
+                + verb(arguments));
+        EXPECT_TRUE(shell.waitForFinished(kPatienceMs));
+        return shell.exitCode();
+    }
+
+    // Starts the verb and sends it signal once it has written line count
+    // lines on stderr; the exit code, or −1 when the signal ended the process.
+    int signalAfterLines(const QStringList &arguments, int signal, int lines)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.setProcessEnvironment(environment);
+        process.start(TDL_APP_BINARY, verb(arguments));
+        EXPECT_TRUE(process.waitForStarted());
+        QByteArray err;
+        const bool reached = WaitUntil(
+            [&] {
+                err += process.readAllStandardError();
+                return err.count('\n') >= lines;
+            },
+            kPatienceMs);
+        EXPECT_TRUE(reached) << err.constData();
+        ::kill(pid_t(process.processId()), signal);
+        EXPECT_TRUE(process.waitForFinished(kPatienceMs));
+        lastErr = err + process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // The number of monitor samples kept in path and the mark of the last one.
+    std::pair<int, int> monitorFile(const QString &path)
+    {
+        std::optional<DataKind> kind;
+        if (!OpenDataSet(path, kind).ok)
+            return { 0, -1 };
+        const MonitorDataSet &data = App().Data.Monitor;
+        return { data.Header.KeptCount, data.Rows[data.Header.KeptCount].Mark };
+    }
+
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QByteArray lastErr;
+};
+
+TEST_F(VerbProcessTest, AReaderThatGoesAwayCostsItsLinesNotTheRun)
+{
+    EXPECT_EQ(
+        runIntoHead({ "monitor", "--demo", "--interval", "1秒", "--samples", "3", "--out", file("m.LX3") }),
+        0);
+    EXPECT_EQ(monitorFile(file("m.LX3")).first, 4) << "three samples and the stop sample";
+    EXPECT_TRUE(QDir(folder.filePath("AUTOSAVE")).entryList({ "*.journal" }, QDir::Files).isEmpty());
+
+    EXPECT_EQ(runIntoHead({ "download", "--demo", "--logged", file("l.LX1") }), 0);
+    std::optional<DataKind> kind;
+    ASSERT_TRUE(OpenDataSet(file("l.LX1"), kind).ok);
+    EXPECT_EQ(App().Data.Logged.Header.DataCount, 45);
+}
+
+TEST_F(VerbProcessTest, StopSignalsEndAMonitorRunWithItsStopSampleSaved)
+{
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
+        const QString out = folder.filePath(QStringLiteral("signal%1.LX3").arg(signal));
+        // Two samples on stderr, then the signal.
+        EXPECT_EQ(signalAfterLines({ "monitor", "--demo", "--interval", "1秒", "--out", out }, signal, 2), 0)
+            << "signal " << signal << ": " << lastErr.constData();
+        const auto [kept, lastMark] = monitorFile(out);
+        EXPECT_GE(kept, 3) << "signal " << signal;
+        EXPECT_EQ(lastMark, 2) << "signal " << signal << ": the stop sample ends the file";
+    }
+}
+
+TEST_F(VerbProcessTest, StopSignalsCancelADownloadAndSaveNothing)
+{
+    // A memory of 100 pages: the download is still running when the signal comes.
+    QFile scenario(file("full.json"));
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({ "logging": { "interval": 0, "samples": { "count": 2000 } } })");
+    scenario.close();
+    environment.insert("TDL6810_DEMO_SCENARIO", scenario.fileName());
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
+        // The first page's progress line, then the signal.
+        EXPECT_EQ(signalAfterLines({ "download", "--demo", "--logged", file("l.LX1") }, signal, 1), 1)
+            << "signal " << signal;
+        EXPECT_TRUE(lastErr.trimmed().endsWith("(1199)")) << lastErr.constData();
+        EXPECT_FALSE(QFile::exists(file("l.LX1")));
+    }
+}
+
+} // namespace
