@@ -2,6 +2,7 @@
 
 #include "canvas/document_output.h"
 #include "core/error.h"
+#include "services/data_folder.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -264,9 +264,8 @@ void PreviewWindow::printOnPrinter()
 
 void PreviewWindow::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const FileDialogRequest request { QStringLiteral("PDFに保存"), QStringLiteral("PDF (*.pdf)"),
-        QDir(folder).exists() ? folder : QDir::homePath(), m_suggestedFileName, true };
+        SaveDialogFolder(), m_suggestedFileName, true };
     const std::optional<FileChoice> choice = CurrentPrompts().saveFileName(request);
     if (!choice)
         return;
