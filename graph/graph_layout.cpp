@@ -21,8 +21,7 @@ constexpr double kRightAxisGap = 200;
 constexpr double kMostTimeIntervals = 11;
 // A time label's eight characters and a gap to the next one, in digits.
 constexpr double kTimeLabelRoom = 9;
-// The value axis's divisions, each at least two lines of text high.
-constexpr double kValueDivisions = 5;
+// Each division of a value axis is at least two lines of text high.
 constexpr double kLinesPerDivision = 2;
 
 } // namespace
