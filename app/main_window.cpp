@@ -34,7 +34,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -48,6 +50,8 @@ namespace {
 const QString kCaption = QStringLiteral("TEMPVISTA");
 const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
 constexpr int kWatchMs = 100;
+// Marks the entries of the window menu that name an open window.
+const char *const kWindowEntry = "openWindowEntry";
 // More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 
@@ -56,7 +60,7 @@ struct ModeRule {
     std::array<const char *, 4> names;
     const char *modes;
 };
-const std::array<ModeRule, 12> kModeRules = { {
+const std::array<ModeRule, 13> kModeRules = { {
     { { "mnuData", "tbToolBar02", "tbToolBar03", "tbToolBar04" }, "EEE--" },
     { { "mnuSetting", "tbToolBar06" }, "EEE--" },
     { { "mnuMonitor", "tbToolBar08" }, "E----" },
@@ -69,6 +73,7 @@ const std::array<ModeRule, 12> kModeRules = { {
     { { "mnuFileClose", "tbToolBar13" }, "-EEE-" },
     { { "mnuallclose", "tbToolBar14" }, "-EEE-" },
     { { "mnuHelp" }, "EEEE-" },
+    { { "mnuWindow" }, "EEEEE" },
 } };
 
 struct ToolButton {
@@ -134,6 +139,9 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/tdl6810app.png")));
     setCentralWidget(m_mdiArea);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    // A window moved or opened beyond the frame stays within reach.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Closing the active child activates the one behind it, as close-all expects.
     m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -227,6 +235,14 @@ void frmMDIMain::buildMenus()
 
     addCommand(
         bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::onPortSettings);
+    QMenu *windows = addMenu(QStringLiteral("mnuWindow"), QStringLiteral("ウィンドウ(&W)"));
+    addCommand(windows, QStringLiteral("mnuWindowCascade"), QStringLiteral("重ねて表示(&C)"),
+        &frmMDIMain::onCascadeWindows);
+    addCommand(windows, QStringLiteral("mnuWindowTile"), QStringLiteral("並べて表示(&T)"),
+        &frmMDIMain::onTileWindows);
+    windows->addSeparator();
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { listOpenWindows(windows); });
+
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
     addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::onHelp);
     addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::onAbout);
@@ -252,6 +268,38 @@ void frmMDIMain::buildToolBar()
         action->setToolTip(key);
         action->setData(key);
         ++position;
+    }
+}
+
+void frmMDIMain::onCascadeWindows()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+void frmMDIMain::onTileWindows()
+{
+    m_mdiArea->tileSubWindows();
+}
+
+void frmMDIMain::listOpenWindows(QMenu *menu)
+{
+    for (QAction *entry : menu->actions()) {
+        if (entry->property(kWindowEntry).toBool())
+            delete entry;
+    }
+    const QList<QMdiSubWindow *> frames = m_mdiArea->subWindowList();
+    for (int i = 0; i < int(frames.size()); ++i) {
+        QMdiSubWindow *frame = frames[i];
+        // The first nine are reached by their number.
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+        QAction *entry = menu->addAction(number + u' ' + frame->windowTitle());
+        entry->setProperty(kWindowEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(frame == m_mdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(frame)] {
+            if (frame)
+                m_mdiArea->setActiveSubWindow(frame);
+        });
     }
 }
 

@@ -16,6 +16,7 @@
 
 class frmMonitor;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 
 class frmMDIMain : public QMainWindow, private UiHooks
@@ -57,6 +58,8 @@ public Q_SLOTS:
     void onPortSettings();
     void onHelp();
     void onAbout();
+    void onCascadeWindows();
+    void onTileWindows();
 
     // Offers the data of monitor runs that ended without saving (crash, power
     // loss, killed process) back to the operator, one at a time.
@@ -70,6 +73,8 @@ private:
 
     void buildMenus();
     void buildToolBar();
+    // The window menu's list of the open windows, the active one checked.
+    void listOpenWindows(QMenu *menu);
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
     void onMenuWatch();
     void checkWindowCount() const;

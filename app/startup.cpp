@@ -28,9 +28,12 @@ void openSettingsFile()
 
 bool InstallQtTranslations()
 {
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    // The program speaks Japanese whatever the environment's locale is.
+    QLocale::setDefault(japanese);
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"),
-            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(japanese, QStringLiteral("qt"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

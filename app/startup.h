@@ -6,8 +6,9 @@
 #include "services/ini_file.h"
 #include "app/instrument_choice.h"
 
-// Loads Qt's own Japanese texts (file dialogs, standard buttons) for the
-// running application; false, with Qt's English left, when they are not installed.
+// Makes Japanese the program's locale (QLocale::setDefault) and loads Qt's own
+// Japanese texts (file dialogs, standard buttons) for the running application;
+// false, with Qt's English texts left, when they are not installed.
 bool InstallQtTranslations();
 
 // Creates AUTOSAVE in the application folder; errors (it exists, no right) are ignored.

@@ -1,6 +1,7 @@
 #include "app/wait_dialog.h"
 
 #include "link/job_labels.h"
+#include "services/message_catalog.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -103,7 +104,9 @@ void frmWait::runJob()
     lblMsg->setText(m_label);
     m_running = true;
     try {
-        m_succeeded = !m_job || m_job();
+        // A job that raises its failure instead of reporting it gets its message here.
+        bool jobSucceeded = false;
+        m_succeeded = RunShowingErrors([&] { jobSucceeded = !m_job || m_job(); }) && jobSucceeded;
     } catch (const std::exception &) {
         // Unexpected: the job is over and nothing it did can be trusted.
         m_succeeded = false;

@@ -33,7 +33,8 @@ public:
 
     // Shows the dialog modally over parent saying label, with the Cancel button
     // when cancellable, runs job once the dialog is on the screen and returns
-    // what job returned (false too when it raised an error).
+    // what job returned (false too when it raised an error; the message of an
+    // AppError it raised is shown).
     [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, Job job);
 
     // The dialog without running anything yet; Run shows it.

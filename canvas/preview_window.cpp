@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/file_write.h"
 #include "core/message_numbers.h"
+#include "services/data_folder.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 
@@ -21,7 +22,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -272,9 +272,8 @@ void PreviewWindow::printOnPrinter()
 
 void PreviewWindow::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const FileDialogRequest request { QStringLiteral("PDFに保存"), QStringLiteral("PDF (*.pdf)"),
-        QDir(folder).exists() ? folder : QDir::homePath(), m_suggestedFileName, true };
+        SaveDialogFolder(), m_suggestedFileName, true };
     const std::optional<FileChoice> choice = CurrentPrompts().saveFileName(request);
     if (!choice)
         return;

@@ -3,11 +3,11 @@
 #include "core/cp932.h"
 #include "core/file_write.h"
 #include "core/message_numbers.h"
-#include "services/app_state.h"
+#include "documents/data_file.h"
+#include "services/data_folder.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -16,8 +16,6 @@ namespace {
 const QString kCsvExtension = QStringLiteral("CSV");
 const QString kCsvFilter = QStringLiteral("CSVファイル (*.csv)");
 const QString kAllDataFilter = QStringLiteral("TDL6810データ (*.LX* *.lx*)");
-// A settings value is read back through a buffer of this many bytes.
-constexpr qsizetype kLongestStoredFolder = 255;
 
 QString labelOf(DataKind kind)
 {
@@ -67,32 +65,6 @@ bool isDataKindName(const QString &extension)
     return false;
 }
 
-// The MAIN section of the settings file, leaving the shared object's current section alone.
-clsINIFile mainSettings()
-{
-    clsINIFile settings;
-    settings.pIniPathName = App().Settings.pIniPathName;
-    settings.pIniSectionName = SettingsKey::MainSection;
-    return settings;
-}
-
-// The folder a data file was last chosen in, while it exists.
-QString lastDataFolder()
-{
-    const QString folder = mainSettings().getIniData(SettingsKey::DataFolder);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-}
-
-// A folder the settings file cannot hold exactly is not kept.
-void rememberDataFolder(const QString &path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (folder == lastDataFolder() || Cp932::byteLength(folder) > kLongestStoredFolder)
-        return;
-    clsINIFile settings = mainSettings();
-    (void)settings.tryWriteIniData(SettingsKey::DataFolder, folder);
-}
-
 void propose(FileDialogRequest &request, DataKind kind, const QString &proposal)
 {
     const QFileInfo proposed(proposal);
@@ -101,7 +73,7 @@ void propose(FileDialogRequest &request, DataKind kind, const QString &proposal)
         request.fileName = proposed.fileName();
         return;
     }
-    request.folder = lastDataFolder();
+    request.folder = SaveDialogFolder();
     // A name with a '/' would propose a file in a folder that is not there.
     request.fileName = proposal.isEmpty() ? QString() : PlainFileName(proposal) + u'.' + DataKindName(kind);
 }
@@ -123,7 +95,7 @@ QString ChooseSaveTarget(DataKind kind, const QString &proposal)
         const std::optional<QString> target
             = SaveTargetPath(kind, choice->path, choice->filter == kCsvFilter);
         if (target) {
-            rememberDataFolder(*target);
+            RememberDataFolder(*target);
             return *target;
         }
         ShowMessage(MessageNumber::ForeignExtension);
@@ -136,10 +108,10 @@ QString ChooseDataFileToOpen()
     FileDialogRequest request;
     request.title = DataFileDialogText::OpenTitle;
     request.filter = openFilter();
-    request.folder = lastDataFolder();
+    request.folder = LastDataFolder();
     const QString path = CurrentPrompts().openFileName(request).value_or(QString());
     if (!path.isEmpty())
-        rememberDataFolder(path);
+        RememberDataFolder(path);
     return path;
 }
 
@@ -157,4 +129,13 @@ std::optional<QString> SaveTargetPath(DataKind kind, const QString &path, bool c
     if (extension == kCsvExtension || isDataKindName(extension))
         return std::nullopt;
     return path + u'.' + (csvChosen ? kCsvExtension.toLower() : DataKindName(kind));
+}
+
+bool MayReplaceExisting(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const int style = MessageStyle::YesNo | MessageStyle::Question;
+    return CurrentPrompts().message(DataFileText::OverwriteQuestion, style, kApplicationTitle)
+        == MessageResult::Yes;
 }

@@ -32,3 +32,8 @@ QString ChooseSaveTarget(DataKind kind, const QString &proposal);
 // kind: path with that form's extension added when it has none of the data
 // kinds or CSV; nothing when it ends in the extension of another form.
 std::optional<QString> SaveTargetPath(DataKind kind, const QString &path, bool csvChosen);
+
+// True when nothing is at path, or the operator answers Yes to the overwrite
+// question: for a target whose name was completed after its dialog, which
+// could not ask.
+bool MayReplaceExisting(const QString &path);

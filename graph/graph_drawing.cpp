@@ -13,7 +13,6 @@ namespace {
 constexpr double kBorderWidth = 30;
 constexpr double kScreenPointDiameter = 15;
 constexpr double kMarkerRadius = 30;
-constexpr int kValueDivisions = 5;
 // Up to this span (last − first) every point carries a marker.
 constexpr int32_t kMarkedSpan = 100;
 

@@ -134,7 +134,8 @@ std::optional<QString> TooltipAt(const GraphSession &session, const QRectF &plot
         const int32_t top = s.AxisTop[channel], bottom = s.AxisBottom[channel];
         const double curveY = (top - v) * s.AxisScale[channel];
         if (v >= bottom && v <= top && std::abs((point.y() - plot.top()) - curveY) < kTooltipReach)
-            return SampleTooltipText(TooltipTime(s, k), v);
+            return SampleTooltipText(
+                ChannelLabel(channel, session.settings().DiffDirection), TooltipTime(s, k), v);
         text = QString();
     }
     return text;

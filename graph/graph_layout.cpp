@@ -4,6 +4,8 @@
 #include "graph/graph_scaling.h"
 #include "graph/graph_state.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kMeasureFactor = 1.5;
@@ -14,6 +16,13 @@ constexpr double kLabelDigits = 7;
 constexpr double kTextRows = 5;
 // The right-hand label columns start this far right of the plot area.
 constexpr double kRightAxisGap = 200;
+// The time step puts at most this many intervals between time labels across
+// any shown range (eleven for a span of eleven samples).
+constexpr double kMostTimeIntervals = 11;
+// A time label's eight characters and a gap to the next one, in digits.
+constexpr double kTimeLabelRoom = 9;
+// Each division of a value axis is at least two lines of text high.
+constexpr double kLinesPerDivision = 2;
 
 } // namespace
 
@@ -53,6 +62,15 @@ GraphLayout ScreenLayout(QSizeF picture, const GraphTextMetrics &metrics)
     layout.FLinVIEW_L = Nearest((layout.FL_W - layout.VIEW_W) / 2.0 - labelColumn);
     layout.FLinVIEW_T = Nearest((layout.FL_H - layout.VIEW_H) / 2.0);
     return layout;
+}
+
+QSizeF SmallestScreenPicture(const GraphTextMetrics &metrics)
+{
+    const double labelColumn = kLabelDigits * metrics.digitWidth();
+    const double plotWidth = kMostTimeIntervals * kTimeLabelRoom * metrics.digitWidth();
+    const double line = metrics.H_MOJI1Y / kMeasureFactor;
+    const double plotHeight = kValueDivisions * kLinesPerDivision * line;
+    return { std::ceil(plotWidth + 4 * labelColumn), std::ceil(plotHeight + kTextRows * metrics.H_MOJI1Y) };
 }
 
 GraphGeometry ScreenGeometry(const GraphLayout &layout, QPointF origin)

@@ -54,6 +54,14 @@ struct GraphLayout {
 // right-hand axes beyond it, time labels below and titles above.
 GraphLayout ScreenLayout(QSizeF picture, const GraphTextMetrics &metrics);
 
+// A value axis has this many divisions, with a grid line between two.
+inline constexpr int kValueDivisions = 5;
+
+// The smallest picture on which no two texts of the window's graph overprint:
+// room for as many time labels side by side as a shown range can have, and a
+// value label on each grid line. In the unit of metrics.
+QSizeF SmallestScreenPicture(const GraphTextMetrics &metrics);
+
 // The positions of the texts around a plot area; text positions are top-left
 // corners.
 struct GraphGeometry {

@@ -9,15 +9,32 @@ constexpr double kLandscapeMargin = 1100;
 constexpr double kPortraitMargin = 900;
 constexpr double kTwipsPerPoint = 20;
 
-constexpr std::array<std::pair<int32_t, QPageSize::PageSizeId>, 7> kPaperSizes { {
+constexpr std::pair<int32_t, QPageSize::PageSizeId> kPaperSizes[] {
     { PaperSizeCode::Letter, QPageSize::Letter },
+    { PaperSizeCode::Tabloid, QPageSize::Tabloid },
+    { PaperSizeCode::Ledger, QPageSize::Ledger },
     { PaperSizeCode::Legal, QPageSize::Legal },
+    { PaperSizeCode::Statement, QPageSize::Statement },
+    { PaperSizeCode::Executive, QPageSize::Executive },
     { PaperSizeCode::A3, QPageSize::A3 },
     { PaperSizeCode::A4, QPageSize::A4 },
     { PaperSizeCode::A5, QPageSize::A5 },
     { PaperSizeCode::B4, QPageSize::JisB4 },
     { PaperSizeCode::B5, QPageSize::JisB5 },
-} };
+    { PaperSizeCode::Folio, QPageSize::Folio },
+    { PaperSizeCode::Quarto, QPageSize::Quarto },
+    { PaperSizeCode::Note, QPageSize::Note },
+    { PaperSizeCode::Envelope10, QPageSize::Envelope10 },
+    { PaperSizeCode::EnvelopeDL, QPageSize::EnvelopeDL },
+    { PaperSizeCode::EnvelopeC5, QPageSize::EnvelopeC5 },
+    { PaperSizeCode::EnvelopeC4, QPageSize::EnvelopeC4 },
+    { PaperSizeCode::EnvelopeB5, QPageSize::EnvelopeB5 },
+    { PaperSizeCode::EnvelopeMonarch, QPageSize::EnvelopeMonarch },
+    { PaperSizeCode::Postcard, QPageSize::Postcard },
+    { PaperSizeCode::A2, QPageSize::A2 },
+    { PaperSizeCode::A6, QPageSize::A6 },
+    { PaperSizeCode::B6, QPageSize::JisB6 },
+};
 
 QPageSize::PageSizeId PageSizeOf(int32_t code)
 {
@@ -28,13 +45,13 @@ QPageSize::PageSizeId PageSizeOf(int32_t code)
     return QPageSize::A4;
 }
 
-int32_t CodeOf(QPageSize::PageSizeId id)
+std::optional<int32_t> CodeOf(QPageSize::PageSizeId id)
 {
     for (const auto &[code, known] : kPaperSizes) {
         if (known == id)
             return code;
     }
-    return PaperSizeCode::A4;
+    return std::nullopt;
 }
 
 // A stored margin replaces the default unless it is empty or 0.
@@ -77,13 +94,17 @@ QPageLayout ToPageLayout(const GraphPageSetup &page)
         page.marginRight / kTwipsPerPoint, page.marginBottom / kTwipsPerPoint);
     const auto orientation
         = page.orientation == PageOrientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
-    return QPageLayout(QPageSize(PageSizeOf(page.paperSize)), orientation, margins, QPageLayout::Point);
+    const QPageSize paper = page.uncodedPaper.value_or(QPageSize(PageSizeOf(page.paperSize)));
+    return QPageLayout(paper, orientation, margins, QPageLayout::Point);
 }
 
 GraphPageSetup FromPageLayout(const QPageLayout &layout)
 {
     GraphPageSetup page;
-    page.paperSize = CodeOf(layout.pageSize().id());
+    const std::optional<int32_t> code = CodeOf(layout.pageSize().id());
+    page.paperSize = code.value_or(PaperSizeCode::A4);
+    if (!code)
+        page.uncodedPaper = layout.pageSize();
     page.orientation = layout.orientation() == QPageLayout::Portrait ? PageOrientation::Portrait
                                                                      : PageOrientation::Landscape;
     const QMarginsF margins = layout.margins(QPageLayout::Point);

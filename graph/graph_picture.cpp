@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 constexpr double kTwipsPerInch = 1440;
@@ -54,6 +56,16 @@ QRect GraphPicture::toPixels(const QRectF &twips) const
 {
     const double scale = 1 / twipsPerPixel();
     return QRectF(twips.topLeft() * scale, twips.size() * scale).toRect();
+}
+
+QSize GraphPicture::minimumSizeHint() const
+{
+    QPixmap scratch(1, 1);
+    QPainter painter(&scratch);
+    const double twips = twipsPerPixel();
+    PainterCanvas canvas(painter, QSizeF(scratch.size()) * twips, 1 / twips);
+    const QSizeF smallest = SmallestScreenPicture(MeasureGraphText(canvas)) / twips;
+    return { int(std::ceil(smallest.width())), int(std::ceil(smallest.height())) };
 }
 
 void GraphPicture::redraw()

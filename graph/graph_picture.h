@@ -31,6 +31,8 @@ public:
     QPointF toTwips(QPointF pixels) const;
     // The last drawing, as the screen shows it.
     const QPixmap &drawing() const { return m_drawing; }
+    // The size below which the graph's texts would overprint.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void redrawn();

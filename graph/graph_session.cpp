@@ -271,6 +271,8 @@ void GraphSession::setNote(int channel, const QString &note)
 void GraphSession::setDiffDirection(int direction)
 {
     m_data.Graph.DiffDirection = direction;
+    // The selected difference axis held the other direction's values.
+    m_state.DiffAxisFromSelection = false;
     m_edited = true;
 }
 

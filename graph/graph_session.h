@@ -13,6 +13,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
+
 class GraphSession
 {
 public:
@@ -45,8 +47,12 @@ public:
     void prepareCurves(QSizeF plotSize);
     // The grid step's record: the shown range for the next opening.
     void storeShownRange();
-    // The number of shown samples, as the data count label shows it.
-    int32_t shownCount() const { return m_state.LastShown - m_state.FirstShown + 1; }
+    // The number of shown samples that exist, as the data count label shows it
+    // (the time axis of an empty or one-sample set still spans two).
+    int32_t shownCount() const
+    {
+        return std::max(0, std::min(m_state.LastShown, m_state.TotalSamples) - m_state.FirstShown + 1);
+    }
 
     // The operator's changes. Each marks the graph edited; the window redraws.
     void setShown(int channel, bool shown);

@@ -65,10 +65,18 @@ TimeLabelText TimeLabel(DateTime time, bool parenthesized)
     return { time.toShortDateText(), time.toTimeText() };
 }
 
-QString SampleTooltipText(DateTime time, int32_t tenths)
+QString ChannelLabel(int channel, int diffDirection)
+{
+    if (channel != GraphChannel::Diff)
+        return ChannelName(channel);
+    return ChannelName(channel) + QStringLiteral(" (%1)").arg(DiffDirectionName(diffDirection));
+}
+
+QString SampleTooltipText(const QString &channelLabel, DateTime time, int32_t tenths)
 {
     const QString when = time.time().msecsSinceStartOfDay() == 0 ? time.toDateText() : time.toDisplayText();
-    return when + QLatin1Char(' ') + QString::number(tenths / 10.0, 'f', 1) + QStringLiteral("ﾟC ");
+    return channelLabel + QLatin1Char(' ') + when + QLatin1Char(' ') + QString::number(tenths / 10.0, 'f', 1)
+        + QStringLiteral("ﾟC ");
 }
 
 StatisticsRowText StatisticsRow(

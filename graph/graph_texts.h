@@ -34,9 +34,11 @@ struct TimeLabelText {
 };
 TimeLabelText TimeLabel(DateTime time, bool parenthesized = false);
 
-// The tooltip of a sample: its date and time (the date alone at midnight) and
-// its value, e.g. "2010/05/01 10:02:00 25.3ﾟC ".
-QString SampleTooltipText(DateTime time, int32_t tenths);
+// A channel's name, the difference's with its direction: "差分 (CH2-CH1)".
+QString ChannelLabel(int channel, int diffDirection);
+// The tooltip of a sample: its channel, its date and time (the date alone at
+// midnight) and its value, e.g. "CH1 2010/05/01 10:02:00 25.3ﾟC ".
+QString SampleTooltipText(const QString &channelLabel, DateTime time, int32_t tenths);
 
 // The statistics texts of one row (CH1, CH2, difference): the alarm cell and
 // the maximum, minimum, average and integral; empty for a hidden row. The

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/file_write.h"
 #include "documents/byte_limited_field.h"
+#include "documents/data_file_dialog.h"
 #include "documents/date_time_field.h"
 #include "documents/logged_data_logic.h"
 #include "graph/graph_image.h"
@@ -14,6 +15,7 @@
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/color_dialog.h"
+#include "services/data_folder.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "core/message_numbers.h"
@@ -413,7 +415,7 @@ void GraphWindow::fillGrid()
 
 void GraphWindow::chooseColor(int channel)
 {
-    const int32_t chosen = ShowColorDialog();
+    const int32_t chosen = ShowColorDialog(ColorField(m_session.settings(), channel));
     if (chosen < 0)
         return;
     m_session.setColor(channel, chosen);
@@ -463,8 +465,11 @@ void GraphWindow::saveImage()
     FileDialogRequest request;
     request.title = QStringLiteral("画像として保存");
     request.filter = kPngFilter + QStringLiteral(";;") + kSvgFilter;
+    request.folder = SaveDialogFolder();
     request.fileName = PlainFileName(m_session.data().Header.LogName) + QStringLiteral(".png");
-    request.confirmOverwrite = true;
+    // The dialog sees the name before its extension is settled; the question
+    // is asked below, for the file that is written.
+    request.confirmOverwrite = false;
     const std::optional<FileChoice> chosen = CurrentPrompts().saveFileName(request);
     if (!chosen || chosen->path.isEmpty())
         return;
@@ -476,6 +481,8 @@ void GraphWindow::saveImage()
         ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
         return;
     }
+    if (!MayReplaceExisting(path))
+        return;
     const QSize size = m_picture->size() + QSize(0, GraphImageHeaderHeight());
     QString reason;
     if (!SaveGraphImage(m_session, path, size, &reason)) {

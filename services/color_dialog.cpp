@@ -4,11 +4,9 @@
 
 namespace {
 constexpr int32_t kCancelled = -1;
-// The chooser opens on its own default selection, not on the caller's colour.
-constexpr int32_t kInitialSelection = 0x000000;
 } // namespace
 
-int32_t ShowColorDialog()
+int32_t ShowColorDialog(int32_t initial)
 {
-    return CurrentPrompts().chooseColor(kInitialSelection).value_or(kCancelled);
+    return CurrentPrompts().chooseColor(initial).value_or(kCancelled);
 }

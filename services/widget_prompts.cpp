@@ -1,6 +1,7 @@
 #include "services/widget_prompts.h"
 
 #include "services/bgr_color.h"
+#include "services/localized_file_list.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -133,8 +134,12 @@ int WidgetPrompts::message(const QString &prompt, int style, const QString &titl
 
 std::optional<QString> WidgetPrompts::openFileName(const FileDialogRequest &request)
 {
-    return chosen(
-        QFileDialog::getOpenFileName(dialogParent(), request.title, initialPath(request), request.filter));
+    QFileDialog dialog(dialogParent(), request.title, initialPath(request), request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    LocalizeFileList(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().first());
 }
 
 std::optional<FileChoice> WidgetPrompts::saveFileName(const FileDialogRequest &request)
@@ -143,6 +148,7 @@ std::optional<FileChoice> WidgetPrompts::saveFileName(const FileDialogRequest &r
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    LocalizeFileList(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice { dialog.selectedFiles().first(), dialog.selectedNameFilter() };

@@ -126,6 +126,7 @@ SettingsForm SettingsForm::forEditing(const InstrumentSettings &settings, DateTi
     const std::optional<DateTime> clock = DateTime::fromInstrumentClock(
         settings.Year, settings.Month, settings.Day, settings.Hour, settings.Minute, settings.Second);
     form.clockText = ClockFieldText(clock.value_or(now));
+    form.instrumentClockLead = now.secondsTo(clock.value_or(now));
     form.selectSensor(0, SensorOptionOf(settings.Ch1Sensor));
     form.selectSensor(1, SensorOptionOf(settings.Ch2Sensor));
     form.resolutionOption = ResolutionOptionOf(settings.Resolution);
@@ -199,6 +200,9 @@ void SettingsForm::selectStartOption(int option, DateTime now)
 {
     startOption = option;
     if (option == StartOption::Immediate) {
+        // An immediate start takes the computer's time; the clock field shows the same.
+        if (clockFollow == ClockFollow::Instrument)
+            clockFollow = ClockFollow::Computer;
         startDateText = now.toDateText();
         startHour = now.time().hour();
         startMinute = now.time().minute();
@@ -232,6 +236,33 @@ void SettingsForm::followClock(DateTime now)
         endHour = before.endHour;
         endMinute = before.endMinute;
     }
+}
+
+void SettingsForm::tick(DateTime now)
+{
+    switch (clockFollow) {
+    case ClockFollow::Instrument:
+        clockText = ClockFieldText(now.addSeconds(instrumentClockLead));
+        break;
+    case ClockFollow::Computer:
+        clockText = ClockFieldText(now);
+        break;
+    case ClockFollow::Operator:
+        break;
+    }
+    followClock(now);
+}
+
+void SettingsForm::syncClock(DateTime now)
+{
+    clockFollow = ClockFollow::Computer;
+    clockText = ClockFieldText(now);
+}
+
+void SettingsForm::typeClock(const QString &text)
+{
+    clockFollow = ClockFollow::Operator;
+    clockText = text;
 }
 
 void SettingsForm::recomputeEnd(DateTime now)

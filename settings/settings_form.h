@@ -72,6 +72,11 @@ double FitToRange(double value, FieldRange range, bool upperField);
 // The clock field's text "yyyy/mm/dd hh:nn" of a date-time (seconds dropped).
 QString ClockFieldText(DateTime value);
 
+// Where the clock field's time comes from: the instrument's clock as read at
+// opening (advancing with the computer's since then), the computer's clock, or
+// nowhere once the operator typed a time of their own.
+enum class ClockFollow { Instrument, Computer, Operator };
+
 struct AlarmField {
     double value = 0;
     FieldRange range = kUnsetRange;
@@ -91,6 +96,9 @@ struct SettingsForm {
     int endHour = 0, endMinute = 0;
     // The end of logging when the memory fills: start + 9999 intervals, seconds dropped.
     DateTime memoryFullEnd;
+    ClockFollow clockFollow = ClockFollow::Instrument;
+    // How far the instrument's clock was ahead of the computer's at opening.
+    qint64 instrumentClockLead = 0;
 
     // The form as the settings window opens on these settings at time now:
     // the instrument's clock (now when it is not a valid date), sensors,
@@ -111,6 +119,13 @@ struct SettingsForm {
     void setStart(const QString &dateText, int hour, int minute, DateTime now);
     // For an immediate start, the start fields follow the clock.
     void followClock(DateTime now);
+    // One tick of the window's clock at now: the clock field follows its clock
+    // and, for an immediate start, the start fields follow the computer's.
+    void tick(DateTime now);
+    // "パソコンの時計に合わせる": the clock field shows and follows the computer's clock.
+    void syncClock(DateTime now);
+    // The operator typed text into the clock field; it is kept from then on.
+    void typeClock(const QString &text);
     // Sets the end fields and memoryFullEnd from the start and the interval.
     void recomputeEnd(DateTime now);
     void setEnd(DateTime end);

@@ -290,12 +290,23 @@ void SettingsPanel::showForm(const SettingsForm &form)
     }
     cboRec->setCurrentIndex(form.intervalIndex);
     CheckOption(optRec, form.startOption);
-    imdDate[0]->setDateText(form.startDateText);
-    imnStartHour->setValue(form.startHour);
-    imnStartMin->setValue(form.startMinute);
-    imdDate[1]->setDateText(form.endDateText);
-    imnEndHour->setValue(form.endHour);
-    imnEndMin->setValue(form.endMinute);
+    showTimes(form);
+}
+
+void SettingsPanel::showTimes(const SettingsForm &form)
+{
+    const auto unlessEditing = [](QWidget *field, auto show) {
+        const QSignalBlocker quiet(field);
+        if (!field->hasFocus())
+            show();
+    };
+    const std::array<QString, 2> dates { form.startDateText, form.endDateText };
+    for (size_t i = 0; i < dates.size(); ++i)
+        unlessEditing(imdDate[i], [&] { imdDate[i]->setDateText(dates[i]); });
+    const std::pair<QSpinBox *, int> times[] = { { imnStartHour, form.startHour },
+        { imnStartMin, form.startMinute }, { imnEndHour, form.endHour }, { imnEndMin, form.endMinute } };
+    for (const auto &[field, value] : times)
+        unlessEditing(field, [&] { field->setValue(value); });
 }
 
 void SettingsPanel::showClock(const QString &text)

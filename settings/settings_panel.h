@@ -34,6 +34,9 @@ public:
     void showForm(const SettingsForm &form);
     // Shows the clock field's text, keeping the caret and the selection.
     void showClock(const QString &text);
+    // Shows the start and end of logging, except in the field that has the
+    // focus; the controls send no change signals meanwhile.
+    void showTimes(const SettingsForm &form);
     // Enables or disables every control whose tag equals tag.
     void EnableByTag(const QString &tag, bool enabled);
     // The field that shows one alarm limit.

@@ -86,6 +86,8 @@ bool frmSetting::load()
         return false;
     m_panel->showForm(m_editor.form());
     m_panel->EnableByTag(kStartTimeTag, m_editor.form().startOption == StartOption::Reserved);
+    // The clock field advances from the instrument's clock until the operator types a time.
+    m_clockTimer.start();
     return true;
 }
 
@@ -93,11 +95,8 @@ void frmSetting::connectControls()
 {
     SettingsPanel *p = m_panel;
     SettingsForm &form = m_editor.form();
-    connect(p->immTime, &QLineEdit::textEdited, this, [this, p, &form] {
-        // The operator's own clock entry is kept from then on.
-        m_clockTimer.stop();
-        form.clockText = p->immTime->displayText();
-    });
+    connect(
+        p->immTime, &QLineEdit::textEdited, this, [p, &form] { form.typeClock(p->immTime->displayText()); });
     connect(chkSync, &QCheckBox::clicked, this, &frmSetting::onSyncClicked);
     connect(p->optRes, &QButtonGroup::idClicked, this, [&form](int id) { form.resolutionOption = id; });
     connect(p->optMem, &QButtonGroup::idClicked, this, [&form](int id) { form.memoryOption = id; });
@@ -144,9 +143,6 @@ void frmSetting::onStartOptionClicked(int option)
     m_editor.form().selectStartOption(option, CurrentDateTime());
     const bool reserved = option == StartOption::Reserved;
     m_panel->EnableByTag(kStartTimeTag, reserved);
-    // The timer keeps running once started, also after "予約収録".
-    if (!reserved)
-        m_clockTimer.start();
     refresh();
 }
 
@@ -159,12 +155,12 @@ void frmSetting::onStartChanged()
 
 void frmSetting::onClockTick()
 {
-    const DateTime now = CurrentDateTime();
     SettingsForm &form = m_editor.form();
-    form.clockText = ClockFieldText(now);
+    form.tick(CurrentDateTime());
+    // Only the clock and the start and end of logging move with the clock;
+    // every other field keeps what the operator may be typing into it.
     m_panel->showClock(form.clockText);
-    form.followClock(now);
-    refresh();
+    m_panel->showTimes(form);
 }
 
 void frmSetting::onSyncClicked(bool checked)
@@ -172,7 +168,7 @@ void frmSetting::onSyncClicked(bool checked)
     // Switching it off keeps the clock field as it is.
     if (!checked)
         return;
-    m_editor.form().clockText = ClockFieldText(CurrentDateTime());
+    m_editor.form().syncClock(CurrentDateTime());
     m_panel->showClock(m_editor.form().clockText);
 }
 

@@ -32,9 +32,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -239,8 +243,8 @@ private Q_SLOTS:
         for (const QAction *action : window.menuBar()->actions())
             captions << action->text();
         QCOMPARE(captions,
-            QStringList({ "データ(&D)", "設定(&S)", "モニタ(&M)", "グラフ(&G)", "ファイル(&F)", "通信設定(&C)",
-                "ヘルプ(&H)" }));
+            QStringList({ "データ(&D)", "設定(&S)", "モニタ(&M)", "グラフ(&G)", "ファイル(&F)",
+                "通信設定(&C)", "ウィンドウ(&W)", "ヘルプ(&H)" }));
         QCOMPARE(window.command("tbToolBar15")->toolTip(), QStringLiteral("名前を付けて保存"));
         QCOMPARE(window.command("tbToolBar04")->toolTip(), QStringLiteral("全データ呼び出し"));
     }
@@ -471,6 +475,67 @@ private Q_SLOTS:
         prompts.fileAnswers << file;
         window.onOpenFile();
         QCOMPARE(window.mdiArea()->subWindowList().last()->pos(), frames[0]->pos() + step);
+    }
+
+    void theWindowMenuArrangesAndListsTheOpenWindowsInEveryMode()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir folder;
+        const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
+        frmMDIMain window;
+        window.resize(800, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        constexpr int kWindows = 8;
+        for (int i = 0; i < kWindows; ++i) {
+            prompts.fileAnswers << file;
+            window.onOpenFile();
+        }
+        QMdiArea *area = window.mdiArea();
+        const QList<QMdiSubWindow *> frames = area->subWindowList();
+        QCOMPARE(frames.size(), kWindows);
+        // The newest window reaches beyond the frame, which scrolls to it.
+        QVERIFY(frames.last()->geometry().bottom() > area->viewport()->height());
+        QCoreApplication::processEvents();
+        QVERIFY(area->verticalScrollBar()->isVisible());
+
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("mnuWindow"));
+        QVERIFY(menu);
+        for (int round = 0; round < 2; ++round) // listed afresh, not twice
+            Q_EMIT menu->aboutToShow();
+        QList<QAction *> entries;
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(u'&'))
+                entries << action;
+        }
+        QCOMPARE(entries.size(), kWindows);
+        QCOMPARE(entries[0]->text(), QStringLiteral("&1 ") + frames[0]->windowTitle());
+        QVERIFY(entries.last()->isChecked());
+        entries[0]->trigger();
+        QCOMPARE(area->activeSubWindow(), frames[0]);
+
+        window.command(QStringLiteral("mnuWindowTile"))->trigger();
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            for (qsizetype j = i + 1; j < frames.size(); ++j)
+                QVERIFY(!frames[i]->geometry().intersects(frames[j]->geometry()));
+        }
+        window.command(QStringLiteral("mnuWindowCascade"))->trigger();
+        QSet<int> rows; // one title bar below the other
+        for (const QMdiSubWindow *frame : frames)
+            rows.insert(frame->pos().y());
+        QCOMPARE(rows.size(), kWindows);
+
+        for (int mode = 1; mode <= 5; ++mode) {
+            QVERIFY(window.fnc_MenuEnable(mode));
+            QVERIFY2(
+                window.command(QStringLiteral("mnuWindow"))->isEnabled(), qPrintable(QString::number(mode)));
+        }
+        if (const QString shots = qEnvironmentVariable("TDL6810_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            menu->popup(window.mapToGlobal(QPoint(200, 40)));
+            QTest::qWait(300);
+            QVERIFY(window.screen()->grabWindow(0).save(shots + QStringLiteral("/window-menu.png")));
+            menu->hide();
+        }
     }
 
     // The file dialog has the focus while the window opens; when the main

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -154,6 +155,9 @@ TEST(QtTranslations, QtsOwnButtonsSpeakJapanese)
     ASSERT_TRUE(InstallQtTranslations()) << "Debian's qt6-translations-l10n";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("ファイル名(&N):"));
+    // Whatever the environment says: Qt's own dates and file types follow the program's locale.
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(SingleInstanceLock, SecondHolderOnAFolderIsRefusedUntilTheFirstEnds)

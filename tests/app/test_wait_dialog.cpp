@@ -4,15 +4,24 @@
 #include "services/color_dialog.h"
 #include "services/ui_hooks.h"
 #include "app/wait_dialog.h"
+#include "core/error.h"
+#include "core/message_numbers.h"
 #include "core/wait.h"
 #include "link/status_jobs.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
+#include "services/localized_file_list.h"
+#include "support/patience.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -89,6 +98,47 @@ private Q_SLOTS:
             nullptr, QString(), false, []() -> bool { throw std::runtime_error("unexpected"); }));
         QCOMPARE(outer.watchStates, (QList<bool> { false, true, false, true, false, true }));
         QCOMPARE(CurrentUiHooks(), &outer);
+    }
+
+    void fileDialogsListSizesDatesAndFoldersInTheProgramsLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QFile file(folder.filePath(QStringLiteral("a.LX1")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+        QVERIFY(file.flush());
+        QVERIFY(
+            file.setFileTime(QDateTime(QDate(2024, 5, 1), QTime(10, 0)), QFileDevice::FileModificationTime));
+        file.close();
+        QFileSystemModel files;
+        files.setRootPath(folder.path());
+        LocalizedFileList list;
+        list.setSourceModel(&files);
+        const QModelIndex root = list.mapFromSource(files.index(folder.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(root), 2, int(kPatienceMs));
+        QMap<QString, QStringList> rows;
+        for (int row = 0; row < 2; ++row) {
+            QStringList columns;
+            for (int column = 1; column < 4; ++column)
+                columns << list.index(row, column, root).data().toString();
+            rows.insert(list.index(row, 0, root).data().toString(), columns);
+        }
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(rows.value(QStringLiteral("a.LX1"))[0], QStringLiteral("3 バイト"));
+        QCOMPARE(rows.value(QStringLiteral("a.LX1"))[2], QStringLiteral("2024/05/01 10:00"));
+        QCOMPARE(rows.value(QStringLiteral("sub"))[1], QStringLiteral("フォルダー"));
+    }
+
+    void aJobsRaisedErrorIsShown()
+    {
+        ScriptedPrompts prompts;
+        App().Catalog.set(MessageNumber::PortUnavailable, QStringLiteral("no port"), MessageStyle::Critical);
+        QVERIFY(!frmWait::Run(
+            nullptr, QString(), false, []() -> bool { throw AppError(MessageNumber::PortUnavailable); }));
+        QCOMPARE(prompts.shownTexts().size(), 1);
+        QVERIFY(prompts.shownTexts()[0].contains(QStringLiteral("no port")));
     }
 
     void cancelReachesTheJobThroughTheHooks()

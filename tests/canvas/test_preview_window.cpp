@@ -4,6 +4,7 @@
 #include "canvas/preview_window.h"
 #include "core/message_numbers.h"
 #include "services/app_state.h"
+#include "services/data_folder.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"
 
@@ -98,11 +99,14 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral("out.pdf"));
         ScriptedPrompts prompts;
         prompts.fileAnswers.enqueue(path);
+        App().Settings.pIniPathName = folder.filePath(QStringLiteral("settings.ini"));
+        RememberDataFolder(folder.filePath(QStringLiteral("kiln.LX1")));
         const NumberedPages document;
         PreviewWindow preview(document, QStringLiteral("numbered.pdf"));
         trigger(preview, "cmdSavePdf");
 
         QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests[0].folder, folder.path()); // the last data folder
         QCOMPARE(prompts.fileRequests[0].fileName, QStringLiteral("numbered.pdf"));
         QVERIFY(prompts.fileRequests[0].confirmOverwrite);
         QVERIFY(prompts.shown.isEmpty());

@@ -248,7 +248,9 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
 
     prompts.fileAnswers << path(QStringLiteral("runs/m1"));
     ASSERT_TRUE(SaveDataFile(DataKind::Manual));
-    EXPECT_EQ(prompts.fileRequests.last().folder, QString()) << "nothing remembered yet";
+    // Nothing remembered yet: a folder of the operator's, never the working folder.
+    const QString fallback = prompts.fileRequests.last().folder;
+    EXPECT_TRUE(QDir::isAbsolutePath(fallback) && QFileInfo(fallback).isDir()) << fallback.toStdString();
     EXPECT_EQ(App().Settings.pIniSectionName, QStringLiteral("PORTS")) << "the shared section is left alone";
 
     prompts.fileAnswers << QString();
@@ -261,7 +263,7 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
 
     ASSERT_TRUE(QDir(path(QStringLiteral("runs"))).removeRecursively());
     EXPECT_FALSE(SaveDataFile(DataKind::Manual));
-    EXPECT_EQ(prompts.fileRequests.last().folder, QString()) << "a folder gone is forgotten";
+    EXPECT_EQ(prompts.fileRequests.last().folder, fallback) << "a folder gone is forgotten";
 }
 
 TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)

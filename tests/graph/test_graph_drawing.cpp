@@ -237,3 +237,32 @@ TEST(GraphDrawing, EmptyDataSetDrawsTheFrameAlone)
         EXPECT_EQ(line.pen.color, QColor(Qt::black));
     EXPECT_EQ(graph.session.state().FirstShown, 1);
 }
+
+// At the smallest picture the window allows, every text of the graph keeps
+// its own room, whatever the number of samples shown.
+TEST(GraphDrawing, NoTextsOverprintOnTheSmallestPicture)
+{
+    constexpr double kCharWidth = 60, kLineHeight = 120; // about a 9-point font in twips
+    for (const int samples : { 12, 22, 33, 53, 300, 1000, 7802, 10000 }) {
+        SCOPED_TRACE(samples);
+        OpenedGraph graph(ConstantSamples(samples));
+        graph.session.setRangeMode(0);
+        RecordingCanvas measure(QSizeF(1, 1), kCharWidth, kLineHeight);
+        const QSizeF picture = SmallestScreenPicture(MeasureGraphText(measure));
+        RecordingCanvas canvas(picture, kCharWidth, kLineHeight);
+        RedrawGraph(graph.session, canvas, {}, picture);
+
+        QList<std::pair<QRectF, QString>> boxes;
+        for (const DrawCall &call : canvas.callsOf(Kind::Text)) {
+            if (!call.text.trimmed().isEmpty())
+                boxes.append(
+                    { QRectF(call.from, QSizeF(kCharWidth * call.text.size(), kLineHeight)), call.text });
+        }
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(boxes[i].first.intersects(boxes[j].first))
+                    << boxes[i].second.toStdString() << " / " << boxes[j].second.toStdString();
+            }
+        }
+    }
+}

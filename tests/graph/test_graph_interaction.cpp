@@ -101,6 +101,31 @@ TEST(GraphSelection, ValuesOfTheSelectedSamplesNotOfTheRectangle)
     EXPECT_FALSE(s.DiffAxisFromSelection);
 }
 
+TEST(GraphSelection, ChangingTheRangeModeOrTheDirectionDropsTheSelectedDifferenceAxis)
+{
+    const std::pair<const char *, void (*)(GraphSession &)> changes[] = {
+        { "range mode", [](GraphSession &session) { session.setRangeMode(0); } },
+        { "direction", [](GraphSession &session) { session.setDiffDirection(1); } },
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        OpenedGraph graph(GraphSamples(Samples(100, 20.0), Samples(100, 10.0)));
+        GraphSession &session = graph.session;
+        session.setRangeMode(0);
+        session.prepareFrame();
+        session.prepareCurves(kPlot.size());
+        SelectRange(session.state(), kPlot, { 0, 10 }, { 300, 20 });
+        session.prepareFrame();
+        ASSERT_TRUE(session.state().DiffAxisFromSelection);
+        change(session);
+        session.prepareFrame();
+        // The axis holds the shown difference again.
+        EXPECT_FALSE(session.state().DiffAxisFromSelection);
+        EXPECT_LE(
+            session.state().AxisBottom[GraphChannel::Diff], session.state().ChannelMin[GraphChannel::Diff]);
+    }
+}
+
 TEST(GraphTooltip, NearestSampleWithin150Twips)
 {
     // Four samples one minute apart from 10:00:30, 400 twips apart; the axes
@@ -117,7 +142,7 @@ TEST(GraphTooltip, NearestSampleWithin150Twips)
     s.AxisTop[1] = s.AxisTop[2] = 300, s.AxisBottom[1] = s.AxisBottom[2] = 200;
     const QRectF plot(0, 0, 1200, 500);
     session.prepareCurves(plot.size());
-    const QString ch1Sample3 = QStringLiteral("2010/05/01 10:02:00 25.0ﾟC ");
+    const QString ch1Sample3 = QStringLiteral("CH1 2010/05/01 10:02:00 25.0ﾟC ");
 
     struct Case {
         QPointF point;
@@ -130,9 +155,9 @@ TEST(GraphTooltip, NearestSampleWithin150Twips)
         { { 649, 250 }, QString() }, // too far from every sample
         { { 800, 101 }, ch1Sample3 },
         { { 800, 100 }, QString() }, // 150 twips above CH1, far from CH2
-        { { 800, 440 }, QStringLiteral("2010/05/01 10:02:00 21.0ﾟC ") },
-        { { 10, 250 }, QStringLiteral("2010/05/01 10:00:30 25.0ﾟC ") }, // the start
-        { { 1190, 250 }, QStringLiteral("2010/05/01 10:03:30 25.0ﾟC ") }, // the stored end
+        { { 800, 440 }, QStringLiteral("CH2 2010/05/01 10:02:00 21.0ﾟC ") },
+        { { 10, 250 }, QStringLiteral("CH1 2010/05/01 10:00:30 25.0ﾟC ") }, // the start
+        { { 1190, 250 }, QStringLiteral("CH1 2010/05/01 10:03:30 25.0ﾟC ") }, // the stored end
         { { 0, 250 }, std::nullopt }, // on the edge: not inside, nothing changes
         { { 1200, 250 }, std::nullopt },
     };

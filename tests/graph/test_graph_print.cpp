@@ -342,3 +342,22 @@ TEST(GraphPrint, PdfReadsBackOnALandscapePage)
              "ﾃﾞｰﾀ数 ： 120", "CH1", "差分", "10-05-01", "10:00:00", "11:59:00", "警報値 / 数", "CH1-CH2" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
+
+TEST(GraphPrint, ThePaperChosenInThePageSetUpIsThePaperPrintedOn)
+{
+    const QPageSize uncoded(QSizeF(100, 150), QPageSize::Millimeter, QStringLiteral("100 x 150"));
+    const std::pair<QPageSize, int32_t> papers[] = {
+        { QPageSize(QPageSize::A4), PaperSizeCode::A4 }, { QPageSize(QPageSize::JisB6), PaperSizeCode::B6 },
+        { QPageSize(QPageSize::Postcard), PaperSizeCode::Postcard },
+        { uncoded, PaperSizeCode::A4 }, // the settings cannot keep it
+    };
+    for (const auto &[paper, code] : papers) {
+        SCOPED_TRACE(paper.name().toStdString());
+        OpenedGraph graph(ConstantSamples(10));
+        graph.session.setPageSetup(
+            FromPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(20, 20, 20, 20))));
+        EXPECT_EQ(graph.data.Graph.PaperSize, code);
+        const GraphPrintDocument document(graph.session, { 9, 100 });
+        EXPECT_TRUE(document.pageLayout().pageSize().isEquivalentTo(paper));
+    }
+}

@@ -170,6 +170,18 @@ TEST(GraphSession, OneSampleShowsTwoAndCountsOne)
     EXPECT_EQ(s.TimeStep, 1);
 }
 
+TEST(GraphSession, TheShownCountCountsOnlySamplesThatExist)
+{
+    for (const int samples : { 0, 1, 2, 5 }) {
+        SCOPED_TRACE(samples);
+        OpenedGraph graph(ConstantSamples(samples));
+        graph.session.showWholeData();
+        graph.session.prepareFrame();
+        graph.session.prepareCurves(QSizeF(1000, 1000));
+        EXPECT_EQ(graph.session.shownCount(), samples);
+    }
+}
+
 TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
 {
     LoggedDataSet data = ConstantSamples(250);

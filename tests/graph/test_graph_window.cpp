@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "core/message_numbers.h"
+#include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "graph/graph_image.h"
 #include "graph/graph_picture.h"
@@ -10,6 +11,7 @@
 #include "graph/graph_window.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
+#include "services/data_folder.h"
 #include "support/pdf_tools.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -162,6 +164,8 @@ private Q_SLOTS:
         auto *grid = Child<QTableWidget>(window, "vaSpread1");
         QCOMPARE(grid->item(0, 9)->background().color(), ColorFromBgr(0x000080FF));
         QCOMPARE(grid->item(0, 0)->foreground().color(), ColorFromBgr(0x000080FF));
+        // The chooser opens at the curve's colour.
+        QCOMPARE(prompts.colorRequests, (QList<int32_t> { kColorBlue, kColorBlue }));
 
         App().Flags.GraphEdited = false;
         Child<QCheckBox>(window, "chkIndication2")->click();
@@ -343,6 +347,45 @@ private Q_SLOTS:
             QStringLiteral("保存できません(1500)\n") + QDir::toNativeSeparators(unwritable)));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("data"));
+    }
+
+    void theWindowKeepsTheRoomItsGraphTextsNeed()
+    {
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(200, 150);
+        QCoreApplication::processEvents();
+        const QSize smallest = window.picture()->minimumSizeHint();
+        QVERIFY(smallest.width() > 200);
+        QVERIFY(window.picture()->width() >= smallest.width());
+        QVERIFY(window.picture()->height() >= smallest.height());
+        if (const QString shots = qEnvironmentVariable("TDL6810_SCREENSHOT_DIR"); !shots.isEmpty())
+            QVERIFY(window.grab().save(shots + QStringLiteral("/graph-smallest.png")));
+    }
+
+    void anImageNameCompletedAfterItsDialogIsReplacedOnlyOnYes()
+    {
+        QTemporaryDir folder;
+        ScriptedPrompts prompts;
+        App().Settings.pIniPathName = folder.filePath("settings.ini");
+        RememberDataFolder(folder.filePath("kiln.LX1"));
+        const QString target = folder.filePath("graph.png");
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const int answer : { MessageResult::No, MessageResult::Cancel, MessageResult::Yes }) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            prompts.fileAnswers.enqueue(folder.filePath("graph"));
+            prompts.messageAnswers.enqueue(answer);
+            Child<QAction>(window, "mnuSaveImage")->trigger();
+            QCOMPARE(prompts.shown.last().prompt, DataFileText::OverwriteQuestion);
+            QCOMPARE(QFileInfo(target).size() > 3, answer == MessageResult::Yes);
+        }
+        QCOMPARE(prompts.fileRequests[0].folder, folder.path()); // the last data folder
     }
 
     void mainWindowTakesTheChangesBackOnlyWhenEdited()

@@ -107,9 +107,7 @@ private Q_SLOTS:
         frmSetting window(nullptr, {}, bench.recordedWaits());
         QVERIFY(window.load());
         SettingsPanel *panel = window.panel();
-        QVERIFY(!window.tmrSec().isActive());
         panel->optRec->button(StartOption::Immediate)->click();
-        QVERIFY(window.tmrSec().isActive());
         QVERIFY(!panel->imdDate[0]->isEnabled());
         QVERIFY(!panel->imnStartMin->isEnabled());
         QVERIFY(panel->imnEndMin->isEnabled());
@@ -124,19 +122,51 @@ private Q_SLOTS:
 
         panel->optRec->button(StartOption::Reserved)->click();
         QVERIFY(panel->imdDate[0]->isEnabled());
-        QVERIFY(window.tmrSec().isActive()); // it keeps running once started
+        bench.now = At(2024, 5, 1, 10, 32);
+        QMetaObject::invokeMethod(&window.tmrSec(), "timeout"); // still the computer's clock
+        QCOMPARE(panel->immTime->displayText(), QStringLiteral("2024/05/01 10:32"));
 
         panel->immTime->setFocus();
         panel->immTime->home(false);
         QTest::keyClicks(panel->immTime, QStringLiteral("2025"));
-        QVERIFY(!window.tmrSec().isActive());
-        QCOMPARE(window.editor().form().clockText, QStringLiteral("2025/05/01 10:31"));
+        bench.now = At(2024, 5, 1, 10, 34);
+        QMetaObject::invokeMethod(&window.tmrSec(), "timeout");
+        QCOMPARE(panel->immTime->displayText(), QStringLiteral("2025/05/01 10:32"));
+        QCOMPARE(window.editor().form().clockText, QStringLiteral("2025/05/01 10:32"));
 
         bench.now = At(2024, 6, 2, 8, 5);
         window.chkSync->click();
         QCOMPARE(panel->immTime->displayText(), QStringLiteral("2024/06/02 08:05"));
         window.chkSync->click(); // off: nothing changes
         QCOMPARE(panel->immTime->displayText(), QStringLiteral("2024/06/02 08:05"));
+    }
+
+    void theClockAdvancesFromTheInstrumentsAndATickLeavesOtherFieldsAlone()
+    {
+        SettingsBench bench; // instrument 10:00, computer 10:30
+        frmSetting window(nullptr, {}, bench.recordedWaits());
+        QVERIFY(window.load());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SettingsPanel *panel = window.panel();
+        QVERIFY(window.tmrSec().isActive());
+
+        QDoubleSpinBox *lower = panel->imnWarnch1[AlarmIndex::TcLower];
+        lower->setFocus();
+        lower->selectAll();
+        QTest::keyClicks(lower, QStringLiteral("-"));
+        bench.now = At(2024, 5, 1, 10, 33, 10);
+        QMetaObject::invokeMethod(&window.tmrSec(), "timeout");
+        QCOMPARE(panel->immTime->displayText(), QStringLiteral("2024/05/01 10:03"));
+        QCOMPARE(lower->text(), QStringLiteral("-"));
+        QTest::keyClicks(lower, QStringLiteral("60"));
+        QCOMPARE(window.editor().form().alarms[0][AlarmIndex::TcLower].value, -60.0);
+
+        QTest::mouseClick(window.cmdSet[0], Qt::LeftButton);
+        const auto [clock, lowerLimit]
+            = bench.model([](InstrumentModel &m) { return std::pair(m.clockNow(), m.state().ch1TcLower); });
+        QCOMPARE(clock.time().minute(), 3); // the minute shown, not the one read at opening
+        QCOMPARE(lowerLimit, -60.0);
     }
 
     void aRefusedCheckPutsTheFocusOnItsField()

@@ -64,8 +64,9 @@ std::optional<FileChoice> ScriptedPrompts::saveFileName(const FileDialogRequest 
     return FileChoice { *path, filters.first() };
 }
 
-std::optional<int32_t> ScriptedPrompts::chooseColor(int32_t)
+std::optional<int32_t> ScriptedPrompts::chooseColor(int32_t initial)
 {
+    colorRequests << initial;
     if (colorAnswers.isEmpty() || colorAnswers.head() < 0) {
         if (!colorAnswers.isEmpty())
             colorAnswers.dequeue();

@@ -37,6 +37,8 @@ public:
 
     QList<Shown> shown;
     QList<FileDialogRequest> fileRequests;
+    // The colours the colour dialogs opened at.
+    QList<int32_t> colorRequests;
 
     int message(const QString &prompt, int style, const QString &title) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
