@@ -47,6 +47,8 @@ int failOutcome(const QString &path, const DataFileOutcome &outcome)
 int failCrypt(const FileVerbArguments &files, int code, int cipherFailure)
 {
     switch (code) {
+    case CryptCode::Damaged:
+        return FailVerb(FailureLine(files.in, MessageNumber::FileDamaged));
     case CryptCode::WrongPassphrase:
         return FailVerb(FailureLine(files.in, MessageNumber::WrongPassphrase));
     case CryptCode::SourceEmpty:
