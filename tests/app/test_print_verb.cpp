@@ -208,15 +208,17 @@ TEST_F(PrintVerb, DamagedFilesAreRefusedNamingTheFile)
     const QString out = path(QStringLiteral("out.pdf"));
     const QString csv = path(QStringLiteral("out/o.csv"));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("out")));
-    for (const char *name : { "monitor_first_no_0.LX3", "monitor_first_no_negative.LX3", "monitor_first_no_2.LX3",
-             "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2",
+    for (const char *name : { "monitor_first_no_0.LX3", "monitor_first_no_negative.LX3",
+             "monitor_first_no_2.LX3", "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2",
              "logged_container_truncated.LX1", "logged_csv_renamed.LX1", "monitor_pdf_renamed.LX3" }) {
         const QString file = TestDataPath(QString::fromLatin1(name));
         const bool graph = !file.endsWith(QStringLiteral("LX2"));
-        for (const auto &[verb, arguments] : { std::pair { QStringLiteral("print"), QStringList { file, out } },
-                 std::pair { QStringLiteral("print"),
-                     graph ? QStringList { file, out, QStringLiteral("--graph") } : QStringList { file, out } },
-                 std::pair { QStringLiteral("convert"), QStringList { file, csv } } }) {
+        for (const auto &[verb, arguments] :
+            { std::pair { QStringLiteral("print"), QStringList { file, out } },
+                std::pair { QStringLiteral("print"),
+                    graph ? QStringList { file, out, QStringLiteral("--graph") }
+                          : QStringList { file, out } },
+                std::pair { QStringLiteral("convert"), QStringList { file, csv } } }) {
             const Outcome outcome = run(verb, arguments);
             EXPECT_EQ(outcome.exitCode, 1) << name << " " << arguments.join(' ').toStdString();
             EXPECT_TRUE(outcome.err.startsWith(file + QStringLiteral(": ")) && outcome.err.contains("(8110)"))

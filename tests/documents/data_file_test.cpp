@@ -304,9 +304,9 @@ TEST_F(DataFiles, DamagedFilesAreRefusedAndNothingIsRead)
     const SharedDataSets before = App().Data;
     for (const char *file : { "monitor_first_no_0.LX3", "monitor_first_no_negative.LX3",
              "monitor_first_no_2.LX3", "monitor_kept_count_above_last_no.LX3",
-             "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2", "logged_field_left_over.LX1",
-             "logged_field_missing.LX1", "logged_container_truncated.LX1", "logged_csv_renamed.LX1",
-             "manual_junk.LX2", "monitor_pdf_renamed.LX3" }) {
+             "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2",
+             "logged_field_left_over.LX1", "logged_field_missing.LX1", "logged_container_truncated.LX1",
+             "logged_csv_renamed.LX1", "manual_junk.LX2", "monitor_pdf_renamed.LX3" }) {
         std::optional<DataKind> kind;
         const DataFileOutcome outcome = OpenDataSet(TestDataPath(QString::fromLatin1(file)), kind);
         EXPECT_FALSE(outcome.ok) << file;
@@ -314,7 +314,8 @@ TEST_F(DataFiles, DamagedFilesAreRefusedAndNothingIsRead)
         EXPECT_EQ(OutcomeText(outcome), kDamagedText + QStringLiteral("(8110)")) << file;
         EXPECT_FALSE(kind.has_value()) << file;
         for (DataKind k : kDataKinds)
-            EXPECT_EQ(ComposeDataText(k, false, App().Data, {}), ComposeDataText(k, false, before, {})) << file;
+            EXPECT_EQ(ComposeDataText(k, false, App().Data, {}), ComposeDataText(k, false, before, {}))
+                << file;
     }
 }
 
