@@ -191,6 +191,7 @@ TEST_F(CatalogFileTest, ShippedCatalogDefinesEveryMessageWithTheButtonsItsCaller
         used.append(n);
     for (int n = 8100; n <= 8108; ++n)
         used.append(n);
+    used.append(8110);
     for (const int number : used) {
         EXPECT_FALSE(App().Catalog.text(number).isEmpty()) << number;
         EXPECT_NE(App().Catalog.style(number), MessageStyle::Hidden) << number;
