@@ -85,7 +85,11 @@ int RunConvertCommand(const QStringList &arguments)
         manual.Rows.resize(std::max(kManualRowCapacity, manual.Header.DataCount));
     }
     const DataFileOutcome saved = SaveDataSet(*kind, files->out, ExistingTarget::Replace);
-    return saved.ok ? ExitStatus::Success : failOutcome(files->out, saved);
+    if (saved.ok)
+        return ExitStatus::Success;
+    // A data set the layouts cannot write (a text with a line break) came from IN.
+    const bool inputAtFault = saved.messageNumber == MessageNumber::DataTextFailed;
+    return failOutcome(inputAtFault ? files->in : files->out, saved);
 }
 
 int RunEncryptCommand(const QStringList &arguments)

@@ -228,3 +228,15 @@ TEST_F(PrintVerb, DamagedFilesAreRefusedNamingTheFile)
         EXPECT_FALSE(QFile::exists(csv)) << name;
     }
 }
+
+// A file that reads but holds a text no layout can write (a line break in
+// a comment): the conversion fails naming the input, not the output.
+TEST_F(PrintVerb, ConvertNamesTheInputWhoseDataCannotBeWritten)
+{
+    const QString file = TestDataPath(QStringLiteral("logged_comment_with_line_break.LX1"));
+    const QString copy = path(QStringLiteral("copy.LX1"));
+    const Outcome outcome = run(QStringLiteral("convert"), { file, copy });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.startsWith(file + QStringLiteral(": "))) << outcome.err.toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
+}
