@@ -40,7 +40,9 @@ QStringList wrapped(const Canvas &canvas, const QString &paragraph, double width
 {
     QStringList lines;
     QString rest = paragraph;
-    while (canvas.textWidth(rest) > width) {
+    // A box narrower than nothing (its padding wider than itself) fits no
+    // text at all: each character then takes a line, and the break ends.
+    while (!rest.isEmpty() && canvas.textWidth(rest) > width) {
         const int length = fittingLength(canvas, rest, QString(), width);
         lines.append(rest.left(length));
         rest = rest.mid(length);

@@ -82,6 +82,9 @@ inline constexpr int FileUnwritable = 8105;
 inline constexpr int FileEmpty = 8106;
 inline constexpr int SameInputAndOutput = 8107;
 inline constexpr int DemoInstrumentFailed = 8108;
+// A data file that does not hold together as a container or as its layout:
+// shown by the windows and the verbs alike.
+inline constexpr int FileDamaged = 8110;
 
 // Files.
 inline constexpr int DataTextFailed = 65534; // a data text that cannot be written or read

@@ -115,6 +115,8 @@ DataFileOutcome readDataSet(const QString &path, std::optional<DataKind> &kind)
     const WaitCursorScope busy;
     QByteArray text;
     const int code = DecipherFile(DataFilePassphrase(), path, text);
+    if (code == CryptCode::Damaged)
+        return DataFileOutcome::failure(MessageNumber::FileDamaged);
     if (code == CryptCode::WrongPassphrase)
         return DataFileOutcome::failure(DataFileText::WrongPassphrase, MessageNumber::WrongPassphrase);
     if (code != CryptCode::Success)
@@ -124,7 +126,8 @@ DataFileOutcome readDataSet(const QString &path, std::optional<DataKind> &kind)
         try {
             ParseDataText(*fileKind, text, App().Data, App().MonitorGraph);
         } catch (const DataTextError &) {
-            return DataFileOutcome::failure(MessageNumber::DataTextFailed);
+            // A sound container whose text is not its layout: damaged inside.
+            return DataFileOutcome::failure(MessageNumber::FileDamaged);
         }
         SetDataSetName(*fileKind, DataSetNameOfPath(path), App().Data);
     }

@@ -254,6 +254,26 @@ int checkedCountRead(int count)
     return count;
 }
 
+// A monitor file numbers its kept samples from 1 in the header, and its rows
+// carry the consecutive sample numbers of the run they came from. A header
+// that numbers them otherwise would shift every row against the indices the
+// windows take from it.
+void checkMonitorHeaderRead(const MonitorDataHeader &h)
+{
+    if (h.FirstNo != 1 || h.LastNo != h.KeptCount)
+        throw DataTextError("the monitor header does not number the rows read from 1");
+}
+
+void checkMonitorSampleNumbers(const RowStore<MonitorDataRow> &rows, int count)
+{
+    if (count > 0 && rows[1].No < 1)
+        throw DataTextError("a monitor sample number below 1");
+    for (int i = 2; i <= count; ++i) {
+        if (qint64(rows[i].No) != qint64(rows[i - 1].No) + 1)
+            throw DataTextError("the monitor sample numbers do not rise by one");
+    }
+}
+
 } // namespace
 
 void CheckRowCount(int count, int storeSize)
@@ -334,6 +354,7 @@ ManualDataSet ReadManualDataText(const QByteArray &text)
     manualHeaderFields(v, data.Header);
     for (int i = 1; i <= checkedCountRead(data.Header.DataCount); ++i)
         manualRowFields(v, data.Rows[i]);
+    in.expectEnd();
     return data;
 }
 
@@ -347,6 +368,7 @@ LoggedDataSet ReadLoggedDataText(const QByteArray &text)
     for (int i = 1; i <= checkedCountRead(data.Header.DataCount); ++i)
         loggedRowFields(v, data.Rows[i]);
     graphFields(v, data.Graph);
+    in.expectEnd();
     return data;
 }
 
@@ -356,9 +378,13 @@ MonitorFileContent ReadMonitorDataText(const QByteArray &text)
     FieldReader v(in);
     MonitorFileContent content;
     content.data.reset();
-    monitorHeaderFields(v, content.data.Header);
-    for (int i = 1; i <= checkedCountRead(content.data.Header.KeptCount); ++i)
+    MonitorDataHeader &header = content.data.Header;
+    monitorHeaderFields(v, header);
+    checkMonitorHeaderRead(header);
+    for (int i = 1; i <= checkedCountRead(header.KeptCount); ++i)
         monitorRowFields(v, content.data.Rows[i]);
     monitorGraphFields(v, content.graph);
+    in.expectEnd();
+    checkMonitorSampleNumbers(content.data.Rows, header.KeptCount);
     return content;
 }

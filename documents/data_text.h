@@ -3,8 +3,11 @@
 // The plain-text layouts of the three data-file kinds, over data sets passed
 // in. Writing throws DataTextError for a data set that cannot be written
 // faithfully (a row count outside the row store, a text the syntax cannot
-// carry); reading throws it for a text that does not match the layout and
-// fills a fresh data set, so a caller keeps its own until reading succeeded.
+// carry); reading throws it for a text that does not hold together (fields
+// missing or left over after the layout, a value of the wrong type, a monitor
+// header that does not number its rows from 1, monitor sample numbers that do
+// not rise by one) and fills a fresh data set, so a caller keeps its own until
+// reading succeeded.
 
 #include "core/graph_settings.h"
 #include "core/records.h"

@@ -24,10 +24,74 @@ constexpr int kMinimumPrefix = 30;
 constexpr int kKeyBytesFromHash = 5; // a 40-bit key
 constexpr int kKeyLength = 16;
 
+// The chunk lengths the plain text is cut into, largest first.
+constexpr qint64 kChunkLengths[] = { 32768, 16384, 8192, 4096, 2048, 1024, 512, 256, 128 };
+
 // A failure inside an operation, carrying its result code.
 struct CryptFailure {
     int code;
 };
+
+// Where a block's enciphered bytes lie in the container.
+struct BlockSpan {
+    qint64 offset;
+    qint32 length;
+};
+
+// True when the block lengths are those the writer makes: chunks of one
+// length, the last one no longer, and block 1 a prefix of at least 30 bytes
+// followed by a chunk. With three blocks or more the chunk length is seen and
+// must be the one the writer chooses for the whole; with two only the last
+// chunk is seen.
+bool chunkLengthsAgree(const QList<BlockSpan> &blocks)
+{
+    const qsizetype count = blocks.size();
+    const qint32 first = blocks.first().length;
+    const qint32 last = blocks.last().length;
+    if (count == 1)
+        return first > kMinimumPrefix;
+    if (last < 1 || first < kMinimumPrefix + qint64(last))
+        return false;
+    if (count == 2)
+        return last <= kChunkLengths[0];
+    const qint32 chunk = blocks[1].length;
+    for (qsizetype k = 1; k < count - 1; ++k) {
+        if (blocks[k].length != chunk)
+            return false;
+    }
+    const qint64 plainSize = qint64(count - 1) * chunk + last;
+    return last <= chunk && first >= kMinimumPrefix + qint64(chunk) && ContainerChunkSize(plainSize) == chunk;
+}
+
+// The blocks of a container. Throws Damaged when the bytes do not hold
+// together as one: a count or a length that does not fit the file, bytes
+// after the last block, or block lengths the writer never makes. Only a
+// container that holds together can tell a wrong passphrase.
+QList<BlockSpan> containerBlocks(const QByteArray &container)
+{
+    const auto damaged = CryptFailure { CryptCode::Damaged };
+    auto numberAt = [&](qint64 offset) {
+        if (offset + 4 > container.size())
+            throw damaged;
+        return qFromLittleEndian<qint32>(container.constData() + offset);
+    };
+    const qint32 count = numberAt(0);
+    if (count < 1 || count > (container.size() - 4) / 4)
+        throw damaged;
+    QList<BlockSpan> blocks;
+    qint64 offset = 4;
+    for (qint32 k = 0; k < count; ++k) {
+        const qint32 length = numberAt(offset);
+        offset += 4;
+        if (length < 0 || length > container.size() - offset)
+            throw damaged;
+        blocks.append({ offset, length });
+        offset += length;
+    }
+    if (offset != container.size() || !chunkLengthsAgree(blocks))
+        throw damaged;
+    return blocks;
+}
 
 QByteArray blockPrefix(const QByteArray &passphraseBytes)
 {
@@ -207,7 +271,7 @@ int DecipherFile(const QString &passphrase, const QString &path, QByteArray &pla
 
 qint64 ContainerChunkSize(qint64 size)
 {
-    for (qint64 chunk : { 32768, 16384, 8192, 4096, 2048, 1024, 512, 256, 128 })
+    for (qint64 chunk : kChunkLengths)
         if (chunk < size)
             return chunk;
     return size;
@@ -247,21 +311,13 @@ int EncipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint
 int DecipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint64 size, QIODevice &target)
 {
     try {
+        const QByteArray container = readExactly(source, size, CryptCode::Damaged);
+        const QList<BlockSpan> blocks = containerBlocks(container);
         const Rc4 cipher(ContainerKey(passphraseBytes));
-        const qint32 blocks
-            = qFromLittleEndian<qint32>(readExactly(source, 4, CryptCode::WrongPassphrase).constData());
-        if (blocks < 1)
-            throw CryptFailure { CryptCode::WrongPassphrase };
-        for (qint32 k = 1; k <= blocks; ++k) {
-            // A block that reaches past the end: no container of this program
-            // when it is the first, a damaged one otherwise.
-            const int beyondFile = k == 1 ? CryptCode::WrongPassphrase : CryptCode::DecipherFailed;
-            const qint32 length = qFromLittleEndian<qint32>(readExactly(source, 4, beyondFile).constData());
-            if (length < 0 || length > size)
-                throw CryptFailure { beyondFile };
-            QByteArray block = readExactly(source, length, beyondFile);
+        for (qsizetype k = 0; k < blocks.size(); ++k) {
+            QByteArray block = container.mid(blocks[k].offset, blocks[k].length);
             cipher.apply(block.data(), block.size());
-            writeAll(target, k == 1 ? dataOfFirstBlock(block, passphraseBytes) : block);
+            writeAll(target, k == 0 ? dataOfFirstBlock(block, passphraseBytes) : block);
         }
     } catch (const CryptFailure &failure) {
         return failure.code;

@@ -25,8 +25,11 @@ inline constexpr int DecryptTargetEmpty = 13; // decrypting: target name empty
 inline constexpr int TargetIsSource = 19;
 inline constexpr int TargetExists = 20; // target exists and keepExisting is set
 inline constexpr int EncipherFailed = 30;
-inline constexpr int DecipherFailed = 40; // damaged container: a block beyond the file
-inline constexpr int WrongPassphrase = 41; // or a file not written by this program
+// Damaged, or not a container at all: its block count and lengths do not
+// hold together with its size.
+inline constexpr int Damaged = 40;
+// A container that holds together but whose first block does not carry the passphrase.
+inline constexpr int WrongPassphrase = 41;
 inline constexpr int NoCryptContext = 50;
 inline constexpr int Unexpected = 99;
 } // namespace CryptCode

@@ -338,3 +338,12 @@ OptionalMargin RecordReader::optionalNumber()
     m_pos = start;
     return number();
 }
+
+void RecordReader::expectEnd()
+{
+    for (; m_pos < m_bytes.size(); ++m_pos) {
+        const char c = m_bytes[m_pos];
+        if (c != ' ' && c != '\t' && c != kCr && c != kLf)
+            throw DataTextError("fields are left over after the layout");
+    }
+}

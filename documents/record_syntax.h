@@ -65,6 +65,9 @@ public:
     bool flag();
     DateTime dateTime();
     OptionalMargin optionalNumber();
+    // Throws DataTextError unless only spaces and line ends are left: fields
+    // after the layout mean the text is not the layout that was read.
+    void expectEnd();
 
 private:
     enum class FieldKind { Quoted, Hashed, Bare };

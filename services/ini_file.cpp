@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 // Values are read through a 256-byte buffer, so at most 255 bytes come back.
@@ -31,6 +33,25 @@ QString trimmedProfile(QStringView text)
     while (end > begin && isProfileSpace(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin).toString();
+}
+
+// The blanks above as bytes. None of them, nor "=", can be the second byte of
+// a CP932 pair, so a line can be cut at them before it is decoded.
+QByteArrayView trimmedProfileBytes(QByteArrayView bytes)
+{
+    const auto blank = [](char c) { return isProfileSpace(QChar(uchar(c))); };
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && blank(bytes[begin]))
+        ++begin;
+    while (end > begin && blank(bytes[end - 1]))
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+QString decodedProfile(QByteArrayView bytes)
+{
+    return Cp932::decodeLossy(bytes.toByteArray());
 }
 
 QString upToFirstNul(const QString &text)
@@ -58,44 +79,128 @@ QString withoutQuotes(const QString &value)
     return value;
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Whether a key in the file's bytes is the name wanted, in any letter case. No
+// CP932 character beyond ASCII is a case of an ASCII letter, so a key with
+// other bytes is no ASCII name and needs no decoding to tell.
+bool isNamed(QByteArrayView key, const QString &wanted)
+{
+    if (isAscii(QStringView(wanted)) && !isAscii(key))
+        return false;
+    return sameName(decodedProfile(key), wanted);
+}
+
+// What a line of the file is, found on its bytes; an entry's key and value
+// are decoded only when asked for: decoding every line was most of the cost
+// of reading the file.
+struct LineShape {
+    enum class Kind { Other, Section, Entry };
+    // Where a trimmed part of the line lies in its bytes.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        QByteArrayView of(QByteArrayView line) const { return line.sliced(start, size); }
+    };
+
+    Kind kind = Kind::Other;
+    QString sectionName; // trimmed
+    Span key, value; // an entry's, trimmed
+
+    static LineShape of(QByteArrayView line)
+    {
+        LineShape shape;
+        const QByteArrayView text = trimmedProfileBytes(line);
+        if (text.startsWith('[')) {
+            // "]" can be the second byte of a pair: the section is found in the decoded text.
+            const QString decoded = decodedProfile(text);
+            const qsizetype close = decoded.lastIndexOf(u']');
+            if (close > 0) {
+                shape.kind = Kind::Section;
+                shape.sectionName = trimmedProfile(QStringView(decoded).sliced(1, close - 1));
+            }
+            return shape;
+        }
+        // The text is trimmed, so a "=" after its first byte leaves a key that is not blank.
+        const qsizetype equals = text.indexOf('=');
+        if (equals > 0) {
+            const auto spanOf = [&](QByteArrayView part) {
+                return Span { part.data() - line.data(), part.size() };
+            };
+            shape.kind = Kind::Entry;
+            shape.key = spanOf(trimmedProfileBytes(text.first(equals)));
+            shape.value = spanOf(trimmedProfileBytes(text.sliced(equals + 1)));
+        }
+        return shape;
+    }
+
+    bool isSection(const QString &section) const
+    {
+        return kind == Kind::Section && sameName(sectionName, section);
+    }
+    bool isKey(QByteArrayView line, const QString &wanted) const
+    {
+        return kind == Kind::Entry && isNamed(key.of(line), wanted);
+    }
+};
+
+// Each line of content with its terminator, until visit returns false.
+template <typename Visit> void forEachLine(QByteArrayView content, Visit visit)
+{
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        end = end < 0 ? content.size() : end + 1;
+        if (!visit(content.sliced(start, end - start)))
+            return;
+        start = end;
+    }
+}
+
+// The value of key in the first section named section, read off the bytes
+// without keeping the lines; nothing when the section or the key is absent.
+std::optional<QString> valueIn(QByteArrayView content, const QString &section, const QString &key)
+{
+    bool inSection = false;
+    std::optional<QString> found;
+    forEachLine(content, [&](QByteArrayView line) {
+        const LineShape shape = LineShape::of(line);
+        if (shape.kind == LineShape::Kind::Section) {
+            if (inSection)
+                return false;
+            inSection = shape.isSection(section);
+        } else if (inSection && shape.isKey(line, key)) {
+            found = decodedProfile(shape.value.of(line));
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
 // One line of the file, kept as its original bytes (terminator included) so
 // that everything a write does not touch goes back unchanged.
 struct ProfileLine {
-    enum class Kind { Other, Section, Entry };
+    using Kind = LineShape::Kind;
 
     QByteArray bytes;
-    Kind kind = Kind::Other;
-    QString name; // section name or key, trimmed
-    QString value; // entry value, trimmed
+    LineShape shape;
 
-    static ProfileLine parse(const QByteArray &bytes)
-    {
-        ProfileLine line;
-        line.bytes = bytes;
-        const QString text = trimmedProfile(Cp932::decodeLossy(bytes));
-        if (text.startsWith(u'[')) {
-            const qsizetype close = text.lastIndexOf(u']');
-            if (close > 0) {
-                line.kind = Kind::Section;
-                line.name = trimmedProfile(QStringView(text).sliced(1, close - 1));
-            }
-            return line;
-        }
-        const qsizetype equals = text.indexOf(u'=');
-        if (equals > 0) {
-            line.name = trimmedProfile(QStringView(text).left(equals));
-            line.value = trimmedProfile(QStringView(text).sliced(equals + 1));
-            line.kind = line.name.isEmpty() ? Kind::Other : Kind::Entry;
-        }
-        return line;
-    }
+    static ProfileLine parse(const QByteArray &bytes) { return { bytes, LineShape::of(bytes) }; }
 
-    bool isSection(const QString &section) const { return kind == Kind::Section && sameName(name, section); }
-    bool isKey(const QString &key) const { return kind == Kind::Entry && sameName(name, key); }
-    bool isBlank() const
-    {
-        return kind == Kind::Other && trimmedProfile(Cp932::decodeLossy(bytes)).isEmpty();
-    }
+    Kind kind() const { return shape.kind; }
+    QString keyText() const { return decodedProfile(shape.key.of(bytes)); }
+    bool isSection(const QString &section) const { return shape.isSection(section); }
+    bool isKey(const QString &wanted) const { return shape.isKey(bytes, wanted); }
+    bool isBlank() const { return kind() == Kind::Other && trimmedProfileBytes(bytes).isEmpty(); }
     QByteArray terminator() const
     {
         return bytes.endsWith("\r\n") ? QByteArray("\r\n")
@@ -110,24 +215,11 @@ public:
     explicit ProfileDocument(const QByteArray &content)
     {
         m_lineEnd = content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-        qsizetype start = 0;
-        while (start < content.size()) {
-            qsizetype end = content.indexOf('\n', start);
-            end = end < 0 ? content.size() : end + 1;
-            m_lines.append(ProfileLine::parse(content.sliced(start, end - start)));
-            start = end;
-        }
-    }
-
-    // Nothing when the section or the key is absent.
-    std::optional<QString> value(const QString &section, const QString &key) const
-    {
-        const auto [first, end] = sectionRange(section);
-        for (qsizetype i = first; i < end; ++i) {
-            if (m_lines[i].isKey(key))
-                return m_lines[i].value;
-        }
-        return std::nullopt;
+        m_lines.reserve(content.count('\n') + 1);
+        forEachLine(content, [this](QByteArrayView line) {
+            m_lines.append(ProfileLine::parse(line.toByteArray()));
+            return true;
+        });
     }
 
     // Replaces the key's line, else adds it after the section's last line, else
@@ -143,7 +235,7 @@ public:
         for (qsizetype i = first; i < end; ++i) {
             ProfileLine &line = m_lines[i];
             if (line.isKey(key)) {
-                const QByteArray keyAsWritten = Cp932::encode(line.name).value_or(*Cp932::encode(key));
+                const QByteArray keyAsWritten = Cp932::encode(line.keyText()).value_or(*Cp932::encode(key));
                 line = ProfileLine::parse(keyAsWritten + '=' + encodedValue + line.terminator());
                 return;
             }
@@ -171,7 +263,7 @@ private:
             if (!m_lines[i].isSection(section))
                 continue;
             qsizetype end = i + 1;
-            while (end < m_lines.size() && m_lines[end].kind != ProfileLine::Kind::Section)
+            while (end < m_lines.size() && m_lines[end].kind() != ProfileLine::Kind::Section)
                 ++end;
             return { i + 1, end };
         }
@@ -195,9 +287,10 @@ private:
 
 QString ProfileValue(const QByteArray &content, const QString &section, const QString &key)
 {
-    const ProfileDocument document(content);
-    const QString value = document.value(trimmedProfile(section), trimmedProfile(key)).value_or(QString());
-    return Cp932::truncateToBytes(upToFirstNul(withoutQuotes(value)), kMaxValueBytes);
+    const QString found = valueIn(content, trimmedProfile(section), trimmedProfile(key)).value_or(QString());
+    const QString value = upToFirstNul(withoutQuotes(found));
+    // No character takes more than two bytes, so a short value needs no counting.
+    return 2 * value.size() <= kMaxValueBytes ? value : Cp932::truncateToBytes(value, kMaxValueBytes);
 }
 
 std::optional<QByteArray> WithProfileValue(

@@ -47,6 +47,8 @@ int failOutcome(const QString &path, const DataFileOutcome &outcome)
 int failCrypt(const FileVerbArguments &files, int code, int cipherFailure)
 {
     switch (code) {
+    case CryptCode::Damaged:
+        return FailVerb(FailureLine(files.in, MessageNumber::FileDamaged));
     case CryptCode::WrongPassphrase:
         return FailVerb(FailureLine(files.in, MessageNumber::WrongPassphrase));
     case CryptCode::SourceEmpty:
@@ -85,7 +87,11 @@ int RunConvertCommand(const QStringList &arguments)
         manual.Rows.resize(std::max(kManualRowCapacity, manual.Header.DataCount));
     }
     const DataFileOutcome saved = SaveDataSet(*kind, files->out, ExistingTarget::Replace);
-    return saved.ok ? ExitStatus::Success : failOutcome(files->out, saved);
+    if (saved.ok)
+        return ExitStatus::Success;
+    // A data set the layouts cannot write (a text with a line break) came from IN.
+    const bool inputAtFault = saved.messageNumber == MessageNumber::DataTextFailed;
+    return failOutcome(inputAtFault ? files->in : files->out, saved);
 }
 
 int RunEncryptCommand(const QStringList &arguments)

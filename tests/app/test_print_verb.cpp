@@ -42,7 +42,9 @@ protected:
         return file;
     }
 
-    Outcome print(const QStringList &arguments)
+    Outcome print(const QStringList &arguments) { return run(QStringLiteral("print"), arguments); }
+
+    Outcome run(const QString &verb, const QStringList &arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
@@ -53,8 +55,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(TDL_APP_BINARY),
-            QStringList { QStringLiteral("--app-dir"), path(QStringLiteral("app")), QStringLiteral("print") }
-                + arguments);
+            QStringList { QStringLiteral("--app-dir"), path(QStringLiteral("app")), verb } + arguments);
         EXPECT_TRUE(process.waitForFinished(-1));
         const bool normal = process.exitStatus() == QProcess::NormalExit;
         return { normal ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardError()) };
@@ -197,4 +198,45 @@ TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
     // Nothing left beside the targets either (no temporary files).
     EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*.pdf*") }, QDir::Files),
         QStringList { QStringLiteral("existing.pdf") });
+}
+
+// A damaged file (a monitor header that would shift its rows or crash the
+// print, a count that would drop a row, a cut container, another format) is
+// refused by every verb that reads it, naming the file; nothing is written.
+TEST_F(PrintVerb, DamagedFilesAreRefusedNamingTheFile)
+{
+    const QString out = path(QStringLiteral("out.pdf"));
+    const QString csv = path(QStringLiteral("out/o.csv"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("out")));
+    for (const char *name : { "monitor_first_no_0.LX3", "monitor_first_no_negative.LX3",
+             "monitor_first_no_2.LX3", "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2",
+             "logged_container_truncated.LX1", "logged_csv_renamed.LX1", "monitor_pdf_renamed.LX3" }) {
+        const QString file = TestDataPath(QString::fromLatin1(name));
+        const bool graph = !file.endsWith(QStringLiteral("LX2"));
+        for (const auto &[verb, arguments] :
+            { std::pair { QStringLiteral("print"), QStringList { file, out } },
+                std::pair { QStringLiteral("print"),
+                    graph ? QStringList { file, out, QStringLiteral("--graph") }
+                          : QStringList { file, out } },
+                std::pair { QStringLiteral("convert"), QStringList { file, csv } } }) {
+            const Outcome outcome = run(verb, arguments);
+            EXPECT_EQ(outcome.exitCode, 1) << name << " " << arguments.join(' ').toStdString();
+            EXPECT_TRUE(outcome.err.startsWith(file + QStringLiteral(": ")) && outcome.err.contains("(8110)"))
+                << name << ": " << outcome.err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(out)) << name;
+        EXPECT_FALSE(QFile::exists(csv)) << name;
+    }
+}
+
+// A file that reads but holds a text no layout can write (a line break in
+// a comment): the conversion fails naming the input, not the output.
+TEST_F(PrintVerb, ConvertNamesTheInputWhoseDataCannotBeWritten)
+{
+    const QString file = TestDataPath(QStringLiteral("logged_comment_with_line_break.LX1"));
+    const QString copy = path(QStringLiteral("copy.LX1"));
+    const Outcome outcome = run(QStringLiteral("convert"), { file, copy });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.startsWith(file + QStringLiteral(": "))) << outcome.err.toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
 }

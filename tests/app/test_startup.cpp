@@ -429,7 +429,7 @@ TEST_F(ProgramRun, VerbFailureLinesNameTheFileAndCarryTheNumber)
         { { "convert", file("folder.LX1"), file("out.csv") }, file("folder.LX1"), 8100 },
         { { "decrypt", file("missing.bin"), file("out.bin") }, file("missing.bin"), 1106 },
         { { "decrypt", file("other.bin"), file("out.bin") }, file("other.bin"), 8102 },
-        { { "decrypt", damaged, file("out.bin") }, damaged, 8103 },
+        { { "decrypt", damaged, file("out.bin") }, damaged, 8110 },
         { { "encrypt", file("empty.bin"), file("out.bin") }, file("empty.bin"), 8106 },
         { { "encrypt", file("plain.bin"), file("no/such/folder/out.bin") }, file("no/such/folder/out.bin"),
             8105 },

@@ -98,6 +98,22 @@ TEST(Container, MatchesAContainerMadeElsewhere)
     EXPECT_EQ(back, plain);
 }
 
+// A container of zero bytes with the given block lengths: its layout holds
+// together or not, and no passphrase deciphers it.
+QByteArray zeroBlocks(const QList<qint32> &lengths)
+{
+    QByteArray container(4, '\0');
+    qToLittleEndian<qint32>(qint32(lengths.size()), container.data());
+    for (qint32 length : lengths) {
+        QByteArray field(4, '\0');
+        qToLittleEndian<qint32>(length, field.data());
+        container += field + QByteArray(length, '\0');
+    }
+    return container;
+}
+
+// Only a container whose layout holds together can tell a wrong passphrase;
+// anything else is damaged, or no container at all.
 TEST(Container, DamagedOrForeignInput)
 {
     const QByteArray good = ReadBytes(TestDataPath(QStringLiteral("known_plain_RB5172.container")));
@@ -117,13 +133,22 @@ TEST(Container, DamagedOrForeignInput)
     };
     const Case cases[] = {
         { "another passphrase", good, "RB5173", CryptCode::WrongPassphrase },
-        { "plain text", "\"mess1\",#2010-05-01#,\r\n", "RB5172", CryptCode::WrongPassphrase },
-        { "a few bytes", "ab", "RB5172", CryptCode::WrongPassphrase },
-        { "no blocks", noBlocks, "RB5172", CryptCode::WrongPassphrase },
-        { "block 1 beyond the file", firstBlockTooLong, "RB5172", CryptCode::WrongPassphrase },
-        { "block 2 beyond the file", secondBlockTooLong, "RB5172", CryptCode::DecipherFailed },
+        { "one block of the writer's layout", zeroBlocks({ 31 }), "RB5172", CryptCode::WrongPassphrase },
+        { "four blocks of the writer's layout", zeroBlocks({ 32798, 32768, 32768, 1696 }), "RB5172",
+            CryptCode::WrongPassphrase },
+        { "plain text", "\"mess1\",#2010-05-01#,\r\n", "RB5172", CryptCode::Damaged },
+        { "another format", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n", "RB5172", CryptCode::Damaged },
+        { "a few bytes", "ab", "RB5172", CryptCode::Damaged },
+        { "no blocks", noBlocks, "RB5172", CryptCode::Damaged },
+        { "block 1 beyond the file", firstBlockTooLong, "RB5172", CryptCode::Damaged },
+        { "block 2 beyond the file", secondBlockTooLong, "RB5172", CryptCode::Damaged },
         { "truncated in block 2", ReadBytes(TestDataPath(QStringLiteral("truncated.container"))), "RB5172",
-            CryptCode::DecipherFailed },
+            CryptCode::Damaged },
+        { "bytes after the last block", good + "x", "RB5172", CryptCode::Damaged },
+        { "block 1 no longer than the prefix", zeroBlocks({ 30 }), "RB5172", CryptCode::Damaged },
+        { "block 1 shorter than prefix and chunk", zeroBlocks({ 158, 129 }), "RB5172", CryptCode::Damaged },
+        { "chunks of unequal length", zeroBlocks({ 32798, 32768, 100, 5 }), "RB5172", CryptCode::Damaged },
+        { "a chunk the writer would not choose", zeroBlocks({ 286, 128, 1 }), "RB5172", CryptCode::Damaged },
     };
     for (const Case &c : cases) {
         QByteArray plain;

@@ -24,6 +24,7 @@
 namespace {
 
 const QString kDataTextText = QStringLiteral("データファイルを読み書きできません。");
+const QString kDamagedText = QStringLiteral("壊れています。");
 
 class DataFiles : public ::testing::Test
 {
@@ -32,6 +33,7 @@ protected:
     {
         ResetProgramForTesting();
         App().Catalog.set(MessageNumber::DataTextFailed, kDataTextText, 16);
+        App().Catalog.set(MessageNumber::FileDamaged, kDamagedText, 48);
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         SetDataFilePassphraseOverride(std::nullopt);
     }
@@ -128,7 +130,7 @@ TEST_F(DataFiles, CsvIsWrittenPlainAndNeverOpens)
 
     std::optional<DataKind> kind;
     EXPECT_FALSE(OpenDataFile(path(QStringLiteral("mess1.Csv")), kind));
-    EXPECT_EQ(prompts.shownTexts(), QStringList { DataFileText::WrongPassphrase });
+    EXPECT_EQ(prompts.shownTexts(), QStringList { kDamagedText + QStringLiteral("(8110)") });
 }
 
 TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
@@ -286,8 +288,8 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
         QString message;
     };
     for (const Case &c : { Case { "other.LX1", DataFileText::WrongPassphrase },
-             Case { "bad.LX1", kDataTextText + QStringLiteral("(65534)") },
-             Case { "cut.LX1", DataFileText::DecipherFailed },
+             Case { "bad.LX1", kDamagedText + QStringLiteral("(8110)") },
+             Case { "cut.LX1", kDamagedText + QStringLiteral("(8110)") },
              Case { "empty.LX1", DataFileText::DecipherFailed },
              Case { "missing.LX1", DataFileText::DecipherFailed } }) {
         prompts.shown.clear();
@@ -298,6 +300,43 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
         EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("kept")) << c.file;
         EXPECT_EQ(App().Data.Logged.Header.DataCount, 3) << c.file;
     }
+}
+
+// Files that do not hold together, as a container or as their layout, are
+// refused with one message; nothing of them reaches the shared data sets.
+TEST_F(DataFiles, DamagedFilesAreRefusedAndNothingIsRead)
+{
+    App().Data.Logged = SampleLoggedSet();
+    App().Data.Manual = SampleManualSet();
+    App().Data.Monitor = SampleMonitorSet();
+    const SharedDataSets before = App().Data;
+    for (const char *file : { "monitor_first_no_0.LX3", "monitor_first_no_negative.LX3",
+             "monitor_first_no_2.LX3", "monitor_kept_count_above_last_no.LX3",
+             "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2",
+             "logged_field_left_over.LX1", "logged_field_missing.LX1", "logged_container_truncated.LX1",
+             "logged_csv_renamed.LX1", "manual_junk.LX2", "monitor_pdf_renamed.LX3" }) {
+        std::optional<DataKind> kind;
+        const DataFileOutcome outcome = OpenDataSet(TestDataPath(QString::fromLatin1(file)), kind);
+        EXPECT_FALSE(outcome.ok) << file;
+        EXPECT_EQ(outcome.messageNumber, MessageNumber::FileDamaged) << file;
+        EXPECT_EQ(OutcomeText(outcome), kDamagedText + QStringLiteral("(8110)")) << file;
+        EXPECT_FALSE(kind.has_value()) << file;
+        for (DataKind k : kDataKinds)
+            EXPECT_EQ(ComposeDataText(k, false, App().Data, {}), ComposeDataText(k, false, before, {}))
+                << file;
+    }
+}
+
+// A monitor file keeps the sample numbers of its run, which may start anywhere.
+TEST_F(DataFiles, MonitorFileWhoseSamplesStartAbove1Opens)
+{
+    std::optional<DataKind> kind;
+    ASSERT_TRUE(OpenDataFile(TestDataPath(QStringLiteral("monitor_samples_from_5001.LX3")), kind));
+    EXPECT_EQ(kind, DataKind::Monitor);
+    const MonitorDataSet &monitor = App().Data.Monitor;
+    EXPECT_EQ(monitor.Header.KeptCount, 3);
+    EXPECT_EQ(monitor.Rows[1].No, 5001);
+    EXPECT_EQ(monitor.Rows[3].No, 5003);
 }
 
 // Notes the wait cursor, and whether it was on when a prompt was shown.

@@ -112,6 +112,22 @@ TEST_F(IniFileTest, JapaneseValuesAreStoredInCp932)
     EXPECT_EQ(ini.getIniData("TEXT"), value);
 }
 
+// Names are compared as text in any letter case: a full-width name is not
+// its ASCII twin, and a "]" that is the second byte of a character closes no
+// section.
+TEST_F(IniFileTest, NamesInCp932)
+{
+    writeFile(
+        *Cp932::encode(QStringLiteral("[MAIN]\nＫＥＹ=wide\nKEY=narrow\nキー=kana\n[ゾ\nAFTER=still MAIN\n"
+                                      "[ゾ]\nKEY=other\n")));
+    EXPECT_EQ(ini.getIniData("key"), "narrow");
+    EXPECT_EQ(ini.getIniData("AFTER"), "still MAIN");
+    EXPECT_EQ(ini.getIniData(QStringLiteral("ｋｅｙ")), "wide");
+    EXPECT_EQ(ini.getIniData(QStringLiteral("キー")), "kana");
+    ini.pIniSectionName = QStringLiteral("ゾ");
+    EXPECT_EQ(ini.getIniData("KEY"), "other");
+}
+
 TEST_F(IniFileTest, RefusedWritesLeaveTheFileAlone)
 {
     writeFile("[MAIN]\nA=1\n");

@@ -267,7 +267,7 @@ TEST_F(CatalogFileTest, ShippedCatalogDefinesEveryMessageWithTheButtonsItsCaller
         used.append(n);
     for (int n = 8100; n <= 8108; ++n)
         used.append(n);
-    used << 1220 << 8120 << 8121;
+    used << 1220 << 8110 << 8120 << 8121;
     for (const int number : used) {
         EXPECT_FALSE(App().Catalog.text(number).isEmpty()) << number;
         EXPECT_NE(App().Catalog.style(number), MessageStyle::Hidden) << number;
