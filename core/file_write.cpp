@@ -74,21 +74,6 @@ int retryingWrite(int fd, const char *data, size_t size, ssize_t &written)
     return written < 0 ? errno : kDone;
 }
 
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *next = bytes.constData();
-    size_t left = size_t(bytes.size());
-    while (left > 0) {
-        ssize_t written = 0;
-        if (const int error = retryingWrite(fd, next, left, written))
-            return error;
-        if (written == 0)
-            return EIO;
-        next += written;
-        left -= size_t(written);
-    }
-    return kDone;
-}
 
 // A device or a FIFO takes the bytes as they come. A FIFO nobody reads fails
 // at once (ENXIO) instead of waiting for a reader.
@@ -100,7 +85,7 @@ int writeDirectly(const QByteArray &target, const QByteArray &bytes)
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
         return errno;
-    if (const int error = writeAll(file.get(), bytes))
+    if (const int error = WriteAll(file.get(), bytes))
         return error;
     return file.close();
 }
@@ -160,7 +145,7 @@ int replaceRegularFile(
         return error;
     Descriptor file(fd);
     keepOwnershipOf(file.get(), old);
-    if (const int error = writeAll(file.get(), bytes))
+    if (const int error = WriteAll(file.get(), bytes))
         return error;
     if (::fsync(file.get()) != 0)
         return errno;
@@ -208,6 +193,22 @@ QString canonicalPlace(const QString &path)
 }
 
 } // namespace
+
+int WriteAll(int fd, const QByteArray &bytes)
+{
+    const char *next = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        ssize_t written = 0;
+        if (const int error = retryingWrite(fd, next, left, written))
+            return error;
+        if (written == 0)
+            return EIO;
+        next += written;
+        left -= size_t(written);
+    }
+    return kDone;
+}
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
 {

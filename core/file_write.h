@@ -20,6 +20,10 @@
 // for what went wrong.
 [[nodiscard]] bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 
+// Writes all of bytes to the open descriptor fd, going on after a signal or a
+// short write; 0 when all were written, else the errno of the failure.
+[[nodiscard]] int WriteAll(int fd, const QByteArray &bytes);
+
 // True when a and b name the same file: the same device and inode once
 // symbolic links are followed, so other spellings, links and hard links all
 // match. A path that does not exist yet matches a path with the same

@@ -1,5 +1,7 @@
 #include "monitor/monitor_journal.h"
 
+#include "core/file_write.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <mutex>
 #include <thread>
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -70,19 +71,6 @@ bool LockExclusive(int fd)
 bool LockExclusive(QFile &file)
 {
     return LockExclusive(file.handle());
-}
-
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 bool DataSync(int fd)
@@ -275,7 +263,7 @@ private:
             const bool skip = m_failed;
             m_busy = true;
             lock.unlock();
-            const bool ok = !skip && WriteAll(fd, bytes) && m_sync(fd);
+            const bool ok = !skip && WriteAll(fd, bytes) == 0 && m_sync(fd);
             if (ok)
                 for (const QString &path : removeAfter)
                     QFile::remove(path);
