@@ -72,15 +72,9 @@ DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
     return DataFileOutcome::success();
 }
 
-bool confirmOverwrite()
-{
-    const int style = MessageStyle::YesNo | MessageStyle::Question;
-    return Ask(DataFileText::OverwriteQuestion, style) == Answer::Yes;
-}
-
 DataFileOutcome writeTarget(DataKind kind, const QString &path, ExistingTarget existing)
 {
-    if (QFileInfo::exists(path) && existing == ExistingTarget::Ask && !confirmOverwrite())
+    if (existing == ExistingTarget::Ask && !MayReplaceExisting(path))
         return DataFileOutcome::silentFailure();
     const WaitCursorScope busy;
     return IsCsvPath(path) ? writeCsv(kind, path) : writeEnciphered(kind, path);

@@ -136,6 +136,5 @@ bool MayReplaceExisting(const QString &path)
     if (!QFileInfo::exists(path))
         return true;
     const int style = MessageStyle::YesNo | MessageStyle::Question;
-    return CurrentPrompts().message(DataFileText::OverwriteQuestion, style, kApplicationTitle)
-        == MessageResult::Yes;
+    return Ask(DataFileText::OverwriteQuestion, style) == Answer::Yes;
 }

@@ -34,6 +34,6 @@ QString ChooseSaveTarget(DataKind kind, const QString &proposal);
 std::optional<QString> SaveTargetPath(DataKind kind, const QString &path, bool csvChosen);
 
 // True when nothing is at path, or the operator answers Yes to the overwrite
-// question: for a target whose name was completed after its dialog, which
-// could not ask.
+// question (asked here because a name completed after its dialog, or a path
+// given without one, was never put to the operator).
 bool MayReplaceExisting(const QString &path);
