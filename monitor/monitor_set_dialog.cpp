@@ -139,11 +139,12 @@ void frmMonitorSet::onRangeFieldChanged(RangeField field)
 
 void frmMonitorSet::onColorClicked(int channel)
 {
-    const int32_t chosen = ShowColorDialog();
+    int32_t &color = channel == 1 ? SetColorCH1 : SetColorCH2;
+    const int32_t chosen = ShowColorDialog(color);
     // A cancelled chooser keeps the colour shown.
     if (chosen < 0)
         return;
-    (channel == 1 ? SetColorCH1 : SetColorCH2) = chosen;
+    color = chosen;
     paintColorButtons();
 }
 

@@ -455,8 +455,11 @@ private Q_SLOTS:
             frmMonitorSet dialog(settings);
             prompts.colorAnswers.clear();
             prompts.colorAnswers << 255 << -1;
+            prompts.colorRequests.clear();
             Button(dialog, "cmdCH1ColorSet")->click();
             Button(dialog, "cmdCH2ColorSet")->click();
+            // Each chooser opens at its curve's colour.
+            QCOMPARE(prompts.colorRequests, (QList<int32_t> { kColorBlue, kColorGreen }));
             Child<QSpinBox>(dialog, "imNumLiteX2")->setValue(300);
             Button(dialog, "cmdOk")->click();
         }
