@@ -305,8 +305,8 @@ void SettingsPanel::showTimes(const SettingsForm &form)
         unlessEditing(imdDate[i], [&] { imdDate[i]->setDateText(dates[i]); });
     const std::pair<QSpinBox *, int> times[] = { { imnStartHour, form.startHour },
         { imnStartMin, form.startMinute }, { imnEndHour, form.endHour }, { imnEndMin, form.endMinute } };
-    for (const auto &[field, value] : times)
-        unlessEditing(field, [&] { field->setValue(value); });
+    for (const auto &time : times)
+        unlessEditing(time.first, [&time] { time.first->setValue(time.second); });
 }
 
 void SettingsPanel::showClock(const QString &text)
