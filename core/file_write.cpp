@@ -74,7 +74,6 @@ int retryingWrite(int fd, const char *data, size_t size, ssize_t &written)
     return written < 0 ? errno : kDone;
 }
 
-
 // A device or a FIFO takes the bytes as they come. A FIFO nobody reads fails
 // at once (ENXIO) instead of waiting for a reader.
 int writeDirectly(const QByteArray &target, const QByteArray &bytes)
