@@ -376,7 +376,6 @@ void GraphWindow::showEvent(QShowEvent *event)
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    SetMenuWatchEnabled(false);
     SetUiHooks(this);
     redraw();
 }
@@ -386,7 +385,6 @@ void GraphWindow::done(int result)
     m_session.close();
     if (CurrentUiHooks() == this)
         SetUiHooks(m_outerHooks);
-    SetMenuWatchEnabled(true);
     QDialog::done(result);
 }
 
@@ -492,14 +490,8 @@ void GraphWindow::saveImage()
     m_statusBar->showMessage(QStringLiteral("%1 に保存しました。").arg(path), kImageSavedShownMs);
 }
 
-void GraphWindow::setMenuMode(int mode)
+void GraphWindow::setMenuMode(MenuMode mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);
-}
-
-void GraphWindow::setMenuWatchRunning(bool enabled)
-{
-    if (m_outerHooks)
-        m_outerHooks->setMenuWatchRunning(enabled);
 }

@@ -73,8 +73,7 @@ private:
     void pageSetup();
     void print();
 
-    void setMenuMode(int mode) override;
-    void setMenuWatchRunning(bool enabled) override;
+    void setMenuMode(MenuMode mode) override;
 
     GraphSession m_session;
     QString m_dataFile;

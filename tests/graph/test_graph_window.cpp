@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QLineEdit>(*logged, "imtComment")->text(), QStringLiteral("abc"));
         // Closing stored the page the graph prints on.
         QCOMPARE(logged->dataSet().Graph.PaperSize, 9);
-        QVERIFY(main.menuWatch().isActive());
+        QVERIFY(main.menusFollowChildren());
     }
 };
 
