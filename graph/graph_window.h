@@ -67,7 +67,8 @@ private:
     void bindControls();
     void showRowColor(int channel);
     void fillGrid();
-    void redraw();
+    // After a change of the shown range, a mode or the data.
+    void recompute();
     void chooseColor(int channel);
     void changePage(bool next);
     void pageSetup();
