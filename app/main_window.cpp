@@ -49,13 +49,13 @@ namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
 const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
-constexpr int kWatchMs = 100;
 // Marks the entries of the window menu that name an open window.
 const char *const kWindowEntry = "openWindowEntry";
 // More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
+constexpr int kMenuModeCount = 5;
 struct ModeRule {
     std::array<const char *, 4> names;
     const char *modes;
@@ -149,12 +149,8 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     buildToolBar();
     resize(1024, 720);
 
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMDIMain::updateMenus);
     SetUiHooks(this);
-    m_watch.setObjectName(QStringLiteral("tmrWatch"));
-    m_watch.setInterval(kWatchMs);
-    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::onMenuWatch);
-    m_watch.start();
-    fnc_MenuEnable(MenuMode::NoChild);
 }
 
 frmMDIMain::~frmMDIMain()
@@ -303,12 +299,13 @@ void frmMDIMain::listOpenWindows(QMenu *menu)
     }
 }
 
-bool frmMDIMain::fnc_MenuEnable(int mode)
+bool frmMDIMain::fnc_MenuEnable(MenuMode mode)
 {
-    if (mode < 1 || mode > MenuMode::Count)
+    const int column = int(mode) - 1;
+    if (column < 0 || column >= kMenuModeCount)
         return false;
     for (const ModeRule &rule : kModeRules) {
-        const bool enabled = rule.modes[mode - 1] == 'E';
+        const bool enabled = rule.modes[column] == 'E';
         for (const char *name : rule.names) {
             if (QAction *action = name ? command(QString::fromLatin1(name)) : nullptr)
                 action->setEnabled(enabled);
@@ -334,8 +331,15 @@ ChildWindow *frmMDIMain::activeChild() const
     return dynamic_cast<ChildWindow *>(frame->widget());
 }
 
-void frmMDIMain::onMenuWatch()
+bool frmMDIMain::menusFollowChildren() const
 {
+    return CurrentUiHooks() == this && !m_settingsWindowOpen && !monitorFrame();
+}
+
+void frmMDIMain::updateMenus()
+{
+    if (!menusFollowChildren())
+        return;
     const ChildWindow *child = activeChild();
     if (!child) {
         fnc_MenuEnable(MenuMode::NoChild);
@@ -420,7 +424,10 @@ void frmMDIMain::showSettingsWindow()
     if (!read)
         return;
     if (editor) {
+        m_settingsWindowOpen = true;
         editor->exec();
+        m_settingsWindowOpen = false;
+        updateMenus();
         return;
     }
     frmReadOnlySetting view(this);
@@ -507,6 +514,8 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFil
 
 void frmMDIMain::showNewChild(QMdiSubWindow *frame)
 {
+    // A child closed behind the active one may have been the monitor, which held the menus.
+    connect(frame, &QObject::destroyed, this, &frmMDIMain::updateMenus);
     frame->show();
     cascade(frame);
     m_mdiArea->setActiveSubWindow(frame);
@@ -713,26 +722,20 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_watch.stop();
     if (Transport *port = Link().port(); port && port->isOpen())
         port->close();
     event->accept();
 }
 
-void frmMDIMain::setMenuMode(int mode)
+void frmMDIMain::setMenuMode(MenuMode mode)
 {
     fnc_MenuEnable(mode);
 }
 
-void frmMDIMain::setMenuWatchRunning(bool enabled)
+void frmMDIMain::installed()
 {
-    // Windows that stop the watch nest (the progress dialog over the settings
-    // window): it runs again only once the last of them has let it go.
-    m_watchStops = std::max(0, m_watchStops + (enabled ? -1 : 1));
-    if (m_watchStops == 0)
-        m_watch.start();
-    else
-        m_watch.stop();
+    // A dialog's job is over: the menus follow the children again.
+    updateMenus();
 }
 
 void frmMDIMain::setWaitCursor(bool on)

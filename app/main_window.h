@@ -3,7 +3,8 @@
 // The program's main window: a multiple-document frame that holds the data
 // and monitor windows, with the menus, the toolbar and the status bar. It
 // dispatches every command, keeps the commands' enabled state in step with the
-// active child window (the menu watch), and lives for the whole run. Closing
+// active child window (updated on every event that changes it), and lives for
+// the whole run. Closing
 // it closes every child first (a child may refuse, which keeps the program
 // running) and then the serial port.
 
@@ -12,7 +13,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QTimer>
 
 class frmMonitor;
 class QMdiArea;
@@ -33,16 +33,22 @@ public:
     void bringToFront();
 
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
-    bool fnc_MenuEnable(int mode);
+    bool fnc_MenuEnable(MenuMode mode);
     // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
     void WindowType(int &kind) const;
-    QTimer &menuWatch() { return m_watch; }
+    // False while a window that sets the menus itself is open: the monitor,
+    // the settings window, or a dialog whose job installed its own hooks.
+    bool menusFollowChildren() const;
     // The command behind a menu item or toolbar button, by object name.
     QAction *command(const QString &name) const { return m_actions.value(name); }
     // The child window the commands act on, or nullptr.
     ChildWindow *activeChild() const;
 
 public Q_SLOTS:
+    // The commands' enabled state for the active child and its Save button,
+    // unless a window that sets the menus itself is open.
+    void updateMenus();
+
     void onDownloadManual();
     void onDownloadLogged();
     void onDownloadAll();
@@ -76,7 +82,6 @@ private:
     // The window menu's list of the open windows, the active one checked.
     void listOpenWindows(QMenu *menu);
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
-    void onMenuWatch();
     void checkWindowCount() const;
     int loadedWindowCount() const;
     void runManualDownload();
@@ -105,14 +110,12 @@ private:
     // False when a child refused to close.
     bool closeAllChildren();
 
-    void setMenuMode(int mode) override;
-    void setMenuWatchRunning(bool enabled) override;
+    void setMenuMode(MenuMode mode) override;
+    void installed() override;
     void setWaitCursor(bool on) override;
 
     QMdiArea *m_mdiArea;
-    QTimer m_watch;
-    // How many open windows have stopped the menu watch.
-    int m_watchStops = 0;
+    bool m_settingsWindowOpen = false;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
     // How the port dialog names the instrument this run alone uses; empty for the default.

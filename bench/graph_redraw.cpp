@@ -116,8 +116,8 @@ void DrawBarePolylines(QImage &image, const QList<QPolygonF> &curves)
     }
 }
 
-// statistics: whether the redraw computes the range's statistics and axes
-// (the window's full redraw) or only draws.
+// statistics: whether the range's statistics and axes are recomputed first
+// (as after a change of range or mode) or the graph only draws.
 void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
 {
     LoggedDataSet data = TenThousandSamples();
@@ -133,6 +133,7 @@ void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
     {
         QPainter painter(&image);
         PainterCanvas canvas(painter, twips, 1 / kTwipsPerPixel);
+        session.recompute();
         layout = RedrawGraph(session, canvas, {}, twips);
     }
     const QList<QPolygonF> curves = CurvePixels(session, layout);
@@ -144,6 +145,7 @@ void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
             PainterCanvas canvas(painter, twips, 1 / kTwipsPerPixel);
             canvas.clear(Qt::white);
             if (statistics) {
+                session.recompute();
                 RedrawGraph(session, canvas, {}, twips);
             } else {
                 DrawGraph(canvas, session, ScreenGeometry(layout), ScreenCurveStyle());

@@ -225,27 +225,45 @@ void GraphSession::computeAxes()
     }
 }
 
-void GraphSession::prepareCurves(QSizeF plotSize)
+void GraphSession::settleRange()
 {
     GraphState &s = m_state;
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         if (s.AxisTop[channel] == s.AxisBottom[channel])
             s.AxisTop[channel] += 1;
-        s.AxisScale[channel] = plotSize.height() / (s.AxisTop[channel] - s.AxisBottom[channel]);
     }
     // An empty data set still gets a time axis of two samples.
     if (s.LastShown <= s.FirstShown)
         s.LastShown = s.FirstShown + 1;
-    s.TwipsPerSample = plotSize.width() / (s.LastShown - s.FirstShown);
     s.PagingEnabled = s.FirstShown > 1 || s.LastShown < s.TotalSamples;
     if (s.TotalSamples >= s.FirstShown)
         s.LastShown = std::min(s.LastShown, s.TotalSamples);
+}
+
+void GraphSession::scaleTo(QSizeF plotSize)
+{
+    const PlotScales scales = PlotScalesFor(m_state, plotSize);
+    m_state.AxisScale = scales.axisScale;
+    m_state.TwipsPerSample = scales.twipsPerSample;
+}
+
+void GraphSession::prepareCurves(QSizeF plotSize)
+{
+    settleRange();
+    scaleTo(plotSize);
 }
 
 void GraphSession::storeShownRange()
 {
     m_data.Graph.SavedFirst = m_state.FirstShown;
     m_data.Graph.SavedLast = m_state.LastShown;
+}
+
+void GraphSession::recompute()
+{
+    prepareFrame();
+    settleRange();
+    storeShownRange();
 }
 
 void GraphSession::setShown(int channel, bool shown)

@@ -1,10 +1,11 @@
 #pragma once
 
 // The graph window's work on a logged data set, without the window: it reads
-// one sample, computes the statistics of the shown range, prepares the frame
-// and the curves of every redraw, and applies the operator's changes to the
-// graph settings, the header and the window state. The window binds controls
-// to it; the image export and the headless verb drive it alone.
+// one sample, computes the shown range with its statistics and axes whenever
+// the range, a mode or the data change, scales them to a plot area, and
+// applies the operator's changes to the graph settings, the header and the
+// window state. Drawing only reads it. The window binds controls to it; the
+// image export and the headless verbs drive it alone.
 
 #include "core/records.h"
 #include "graph/graph_page_setup.h"
@@ -42,11 +43,19 @@ public:
     // The frame step's computations: the shown range, the time step, the
     // statistics of the range and each channel's axis.
     void prepareFrame();
-    // The curve step's: a range of at least two samples, the scale of each axis
-    // and of the time axis on a plot area of plotSize twips, the page arrows.
+    // The range step: a range of at least two samples, axes of some height, the page arrows.
+    void settleRange();
+    // The scale of each axis and of the time axis on a plot area of plotSize
+    // twips, for the pointer's tooltips; the window state alone changes.
+    void scaleTo(QSizeF plotSize);
+    // The range step, then the scales.
     void prepareCurves(QSizeF plotSize);
     // The grid step's record: the shown range for the next opening.
     void storeShownRange();
+    // After the range, a mode or the data changed: the frame and range steps,
+    // and the shown range recorded with its statistics in the graph settings,
+    // as a save writes them.
+    void recompute();
     // The number of shown samples that exist, as the data count label shows it
     // (the time axis of an empty or one-sample set still spans two).
     int32_t shownCount() const

@@ -67,14 +67,14 @@ private:
     void bindControls();
     void showRowColor(int channel);
     void fillGrid();
-    void redraw();
+    // After a change of the shown range, a mode or the data.
+    void recompute();
     void chooseColor(int channel);
     void changePage(bool next);
     void pageSetup();
     void print();
 
-    void setMenuMode(int mode) override;
-    void setMenuWatchRunning(bool enabled) override;
+    void setMenuMode(MenuMode mode) override;
 
     GraphSession m_session;
     QString m_dataFile;

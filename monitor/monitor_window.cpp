@@ -96,7 +96,6 @@ frmMonitor::frmMonitor(QWidget *parent)
     m_comment->setObjectName(QStringLiteral("imtComment"));
     buildLayout();
 
-    SetMenuWatchEnabled(false);
     setControlState(ControlState::Idle);
     loadIntervals();
     if (m_fromFile)
@@ -537,6 +536,5 @@ void frmMonitor::closeEvent(QCloseEvent *event)
         return;
     }
     ApplyMenuMode(MenuMode::NoChild);
-    SetMenuWatchEnabled(true);
     event->accept();
 }

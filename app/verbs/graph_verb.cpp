@@ -102,6 +102,7 @@ int RunGraphCommand(const QStringList &arguments)
     CopyHeaderIntoGraphSettings(logged);
     GraphSession session(logged, App().Flags.GraphEdited);
     session.open();
+    session.recompute();
     QString reason;
     if (!SaveGraphImage(session, request.out, request.size, &reason))
         return FailVerb(

@@ -32,6 +32,7 @@ struct Graph {
     void redraw()
     {
         canvas.reset();
+        session.recompute();
         RedrawGraph(session, canvas, {}, kPicture);
     }
 
@@ -250,6 +251,7 @@ TEST(GraphDrawing, NoTextsOverprintOnTheSmallestPicture)
         RecordingCanvas measure(QSizeF(1, 1), kCharWidth, kLineHeight);
         const QSizeF picture = SmallestScreenPicture(MeasureGraphText(measure));
         RecordingCanvas canvas(picture, kCharWidth, kLineHeight);
+        graph.session.recompute();
         RedrawGraph(graph.session, canvas, {}, picture);
 
         QList<std::pair<QRectF, QString>> boxes;

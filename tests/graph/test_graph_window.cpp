@@ -12,6 +12,7 @@
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/data_folder.h"
+#include "support/patience.h"
 #include "support/pdf_tools.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -20,9 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -218,6 +220,43 @@ private Q_SLOTS:
         QCOMPARE(state.FirstShown, 1);
         QCOMPARE(state.LastShown, 250);
         QVERIFY(!App().Flags.GraphEdited);
+    }
+
+    // Resizes between two paints make one drawing, at the paint, and no
+    // resize or repaint changes what a save writes; a zoom still does.
+    void resizesDrawOnceAtTheNextPaintAndLeaveTheDataSetAlone()
+    {
+        QTemporaryDir folder;
+        ScriptedPrompts prompts;
+        const auto savedBytes = [&](const QString &subfolder) {
+            QDir(folder.path()).mkdir(subfolder);
+            const QString path = folder.filePath(subfolder + QStringLiteral("/graph.LX1"));
+            QFile file(path);
+            return SaveDataFile(DataKind::Logged, path) && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                          : QByteArray();
+        };
+        GraphWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QByteArray opened = savedBytes(QStringLiteral("opened"));
+        QVERIFY(!opened.isEmpty());
+
+        GraphPicture &picture = *window.picture();
+        QSignalSpy drawings(&picture, &GraphPicture::redrawn);
+        for (const int width : { 700, 760, 820 })
+            window.resize(width, window.height() + 20);
+        QCOMPARE(drawings.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(drawings.count(), 1, kPatienceMs);
+        picture.update();
+        QCoreApplication::processEvents();
+        QCOMPARE(drawings.count(), 1); // a repaint without a change shows the last drawing
+        QCOMPARE(savedBytes(QStringLiteral("resized")), opened);
+
+        const QRectF plot = picture.layout().plot();
+        Drag(picture, plot.topLeft() + QPointF(plot.width() * 0.2, 100),
+            plot.topLeft() + QPointF(plot.width() * 0.4, 600));
+        QVERIFY(App().Data.Logged.Graph.SavedFirst > 1);
+        QVERIFY(savedBytes(QStringLiteral("zoomed")) != opened);
     }
 
     void headerFieldsEditTheSharedHeader()
@@ -419,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QLineEdit>(*logged, "imtComment")->text(), QStringLiteral("abc"));
         // Closing stored the page the graph prints on.
         QCOMPARE(logged->dataSet().Graph.PaperSize, 9);
-        QVERIFY(main.menuWatch().isActive());
+        QVERIFY(main.menusFollowChildren());
     }
 };
 

@@ -55,7 +55,7 @@ public:
         if (onValue)
             onValue(n);
     }
-    void setMenuMode(int mode) override { menuModes.append(mode); }
+    void setMenuMode(MenuMode mode) override { menuModes.append(int(mode)); }
     bool cancelPressed() const override { return cancel; }
 };
 

@@ -51,10 +51,8 @@ class MenuModes : public UiHooks
 public:
     MenuModes() { SetUiHooks(this); }
     ~MenuModes() override { SetUiHooks(nullptr); }
-    void setMenuMode(int mode) override { modes.append(mode); }
-    void setMenuWatchRunning(bool enabled) override { watch.append(enabled); }
+    void setMenuMode(MenuMode mode) override { modes.append(int(mode)); }
     QList<int> modes;
-    QList<bool> watch;
 };
 
 template <typename T> T *Child(QWidget &window, const char *name)
@@ -123,7 +121,6 @@ private Q_SLOTS:
         QCOMPARE(interval->count(), 17);
         QCOMPARE(interval->currentIndex(), 0); // no settings file yet
         QCOMPARE(hooks.modes, QList<int> { 4 });
-        QCOMPARE(hooks.watch, QList<bool> { false });
         QVERIFY(Button(window, "cmdStartStop0")->isEnabled());
         QVERIFY(!Button(window, "cmdSave")->isEnabled());
         QVERIFY(!Button(window, "cmdClear")->isEnabled());
