@@ -192,7 +192,7 @@ void IdleEventLoop(benchmark::State &state)
     for (auto _ : state) {
         TimerLateness lateness;
         QEventLoop loop;
-        QTimer::singleShot(int(state.range(0)) * 1000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(state.range(0)) * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         ReportLateness(state, lateness.delaysMs());
     }
