@@ -36,7 +36,8 @@ namespace {
 
 const QString kInterval = QStringLiteral("1秒");
 constexpr int kDefaultSeconds = 600;
-constexpr int kStopWithinMs = 5000;
+// How long the simulator may take to start or stop, and the run to end after Stop.
+constexpr int kStartOrStopMs = 5000;
 
 int RunSeconds()
 {
@@ -61,12 +62,12 @@ public:
         m_process.setProgram(QStringLiteral(TDL_SIMULATOR));
         m_process.setArguments({ QStringLiteral("--link"), devicePath() });
         m_process.start();
-        m_ready = m_process.waitForReadyRead(kStopWithinMs) && m_process.readLine().contains("serving");
+        m_ready = m_process.waitForReadyRead(kStartOrStopMs) && m_process.readLine().contains("serving");
     }
     ~SimulatorProcess()
     {
         m_process.terminate();
-        m_process.waitForFinished(kStopWithinMs);
+        m_process.waitForFinished(kStartOrStopMs);
     }
     SimulatorProcess(const SimulatorProcess &) = delete;
     SimulatorProcess &operator=(const SimulatorProcess &) = delete;
@@ -146,7 +147,7 @@ void MonitorWindowCpu(benchmark::State &state)
         }
         const CpuShare share = WindowRunFor(window, RunSeconds());
         window.findChild<QPushButton *>(QStringLiteral("cmdStartStop1"))->click();
-        WaitUntil([&] { return !window.running(); }, kStopWithinMs);
+        WaitUntil([&] { return !window.running(); }, kStartOrStopMs);
         Report(state, share, window.session().keptCount());
     }
     Link().setPort(nullptr);

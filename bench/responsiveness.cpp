@@ -11,7 +11,7 @@
 // its answers.
 //
 // Full figures:  bench_responsiveness
-// A quick look:  bench_responsiveness --benchmark_filter='/(25|10)$'
+// A quick look:  bench_responsiveness --benchmark_filter='Download/25|Run/10'
 
 #include "bench/bench_support.h"
 
