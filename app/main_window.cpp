@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -387,19 +388,17 @@ void frmMDIMain::onDownloadAll()
 void frmMDIMain::runManualDownload()
 {
     checkWindowCount();
-    if (frmWait::Run(this, JobLabel::ManualDownload, true, fnc_ManualDataRead)) {
-        App().Flags.ManualFromFile = false;
-        openDataWindow(ChildWindow::Kind::Manual, QString());
-    }
+    ManualDataSet set;
+    if (frmWait::Run(this, JobLabel::ManualDownload, true, [&set] { return fnc_ManualDataRead(set); }))
+        showDataWindow(new ManualDataWindow(std::move(set), false), QString());
 }
 
 void frmMDIMain::runLoggedDownload()
 {
     checkWindowCount();
-    if (frmWait::Run(this, JobLabel::LoggedDownload, true, fnc_LoggerDataRead)) {
-        App().Flags.LoggedFromFile = false;
-        openDataWindow(ChildWindow::Kind::Logged, QString());
-    }
+    LoggedDataSet set;
+    if (frmWait::Run(this, JobLabel::LoggedDownload, true, [&set] { return fnc_LoggerDataRead(set); }))
+        showDataWindow(new LoggedDataWindow(std::move(set), false), QString());
 }
 
 void frmMDIMain::onSettings()
@@ -456,14 +455,14 @@ void frmMDIMain::showGraphWindow()
     if (!child)
         throw AppError(MessageNumber::NoGraphWindow);
     // Only logged data have a graph.
-    if (child->windowKind() != ChildWindow::Kind::Logged)
+    auto *logged = dynamic_cast<LoggedDataWindow *>(child);
+    if (!logged)
         return;
-    child->sub_LocalToGlobalType();
-    GraphWindow graph(this);
-    if (const auto *data = dynamic_cast<const DataWindowBase *>(child))
-        graph.setDataFile(data->sourceFile());
+    GraphWindow graph(logged->graphData(), this);
+    graph.setDataFile(logged->sourceFile());
     graph.exec();
-    child->sub_GraphParamSet();
+    if (const std::optional<LoggedDataSet> edits = graph.edits())
+        logged->takeGraphEdits(*edits);
 }
 
 void frmMDIMain::onOpenFile()
@@ -481,29 +480,19 @@ void frmMDIMain::openChosenDataFile()
         throw AppError(MessageNumber::FileNotFound);
     if (!DataKindOfPath(path))
         throw AppError(MessageNumber::NotADataFile);
-    std::optional<DataKind> kind;
-    if (!OpenDataFile(path, kind) || !kind)
+    std::optional<AnyDataSet> set;
+    if (!OpenDataFile(path, set) || !set)
         return;
-    switch (*kind) {
-    case DataKind::Manual:
-        App().Flags.ManualFromFile = true;
-        openDataWindow(ChildWindow::Kind::Manual, path);
-        break;
-    case DataKind::Logged:
-        App().Flags.LoggedFromFile = true;
-        openDataWindow(ChildWindow::Kind::Logged, path);
-        break;
-    case DataKind::Monitor:
-        openMonitorFile(path);
-        break;
-    }
+    if (auto *manual = std::get_if<ManualDataSet>(&*set))
+        showDataWindow(new ManualDataWindow(std::move(*manual), true), path);
+    else if (auto *logged = std::get_if<LoggedDataSet>(&*set))
+        showDataWindow(new LoggedDataWindow(std::move(*logged), true), path);
+    else
+        openMonitorFile(std::get<MonitorFileContent>(std::move(*set)), path);
 }
 
-void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFile)
+void frmMDIMain::showDataWindow(DataWindowBase *window, const QString &sourceFile)
 {
-    DataWindowBase *window = kind == ChildWindow::Kind::Manual
-        ? static_cast<DataWindowBase *>(new ManualDataWindow)
-        : static_cast<DataWindowBase *>(new LoggedDataWindow);
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
     if (!sourceFile.isEmpty())
         window->setSourceFile(sourceFile);
@@ -549,31 +538,23 @@ void frmMDIMain::cascade(QMdiSubWindow *frame)
 
 void frmMDIMain::openLiveMonitor()
 {
-    App().Flags.MonitorFromFile = false;
-    openMonitorWindow(QString());
+    openMonitorWindow(std::nullopt, QString());
 }
 
-frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
+frmMonitor *frmMDIMain::openMonitorFile(MonitorFileContent file, const QString &caption)
 {
-    // The data set just read waits aside while an open monitor window closes:
-    // closing it empties (or saves) the shared monitor data set.
-    const MonitorDataSet read = App().Data.Monitor;
-    const MonitorGraphSettings graph = App().MonitorGraph;
     if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
         return nullptr;
-    App().Data.Monitor = read;
-    App().MonitorGraph = graph;
     fnc_MenuEnable(MenuMode::MonitorIdle);
-    App().Flags.MonitorFromFile = true;
-    return openMonitorWindow(caption);
+    return openMonitorWindow(std::move(file), caption);
 }
 
-frmMonitor *frmMDIMain::openMonitorWindow(const QString &caption)
+frmMonitor *frmMDIMain::openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption)
 {
     // There is one monitor window: another one first closes (and may ask to save).
     if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
         return nullptr;
-    auto *monitor = new frmMonitor;
+    auto *monitor = new frmMonitor(std::move(file));
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(monitor);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     if (!caption.isEmpty())
@@ -621,9 +602,8 @@ void frmMDIMain::offerRecoveredMonitorData()
         }
         if (answer != Answer::Yes)
             return; // the journal stays for the next start
-        App().Data.Monitor = std::move(run->data);
-        App().MonitorGraph = run->graph;
-        if (frmMonitor *monitor = openMonitorFile(kRecoveredMonitorCaption))
+        MonitorFileContent recovered { std::move(run->data), run->graph };
+        if (frmMonitor *monitor = openMonitorFile(std::move(recovered), kRecoveredMonitorCaption))
             (void)monitor->adoptRecoveredJournal(path);
         return;
     }
@@ -651,16 +631,11 @@ QMdiSubWindow *frmMDIMain::childToClose() const
 
 bool frmMDIMain::closeAllChildren()
 {
-    // A close of a single window cancelled earlier must not stop this one.
-    App().Flags.CloseAllCancelled = false;
     while (QMdiSubWindow *frame = childToClose()) {
         WaitMilliseconds(0); // let queued events run, as between two closes
-        const bool closed = frame->close();
-        // A window that refuses without saying so would otherwise be asked forever.
-        if (App().Flags.CloseAllCancelled || !closed) {
-            App().Flags.CloseAllCancelled = false;
+        // A window that refuses stops the close-all; asked again, it would refuse forever.
+        if (!frame->close())
             return false;
-        }
     }
     return true;
 }

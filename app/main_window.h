@@ -8,12 +8,16 @@
 // it closes every child first (a child may refuse, which keeps the program
 // running) and then the serial port.
 
+#include "documents/data_text.h"
 #include "services/child_window.h"
 #include "services/ui_hooks.h"
 
 #include <QHash>
 #include <QMainWindow>
 
+#include <optional>
+
+class DataWindowBase;
 class frmMonitor;
 class QMdiArea;
 class QMenu;
@@ -91,17 +95,18 @@ private:
     // The settings window in operating mode 2, else the read-only view, modal.
     void showSettingsWindow();
     void openChosenDataFile();
-    // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
-    void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
+    // Shows a new data window; sourceFile is the file its data were read from, if any.
+    void showDataWindow(DataWindowBase *window, const QString &sourceFile);
     // Shows a new child in front, off the windows already open.
     void showNewChild(QMdiSubWindow *frame);
     // Moves a new child off the windows already open, so that none hides another.
     void cascade(QMdiSubWindow *frame);
     void openLiveMonitor();
-    // File view of the shared monitor data set.
-    frmMonitor *openMonitorFile(const QString &caption);
-    // Shows the monitor window; the main window keeps no Close while it is open.
-    frmMonitor *openMonitorWindow(const QString &caption);
+    // File view of a monitor data set read from a file or recovered.
+    frmMonitor *openMonitorFile(MonitorFileContent file, const QString &caption);
+    // Shows the monitor window, live without a file; the main window keeps no
+    // Close while it is open.
+    frmMonitor *openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption);
     void setCloseBoxEnabled(bool enabled);
     // File > Exit: closes even while the monitor keeps the close box off.
     void closeFromMenu();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -76,9 +77,8 @@ QString NoteField(const GraphSettings &settings, int channel)
     return NoteField(const_cast<GraphSettings &>(settings), channel);
 }
 
-GraphSession::GraphSession(LoggedDataSet &data, bool &graphEdited)
-    : m_data(data)
-    , m_edited(graphEdited)
+GraphSession::GraphSession(LoggedDataSet data)
+    : m_data(std::move(data))
 {
 }
 

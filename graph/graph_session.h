@@ -19,12 +19,11 @@
 class GraphSession
 {
 public:
-    // Works on data in place (the shared logged data set in the program);
-    // graphEdited is the flag that tells the opener to take the changes back.
-    GraphSession(LoggedDataSet &data, bool &graphEdited);
+    // Works on its own copy of the data; edited() tells the opener to take it back.
+    explicit GraphSession(LoggedDataSet data);
 
     // The set-up of an opening: the data's extent, the shown range, the
-    // channels' choices and the page from the graph settings; clears graphEdited.
+    // channels' choices and the page from the graph settings; clears edited().
     void open();
     // Closing stores the page into the graph settings.
     void close();
@@ -32,6 +31,7 @@ public:
     const GraphState &state() const { return m_state; }
     GraphState &state() { return m_state; }
     const LoggedDataSet &data() const { return m_data; }
+    LoggedDataSet &data() { return m_data; }
     const GraphSettings &settings() const { return m_data.Graph; }
 
     // The value of sample n (clamped to the samples there are) of a channel in
@@ -76,7 +76,10 @@ public:
     // The page set-up, confirmed or cancelled, stores the page it ends with.
     void setPageSetup(const GraphPageSetup &page);
     const GraphPageSetup &pageSetup() const { return m_page; }
-    void markEdited() { m_edited = true; }
+    // True once the operator changed something since the opening or since
+    // the changes were taken (clearEdited).
+    bool edited() const { return m_edited; }
+    void clearEdited() { m_edited = false; }
 
     // Back to the whole data set: the next frame step shows every sample.
     void showWholeData();
@@ -84,8 +87,8 @@ public:
 private:
     void computeAxes();
 
-    LoggedDataSet &m_data;
-    bool &m_edited;
+    LoggedDataSet m_data;
+    bool m_edited = false;
     GraphState m_state;
     GraphPageSetup m_page;
 };

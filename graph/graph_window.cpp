@@ -12,7 +12,6 @@
 #include "graph/graph_picture.h"
 #include "graph/graph_print.h"
 #include "graph/graph_texts.h"
-#include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/color_dialog.h"
 #include "services/data_folder.h"
@@ -39,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -94,9 +94,9 @@ QWidget *OptionPair(const QString &name, QButtonGroup *group, const QString &fir
 
 } // namespace
 
-GraphWindow::GraphWindow(QWidget *parent)
+GraphWindow::GraphWindow(LoggedDataSet data, QWidget *parent)
     : QDialog(parent)
-    , m_session(App().Data.Logged, App().Flags.GraphEdited)
+    , m_session(std::move(data))
     , m_outerHooks(CurrentUiHooks())
     , m_menuBar(new QMenuBar(this))
     , m_toolBar(new QToolBar(this))
@@ -378,6 +378,13 @@ void GraphWindow::showEvent(QShowEvent *event)
     m_firstActivation = false;
     SetUiHooks(this);
     recompute();
+}
+
+std::optional<LoggedDataSet> GraphWindow::edits() const
+{
+    if (!m_session.edited())
+        return std::nullopt;
+    return m_session.data();
 }
 
 void GraphWindow::done(int result)

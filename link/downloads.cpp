@@ -51,13 +51,11 @@ ManualDataRow ManualRowFrom(int no, const ManualMemoryEntry &entry)
     return row;
 }
 
-void ReadManualMemory()
+void ReadManualMemory(ManualDataSet &set)
 {
     RequirePortOpens();
     AppState &app = App();
-    app.Flags.ManualFromFile = false;
     ApplyMenuMode(MenuMode::Communicating);
-    ManualDataSet &set = app.Data.Manual;
     set.reset();
 
     Request(Command::ReadIdentity, kNoParameter);
@@ -134,13 +132,11 @@ void AppendPage(LoggedDataSet &set, int page, const LoggedDataPage &samples)
     set.Header.DataCount = page * kSamplesPerPage + int(count);
 }
 
-void ReadLoggedMemory()
+void ReadLoggedMemory(LoggedDataSet &set)
 {
     RequirePortOpens();
     AppState &app = App();
-    app.Flags.LoggedFromFile = false;
     ApplyMenuMode(MenuMode::Communicating);
-    LoggedDataSet &set = app.Data.Logged;
     set.reset();
 
     Request(Command::ReadIdentity, kNoParameter);
@@ -167,22 +163,22 @@ void ReadLoggedMemory()
 
 } // namespace
 
-int DownloadManualData()
+int DownloadManualData(ManualDataSet &set)
 {
-    return ErrorNumberOf(ReadManualMemory);
+    return ErrorNumberOf([&set] { ReadManualMemory(set); });
 }
 
-int DownloadLoggedData()
+int DownloadLoggedData(LoggedDataSet &set)
 {
-    return ErrorNumberOf(ReadLoggedMemory);
+    return ErrorNumberOf([&set] { ReadLoggedMemory(set); });
 }
 
-bool fnc_ManualDataRead()
+bool fnc_ManualDataRead(ManualDataSet &set)
 {
-    return ShowJobOutcome(DownloadManualData());
+    return ShowJobOutcome(DownloadManualData(set));
 }
 
-bool fnc_LoggerDataRead()
+bool fnc_LoggerDataRead(LoggedDataSet &set)
 {
-    return ShowJobOutcome(DownloadLoggedData());
+    return ShowJobOutcome(DownloadLoggedData(set));
 }

@@ -14,12 +14,12 @@
 #include "documents/manual_data_logic.h"
 #include "link/downloads.h"
 #include "link/job_labels.h"
-#include "services/app_state.h"
 
 #include <QCommandLineParser>
 
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -58,24 +58,23 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     return request;
 }
 
-int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(),
-    void (*prepare)(DateTime now), DataKind kind, const QString &path)
+// prepare is the window's opening of downloaded data.
+template <typename DataSet>
+int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(DataSet &),
+    void (*prepare)(DataSet &, bool fromFile, DateTime now), const QString &path)
 {
     progress.begin(label);
-    if (const int number = download())
+    DataSet set;
+    if (const int number = download(set))
         return FailVerb(InstrumentFailureLine(number));
-    prepare(CurrentDateTime());
+    prepare(set, false, CurrentDateTime());
     // Named on the command line, the file is replaced like the other verbs do:
     // only once the new one is complete.
-    const DataFileOutcome saved = SaveDataSet(kind, path, ExistingTarget::Replace);
+    const DataFileOutcome saved = SaveDataSet(std::move(set), path, ExistingTarget::Replace);
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     return ExitStatus::Success;
 }
-
-void PrepareDownloadedManual(DateTime now) { PrepareManualDataSet(App().Data.Manual, false, now); }
-
-void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Logged, false, now); }
 
 int RunDownloads(const DownloadRequest &request)
 {
@@ -87,10 +86,10 @@ int RunDownloads(const DownloadRequest &request)
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
-            PrepareDownloadedManual, DataKind::Manual, request.manualPath);
+            PrepareManualDataSet, request.manualPath);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
         status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
-            PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
+            PrepareLoggedDataSet, request.loggedPath);
     return status;
 }
 

@@ -188,9 +188,9 @@ protected:
 // An empty manual data set saved in folder, for File > Open; empty when the save failed.
 QString SavedManualFile(const QTemporaryDir &folder, const QString &name)
 {
-    App().Data.Manual.Header.DataCount = 0;
-    const QString file = folder.filePath(name);
-    return SaveDataFile(DataKind::Manual, file) ? file : QString();
+    ManualDataSet empty;
+    empty.reset();
+    return SaveDataFile(empty, folder.filePath(name));
 }
 
 } // namespace
@@ -269,14 +269,6 @@ private Q_SLOTS:
                                       "tbToolBar02", "tbToolBar10", "tbToolBar15" }),
             QByteArray(), kPatienceMs);
 
-        // The graph window opens modally over the logged window; close it at once.
-        QTimer::singleShot(0, [] {
-            if (QWidget *graph = QApplication::activeModalWidget())
-                graph->close();
-        });
-        window.onGraph();
-        QCOMPARE(App().Data.Logged.Graph.PaperSize, 9); // stored as the graph closed
-
         logged->saveButtonEnabled = false;
         window.updateMenus();
         QVERIFY(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"));
@@ -348,10 +340,10 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        App().Flags.ManualFromFile = true; // opened data start saved
         QList<QPointer<QMdiSubWindow>> frames;
         for (int i = 0; i < 3; ++i) {
-            frames << window.mdiArea()->addSubWindow(new ManualDataWindow);
+            // Opened data start saved.
+            frames << window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), true));
             frames.last()->show();
             window.mdiArea()->setActiveSubWindow(frames.last());
         }
@@ -366,7 +358,6 @@ private Q_SLOTS:
         QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
         QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
         QCOMPARE(prompts.shownTexts(), QStringList{ "unsaved" });
-        QVERIFY(!App().Flags.CloseAllCancelled);
 
         // Without unsaved data the rest close.
         prompts.messageAnswers << 7; // No: close without saving
@@ -381,9 +372,8 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        App().Flags.ManualFromFile = true;
         for (int i = 0; i < 3; ++i)
-            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+            window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), true))->show();
         QMdiSubWindow *edited = window.mdiArea()->subWindowList().last();
         window.mdiArea()->setActiveSubWindow(edited);
         QTest::keyClicks(
@@ -407,11 +397,10 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        App().Flags.ManualFromFile = true;
         for (int children = 0; children < 11; ++children) {
             window.onOpenFile(); // the check, then the file dialog, cancelled
             QVERIFY2(prompts.shown.isEmpty(), qPrintable(QStringLiteral("refused at %1").arg(children + 1)));
-            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+            window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), true))->show();
         }
         QCOMPARE(prompts.fileRequests.size(), 11);
         window.onOpenFile();
@@ -472,8 +461,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.fileRequests.size(), 1);
         QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("ファイルを開く"));
 
-        App().Flags.ManualFromFile = false;
-        window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), false))->show();
         QTRY_VERIFY_WITH_TIMEOUT(window.command("mnuFileSave")->isEnabled(), kPatienceMs);
         QTest::keyClick(window.mdiArea()->subWindowList().first()->widget()->findChild<QLineEdit *>(
                             QStringLiteral("imtWorker")),

@@ -18,13 +18,11 @@ const QSizeF kPicture(1224, 620);
 const QRectF kPlot(56, 60, 1000, 500);
 
 struct Graph {
-    LoggedDataSet data;
-    bool edited = false;
-    GraphSession session { data, edited };
+    GraphSession session;
     RecordingCanvas canvas { kPicture };
 
     explicit Graph(LoggedDataSet set)
-        : data(std::move(set))
+        : session(std::move(set))
     {
         session.open();
     }

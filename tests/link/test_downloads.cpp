@@ -94,6 +94,8 @@ protected:
     QString path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
 
     ScriptedPrompts prompts;
+    ManualDataSet manualSet;
+    LoggedDataSet loggedSet;
 
 private:
     QTemporaryDir m_folder;
@@ -105,13 +107,13 @@ TEST_F(DownloadTest, ManualDownloadRequestsTheCountThenEachEntryOnce)
     connect(NamedScenario("normal"));
     RecordingHooks hooks;
 
-    ASSERT_TRUE(fnc_ManualDataRead());
+    ASSERT_TRUE(fnc_ManualDataRead(manualSet));
 
     EXPECT_EQ(requests(), (QStringList{"RY1---", "RS1---", "RS5000", "RS5001", "RS5002", "RS5003"}));
     EXPECT_EQ(hooks.menuModes, QList<int>{3});
     EXPECT_EQ(hooks.maxima, QList<int>{3});
     EXPECT_EQ(hooks.values, (QList<int>{1, 2, 3}));
-    const ManualDataSet &set = App().Data.Manual;
+    const ManualDataSet &set = manualSet;
     EXPECT_EQ(set.Header.DataCount, 3);
     EXPECT_TRUE(set.Header.ModelText.startsWith(QStringLiteral("TDL6810")));
     EXPECT_DOUBLE_EQ(set.Header.Resolution, 0.1);
@@ -122,7 +124,6 @@ TEST_F(DownloadTest, ManualDownloadRequestsTheCountThenEachEntryOnce)
     EXPECT_DOUBLE_EQ(set.Rows[3].Ch1Value, 812.0);
     EXPECT_TRUE(set.Rows[3].Ch2NoValue);
     EXPECT_EQ(set.Rows[4].No, 0);
-    EXPECT_FALSE(App().Flags.ManualFromFile);
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
@@ -138,22 +139,22 @@ TEST_F(DownloadTest, FullMemoryAsksFor99EntriesAndCancelKeepsTheEntriesRead)
             hooks.cancel = true; // Cancel pressed while entry 2 was read
     };
 
-    EXPECT_FALSE(fnc_ManualDataRead());
+    EXPECT_FALSE(fnc_ManualDataRead(manualSet));
 
     EXPECT_EQ(hooks.maxima, QList<int>{kMaxManualEntries});
     EXPECT_EQ(requests().last(), QStringLiteral("RS5002"));
     EXPECT_TRUE(shown(1199));
-    EXPECT_EQ(App().Data.Manual.Rows[2].No, 2);
-    EXPECT_EQ(App().Data.Manual.Rows[3].No, 0);
+    EXPECT_EQ(manualSet.Rows[2].No, 2);
+    EXPECT_EQ(manualSet.Rows[3].No, 0);
 }
 
 TEST_F(DownloadTest, EmptyMemoriesEndTheJobsWithTheirNumbers)
 {
     connect(NamedScenario("empty_memories"));
 
-    EXPECT_FALSE(fnc_ManualDataRead());
+    EXPECT_FALSE(fnc_ManualDataRead(manualSet));
     EXPECT_TRUE(shown(1300));
-    EXPECT_FALSE(fnc_LoggerDataRead());
+    EXPECT_FALSE(fnc_LoggerDataRead(loggedSet));
     EXPECT_TRUE(shown(1105));
     for (const QString &request : requests())
         EXPECT_FALSE(request.startsWith(QStringLiteral("RS6")) || request == QStringLiteral("RS5001")) << request.toStdString();
@@ -164,11 +165,11 @@ TEST_F(DownloadTest, LoggedDownloadReadsPagesUpToTheLastWithTimesAndMissingSampl
     connect(NamedScenario("normal"));
     RecordingHooks hooks;
 
-    ASSERT_TRUE(fnc_LoggerDataRead());
+    ASSERT_TRUE(fnc_LoggerDataRead(loggedSet));
 
     EXPECT_EQ(requests(), (QStringList{"RY1---", "RS1---", "RS3---", "RS6000", "RS6001", "RS6002"}));
     EXPECT_EQ(hooks.maxima, QList<int>{3});
-    const LoggedDataSet &set = App().Data.Logged;
+    const LoggedDataSet &set = loggedSet;
     const LoggedDataHeader &header = set.Header;
     EXPECT_EQ(header.DataCount, 45);
     EXPECT_EQ(header.StartTime, DateTime::fromParts(2024, 5, 1, 9, 0, 0));
@@ -215,14 +216,14 @@ TEST_F(DownloadTest, BatteryAlarmIsToldOnceBeforeThePages)
     PageCountingPrompts alarmPrompts;
     alarmPrompts.pagesRequested = [this] { return int(requests().filter(QStringLiteral("RS6")).size()); };
 
-    ASSERT_TRUE(fnc_LoggerDataRead());
+    ASSERT_TRUE(fnc_LoggerDataRead(loggedSet));
 
     ASSERT_EQ(alarmPrompts.shown.size(), 1);
     EXPECT_EQ(alarmPrompts.pagesAtMessage, QList<int>{0});
     EXPECT_EQ(alarmPrompts.shown[0].prompt, QStringLiteral("2024/05/01 10:30:15にバッテリ電圧警報がありました"));
     EXPECT_EQ(alarmPrompts.shown[0].style & MessageStyle::IconMask, MessageStyle::Exclamation);
-    EXPECT_EQ(App().Data.Logged.Header.BatteryAlarmTime, DateTime::fromParts(2024, 5, 1, 10, 30, 15));
-    EXPECT_EQ(App().Data.Logged.Header.DataCount, 30);
+    EXPECT_EQ(loggedSet.Header.BatteryAlarmTime, DateTime::fromParts(2024, 5, 1, 10, 30, 15));
+    EXPECT_EQ(loggedSet.Header.DataCount, 30);
 }
 
 TEST_F(DownloadTest, InstrumentFallingSilentKeepsThePagesReadAndTheLinkUsable)
@@ -234,30 +235,30 @@ TEST_F(DownloadTest, InstrumentFallingSilentKeepsThePagesReadAndTheLinkUsable)
             instrument.withModel([](InstrumentModel &model) { model.faults().push_back(FaultRule{}); });
     };
 
-    EXPECT_FALSE(fnc_LoggerDataRead());
+    EXPECT_FALSE(fnc_LoggerDataRead(loggedSet));
 
     EXPECT_TRUE(shown(513));
-    EXPECT_EQ(App().Data.Logged.Header.DataCount, 20);
-    EXPECT_EQ(App().Data.Logged.Rows[20].No, 20);
-    EXPECT_EQ(App().Data.Logged.Rows[21].No, 0);
+    EXPECT_EQ(loggedSet.Header.DataCount, 20);
+    EXPECT_EQ(loggedSet.Rows[20].No, 20);
+    EXPECT_EQ(loggedSet.Rows[21].No, 0);
     EXPECT_FALSE(Link().port()->isOpen());
 
     hooks.onValue = nullptr;
     instrument.withModel([](InstrumentModel &model) { model.faults().clear(); });
-    EXPECT_TRUE(fnc_LoggerDataRead());
-    EXPECT_EQ(App().Data.Logged.Header.DataCount, 45);
+    EXPECT_TRUE(fnc_LoggerDataRead(loggedSet));
+    EXPECT_EQ(loggedSet.Header.DataCount, 45);
 }
 
 TEST_F(DownloadTest, PortThatCannotOpenEndsWith8021BeforeAnyRequest)
 {
     Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
 
-    EXPECT_FALSE(fnc_ManualDataRead());
+    EXPECT_FALSE(fnc_ManualDataRead(manualSet));
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_TRUE(prompts.shown.first().prompt.contains(path("no-such-tty"))) << "the missing device is named";
     EXPECT_TRUE(shown(8021));
-    EXPECT_FALSE(fnc_LoggerDataRead());
-    EXPECT_EQ(App().Data.Manual.Header.DataCount, 0);
+    EXPECT_FALSE(fnc_LoggerDataRead(loggedSet));
+    EXPECT_EQ(manualSet.Header.DataCount, 0);
 }
 
 TEST_F(DownloadTest, StatusJobsSayWhichSettingsWindowOpensAndWhetherMonitoringMayStart)
@@ -301,10 +302,10 @@ TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
                   "--logged", loggedPath }),
         0);
 
-    App().Data.Manual.reset();
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataFile(manualPath, kind));
-    const ManualDataSet &manual = App().Data.Manual;
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataFile(manualPath, opened));
+    ASSERT_TRUE(opened.has_value());
+    const ManualDataSet &manual = std::get<ManualDataSet>(*opened);
     EXPECT_EQ(manual.Header.FileName, QStringLiteral("wrapped"));
     QList<int> order;
     for (int i = 1; i <= manual.Header.DataCount; ++i)
