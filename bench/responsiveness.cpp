@@ -137,10 +137,10 @@ Scenario LoggedMemoryOf(int pages)
 }
 
 // The download of the logged memory from its start to its end, the event loop
-// running throughout; its number, 0 on success.
-int DownloadWholeLoggedMemory()
+// running throughout, into data; its number, 0 on success.
+int DownloadWholeLoggedMemory(LoggedDataSet &data)
 {
-    return DownloadLoggedData();
+    return DownloadLoggedData(data);
 }
 
 // Asks the run to stop after a number of samples and ends the event loop once it has.
@@ -209,10 +209,11 @@ void DuringLoggedDownload(benchmark::State &state)
     }
     for (auto _ : state) {
         TimerLateness lateness;
-        const int result = DownloadWholeLoggedMemory();
+        LoggedDataSet data;
+        const int result = DownloadWholeLoggedMemory(data);
         ReportLateness(state, lateness.delaysMs());
         state.counters["result"] = result;
-        state.counters["samples"] = App().Data.Logged.Header.DataCount;
+        state.counters["samples"] = data.Header.DataCount;
     }
 }
 BENCHMARK(DuringLoggedDownload)->Arg(500)->Arg(25)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
