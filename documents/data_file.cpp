@@ -9,6 +9,7 @@
 #include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/file_crypt.h"
+#include "documents/tidy_csv_export.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,12 +31,14 @@ QString kindTextOfPath(const QString &path)
     return path.right(3).toUpper();
 }
 
-// The shared data set of kind as the file's plain text: the data-file layout,
-// or the CSV export.
-std::optional<QByteArray> composedText(DataKind kind, bool csv)
+// The shared data set of kind as the file's plain text: the data-file layout
+// (no csv), or a CSV export.
+std::optional<QByteArray> composedText(DataKind kind, std::optional<CsvForm> csv)
 {
     try {
-        return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
+        if (csv == CsvForm::Tidy)
+            return TidyCsvText(kind, App().Data);
+        return ComposeDataText(kind, csv.has_value(), App().Data, App().MonitorGraph);
     } catch (const DataTextError &) {
         return std::nullopt;
     }
@@ -48,9 +51,9 @@ DataFileOutcome unwritable(const QString &path)
     return outcome;
 }
 
-DataFileOutcome writeCsv(DataKind kind, const QString &path)
+DataFileOutcome writeCsv(DataKind kind, const QString &path, CsvForm csv)
 {
-    const std::optional<QByteArray> text = composedText(kind, true);
+    const std::optional<QByteArray> text = composedText(kind, csv);
     if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     if (!WriteWholeFile(path, *text))
@@ -61,7 +64,7 @@ DataFileOutcome writeCsv(DataKind kind, const QString &path)
 // The plain text is enciphered in memory; only the container reaches the disk.
 DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
 {
-    const std::optional<QByteArray> text = composedText(kind, false);
+    const std::optional<QByteArray> text = composedText(kind, std::nullopt);
     if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     QByteArray container;
@@ -72,12 +75,12 @@ DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
     return DataFileOutcome::success();
 }
 
-DataFileOutcome writeTarget(DataKind kind, const QString &path, ExistingTarget existing)
+DataFileOutcome writeTarget(DataKind kind, const QString &path, ExistingTarget existing, CsvForm csv)
 {
     if (existing == ExistingTarget::Ask && !MayReplaceExisting(path))
         return DataFileOutcome::silentFailure();
     const WaitCursorScope busy;
-    return IsCsvPath(path) ? writeCsv(kind, path) : writeEnciphered(kind, path);
+    return IsCsvPath(path) ? writeCsv(kind, path, csv) : writeEnciphered(kind, path);
 }
 
 bool hasForeignDataExtension(DataKind kind, const QString &path)
@@ -86,10 +89,11 @@ bool hasForeignDataExtension(DataKind kind, const QString &path)
     return named && *named != kind;
 }
 
-DataFileOutcome writeDataSet(DataKind kind, QString path, ExistingTarget existing)
+DataFileOutcome writeDataSet(DataKind kind, SaveTarget target, ExistingTarget existing)
 {
-    if (path.isEmpty())
-        path = ChooseSaveTarget(kind, DataSetName(kind, App().Data));
+    if (target.path.isEmpty())
+        target = ChooseSaveTarget(kind, DataSetName(kind, App().Data));
+    const QString &path = target.path;
     if (path.isEmpty())
         return DataFileOutcome::silentFailure();
     if (hasForeignDataExtension(kind, path))
@@ -97,7 +101,7 @@ DataFileOutcome writeDataSet(DataKind kind, QString path, ExistingTarget existin
     // The file carries the name of the set; a failed save leaves the old one.
     const QString previousName = DataSetName(kind, App().Data);
     SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
-    const DataFileOutcome outcome = writeTarget(kind, path, existing);
+    const DataFileOutcome outcome = writeTarget(kind, path, existing, target.csv);
     if (!outcome.ok)
         SetDataSetName(kind, previousName, App().Data);
     return outcome;
@@ -207,9 +211,9 @@ QString OutcomeText(const DataFileOutcome &outcome)
     return outcome.text + QStringLiteral("(%1)").arg(outcome.messageNumber);
 }
 
-DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing)
+DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing, CsvForm csv)
 {
-    return guarded([&] { return writeDataSet(kind, path, existing); });
+    return guarded([&] { return writeDataSet(kind, { path, csv }, existing); });
 }
 
 DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind)
@@ -217,21 +221,21 @@ DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind)
     return guarded([&] { return readDataSet(path, kind); });
 }
 
-bool SaveDataFile(DataKind kind, const QString &path, ExistingTarget existing)
+bool SaveDataFile(DataKind kind, const QString &path, ExistingTarget existing, CsvForm csv)
 {
-    return ShowOutcome(SaveDataSet(kind, path, existing));
+    return ShowOutcome(SaveDataSet(kind, path, existing, csv));
 }
 
 QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile)
 {
-    const QString path = ChooseSaveTarget(kind, proposal);
-    if (path.isEmpty())
+    const SaveTarget target = ChooseSaveTarget(kind, proposal);
+    if (target.path.isEmpty())
         return QString();
-    if (IsCsvPath(path) && IsSameFile(path, dataFile)) {
-        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
+    if (IsCsvPath(target.path) && IsSameFile(target.path, dataFile)) {
+        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(target.path));
         return QString();
     }
-    return SaveDataFile(kind, path) ? path : QString();
+    return SaveDataFile(kind, target.path, ExistingTarget::Ask, target.csv) ? target.path : QString();
 }
 
 bool OpenDataFile(const QString &path, std::optional<DataKind> &kind)

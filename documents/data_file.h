@@ -3,7 +3,7 @@
 // The program's data files: the save and open procedures over the shared data
 // sets and the file dialogs. A data file is the plain text of one data set,
 // enciphered in memory; the plain text never touches the disk. A name ending
-// in "CSV" saves the CSV export instead.
+// in "CSV" saves one of the CSV exports instead.
 
 #include "core/graph_settings.h"
 #include "core/records.h"
@@ -62,8 +62,11 @@ bool ShowOutcome(const DataFileOutcome &outcome);
 QString OutcomeText(const DataFileOutcome &outcome);
 
 // The save and open procedures without their messages (the dialog and the
-// overwrite question still go through the prompts).
-DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing);
+// overwrite question still go through the prompts). A path ending in CSV
+// receives the export csv names; a target chosen in the dialog, the form of
+// its file type.
+DataFileOutcome SaveDataSet(
+    DataKind kind, const QString &path, ExistingTarget existing, CsvForm csv = CsvForm::Cp932);
 // A path of another kind than LX1, LX2, LX3 is deciphered but reads nothing:
 // it succeeds with no kind.
 DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind);
@@ -72,8 +75,8 @@ DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind);
 // chooses, offered the set's name. On success stores the target's base name in
 // the header's name field. Shows its own messages. A path ending in the
 // extension of another data kind is refused: the file would not open as its kind.
-[[nodiscard]] bool SaveDataFile(
-    DataKind kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
+[[nodiscard]] bool SaveDataFile(DataKind kind, const QString &path = QString(),
+    ExistingTarget existing = ExistingTarget::Ask, CsvForm csv = CsvForm::Cp932);
 // Saves the shared data set of kind to a file the operator chooses, offered
 // proposal (a path, or a bare name). A CSV export onto dataFile, the file
 // the set was read from, is refused with 8107; saving the set there is an

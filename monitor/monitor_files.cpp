@@ -85,9 +85,9 @@ QString FreeMonitorPath(const QString &base)
 }
 
 DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
-    const QString &path, ExistingTarget existing)
+    const QString &path, ExistingTarget existing, CsvForm csv)
 {
     App().Data.Monitor = data;
     App().MonitorGraph = graph;
-    return SaveDataSet(DataKind::Monitor, path, existing);
+    return SaveDataSet(DataKind::Monitor, path, existing, csv);
 }

@@ -34,9 +34,9 @@ QString FreeMonitorPath(const QString &base);
 // The same for fileName in folder.
 QString FreeAutosavePath(const QString &folder, const QString &fileName);
 
-// Saves data with the graph settings as the monitor data file (or CSV) at
-// path, through the shared monitor data set as every save does; with an empty
-// path the operator chooses. The data set's FileName becomes the saved base
-// name (shared set only; the caller takes it back when it wants it).
+// Saves data with the graph settings as the monitor data file (or CSV in the
+// form csv) at path, through the shared monitor data set as every save does;
+// with an empty path the operator chooses. The data set's FileName becomes
+// the saved base name (shared set only; the caller takes it back when it wants it).
 DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
-    const QString &path, ExistingTarget existing);
+    const QString &path, ExistingTarget existing, CsvForm csv = CsvForm::Cp932);
