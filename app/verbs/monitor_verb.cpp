@@ -37,6 +37,7 @@ struct MonitorRequest {
     QString name;
     QString comment;
     QString outPath;
+    CsvForm csv = CsvForm::Cp932;
 };
 
 bool IsMonitorOutput(const QString &path)
@@ -54,7 +55,8 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption comment(QStringLiteral("comment"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({ interval, samples, name, comment, out });
+    const QCommandLineOption tidy(kTidyOption);
+    parser.addOptions({ interval, samples, name, comment, out, tidy });
     if (!parser.parse(QStringList { kVerb } + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
@@ -81,6 +83,11 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
     request.outPath = parser.value(out);
     if (parser.isSet(out) && !IsMonitorOutput(request.outPath))
         return QStringLiteral("--out expects a file ending in .LX3 or .csv.");
+    if (parser.isSet(tidy)) {
+        if (!IsCsvPath(request.outPath))
+            return TidyWithoutCsvProblem(QStringLiteral("--out"));
+        request.csv = CsvForm::Tidy;
+    }
     return request;
 }
 
@@ -172,7 +179,8 @@ int Monitor(const MonitorRequest &request)
     // Only a file named with --out is replaced; the default never replaces an earlier run.
     const QString path
         = request.outPath.isEmpty() ? FreeMonitorPath(session.data().Header.FileName) : request.outPath;
-    const DataFileOutcome saved = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace);
+    const DataFileOutcome saved
+        = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace, request.csv);
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     journal.discard();
