@@ -2,10 +2,12 @@
 // a display. Samples go to stderr as the grid shows them, and when samples
 // begin to fail, since when and why; the run stops after --samples N or on
 // SIGINT, SIGTERM or SIGHUP (with its stop sample), and the data set is saved
-// as a monitor data file or CSV.
+// as a monitor data file or CSV. Before it begins, the runs that abandoned
+// journals hold are saved to AUTOSAVE.
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "app/verbs/abandoned_journals.h"
 #include "app/verbs/stop_signals.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
@@ -149,6 +151,8 @@ QString DefaultInterval()
 int Monitor(const MonitorRequest &request)
 {
     CreateAutosaveFolder();
+    // A run cut short before this one (a service restarted) is kept first.
+    const bool journalsSaved = SaveAbandonedJournals(App().autosaveDir());
     const MonitorGraphSettings graph;
     MonitorSession session;
     MonitorJournal journal(App().autosaveDir());
@@ -169,7 +173,7 @@ int Monitor(const MonitorRequest &request)
     if (run.running())
         observer.loop.exec();
 
-    int status = ExitStatus::Success;
+    int status = journalsSaved ? ExitStatus::Success : ExitStatus::Failure;
     if (observer.splitFailure)
         status = FailVerb(App().autosaveDir() + QStringLiteral(": ") + OutcomeText(*observer.splitFailure));
     if (run.lastError() != 0)
