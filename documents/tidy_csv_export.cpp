@@ -84,8 +84,8 @@ struct ChannelReading {
     QString sensor;
 };
 
-QStringList sampleCells(int no, DateTime time, double resolution, const ChannelReading &ch1,
-    const ChannelReading &ch2)
+QStringList sampleCells(
+    int no, DateTime time, double resolution, const ChannelReading &ch1, const ChannelReading &ch2)
 {
     QStringList cells { QString::number(no), IsoLocalTimeText(time) };
     for (const ChannelReading &ch : { ch1, ch2 }) {
@@ -132,7 +132,8 @@ QString IsoLocalTimeText(DateTime time)
     const int offsetMinutes = time.toQDateTime().offsetFromUtc() / 60;
     const int absolute = std::abs(offsetMinutes);
     return QStringLiteral("%1T%2%3%4:%5")
-        .arg(time.date().toString(QStringLiteral("yyyy-MM-dd")), time.time().toString(QStringLiteral("HH:mm:ss")),
+        .arg(time.date().toString(QStringLiteral("yyyy-MM-dd")),
+            time.time().toString(QStringLiteral("HH:mm:ss")),
             offsetMinutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
         .arg(absolute / 60, 2, 10, QLatin1Char('0'))
         .arg(absolute % 60, 2, 10, QLatin1Char('0'));
@@ -206,8 +207,7 @@ QByteArray MonitorTidyCsvText(const MonitorDataSet &data)
     out.row(columnNames(true));
     for (int i = kept.first; i < kept.first + kept.count; ++i) {
         const MonitorDataRow &r = data.Rows[i];
-        out.row(sampleCells(r.No, r.Time, h.Resolution,
-                    { r.Ch1Value, r.Failed || r.Ch1Invalid, r.Ch1Sensor },
+        out.row(sampleCells(r.No, r.Time, h.Resolution, { r.Ch1Value, r.Failed || r.Ch1Invalid, r.Ch1Sensor },
                     { r.Ch2Value, r.Failed || r.Ch2Invalid, r.Ch2Sensor })
             << flagText(r.Failed));
     }

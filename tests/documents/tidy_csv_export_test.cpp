@@ -1,6 +1,6 @@
-#include "documents/tidy_csv_export.h"
 #include "documents/document_samples.h"
 #include "documents/record_syntax.h"
+#include "documents/tidy_csv_export.h"
 
 #include <gtest/gtest.h>
 
