@@ -2,10 +2,12 @@
 // a display. Samples go to stderr as the grid shows them, and when samples
 // begin to fail, since when and why; the run stops after --samples N or on
 // SIGINT, SIGTERM or SIGHUP (with its stop sample), and the data set is saved
-// as a monitor data file or CSV.
+// as a monitor data file or CSV. Before it begins, the runs that abandoned
+// journals hold are saved to AUTOSAVE.
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "app/verbs/abandoned_journals.h"
 #include "app/verbs/stop_signals.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
@@ -37,6 +39,7 @@ struct MonitorRequest {
     QString name;
     QString comment;
     QString outPath;
+    CsvForm csv = CsvForm::Cp932;
 };
 
 bool IsMonitorOutput(const QString &path)
@@ -54,7 +57,8 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption comment(QStringLiteral("comment"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({ interval, samples, name, comment, out });
+    const QCommandLineOption tidy(kTidyOption);
+    parser.addOptions({ interval, samples, name, comment, out, tidy });
     if (!parser.parse(QStringList { kVerb } + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
@@ -81,6 +85,11 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
     request.outPath = parser.value(out);
     if (parser.isSet(out) && !IsMonitorOutput(request.outPath))
         return QStringLiteral("--out expects a file ending in .LX3 or .csv.");
+    if (parser.isSet(tidy)) {
+        if (!IsCsvPath(request.outPath))
+            return TidyWithoutCsvProblem(QStringLiteral("--out"));
+        request.csv = CsvForm::Tidy;
+    }
     return request;
 }
 
@@ -142,6 +151,8 @@ QString DefaultInterval()
 int Monitor(const MonitorRequest &request)
 {
     CreateAutosaveFolder();
+    // A run cut short before this one (a service restarted) is kept first.
+    const bool journalsSaved = SaveAbandonedJournals(App().autosaveDir());
     const MonitorGraphSettings graph;
     MonitorSession session;
     MonitorJournal journal(App().autosaveDir());
@@ -162,7 +173,7 @@ int Monitor(const MonitorRequest &request)
     if (run.running())
         observer.loop.exec();
 
-    int status = ExitStatus::Success;
+    int status = journalsSaved ? ExitStatus::Success : ExitStatus::Failure;
     if (observer.splitFailure)
         status = FailVerb(App().autosaveDir() + QStringLiteral(": ") + OutcomeText(*observer.splitFailure));
     if (run.lastError() != 0)
@@ -172,7 +183,8 @@ int Monitor(const MonitorRequest &request)
     // Only a file named with --out is replaced; the default never replaces an earlier run.
     const QString path
         = request.outPath.isEmpty() ? FreeMonitorPath(session.data().Header.FileName) : request.outPath;
-    const DataFileOutcome saved = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace);
+    const DataFileOutcome saved
+        = SaveMonitorData(session.data(), graph, path, ExistingTarget::Replace, request.csv);
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     journal.discard();
