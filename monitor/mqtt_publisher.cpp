@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QSysInfo>
 #include <QTimer>
 
 #include <mosquitto.h>
@@ -52,8 +51,7 @@ QString ConnectFailureText(int code, int error)
 
 } // namespace
 
-MqttSetupResult MakeMqttSetup(
-    const MqttSettings &settings, const QString &portName, const QString &queueFolder)
+MqttSetupResult MakeMqttSetup(const MqttSettings &settings, int portNumber, const QString &queueFolder)
 {
     if (const auto problem = MqttSettingsProblem(settings))
         return { std::nullopt, *problem };
@@ -62,7 +60,7 @@ MqttSetupResult MakeMqttSetup(
         return { std::nullopt, password.problem };
     MqttPublisherSetup setup { settings, settings.instrument, password.password, {} };
     if (setup.instrument.isEmpty())
-        setup.instrument = DefaultMqttInstrument(QSysInfo::machineHostName(), portName);
+        setup.instrument = LocalMqttInstrument(portNumber);
     setup.queuePath = queueFolder + QStringLiteral("/mqtt-%1.queue").arg(setup.instrument);
     return { setup, {} };
 }

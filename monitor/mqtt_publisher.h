@@ -38,8 +38,7 @@ struct MqttSetupResult {
     std::optional<MqttPublisherSetup> setup;
     QString problem;
 };
-MqttSetupResult MakeMqttSetup(
-    const MqttSettings &settings, const QString &portName, const QString &queueFolder);
+MqttSetupResult MakeMqttSetup(const MqttSettings &settings, int portNumber, const QString &queueFolder);
 
 class MqttPublisher : public QObject
 {

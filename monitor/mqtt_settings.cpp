@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <sys/stat.h>
 
@@ -142,6 +143,11 @@ QString MqttSafeName(const QString &text)
 QString DefaultMqttInstrument(const QString &hostName, const QString &portName)
 {
     return MqttSafeName(hostName.section(QLatin1Char('.'), 0, 0) + QLatin1Char('-') + portName);
+}
+
+QString LocalMqttInstrument(int portNumber)
+{
+    return DefaultMqttInstrument(QSysInfo::machineHostName(), QStringLiteral("com%1").arg(portNumber));
 }
 
 MqttPasswordLookup MqttPasswordFor(const MqttSettings &mqtt)

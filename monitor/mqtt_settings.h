@@ -66,6 +66,8 @@ std::optional<QString> MqttPrefixProblem(const QString &prefix);
 QString MqttSafeName(const QString &text);
 // The instrument's name when the settings give none: "host-port", e.g. "labpc-com4".
 QString DefaultMqttInstrument(const QString &hostName, const QString &portName);
+// The same on this computer for port number n ("COMn").
+QString LocalMqttInstrument(int portNumber);
 
 // The password for settings: the first line of their password file, which
 // must be readable by its owner only; without a file, the environment

@@ -292,8 +292,7 @@ int RunMonitorCommand(const QStringList &arguments)
     const MonitorRequest &request = std::get<MonitorRequest>(parsed);
     std::unique_ptr<MqttPublisher> publisher;
     if (const std::optional<MqttSettings> settings = PublishingSettings(request)) {
-        const QString portName = QStringLiteral("com%1").arg(Link().portNumber());
-        MqttSetupResult setup = MakeMqttSetup(*settings, portName, App().autosaveDir());
+        MqttSetupResult setup = MakeMqttSetup(*settings, Link().portNumber(), App().autosaveDir());
         if (!setup.setup)
             return VerbUsageError(kVerb, setup.problem);
         publisher = std::make_unique<MqttPublisher>(std::move(*setup.setup));
