@@ -11,10 +11,12 @@
 
 namespace {
 
-constexpr int kKeepAliveSeconds = 30;
+// Also bounds how long a connection attempt that the library cannot see fail
+// (the broker down when the attempt began) holds up the next one.
+constexpr int kKeepAliveSeconds = 10;
 constexpr int kQos = 1;
-// Samples handed to the library at once; its own flow control allows 20 in flight.
-constexpr size_t kInFlightWindow = 20;
+// Samples handed to the library at once, and its own limit of messages in flight.
+constexpr size_t kInFlightWindow = 100;
 // How often the network loop looks up from the socket when nothing happens.
 constexpr int kLoopTimeoutMs = 1000;
 constexpr int kLongestRetrySeconds = 10;
@@ -107,6 +109,9 @@ void MqttPublisher::start()
     // Callers on the Qt thread publish while the network thread runs the loop.
     mosquitto_threaded_set(m_client, true);
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Small packets go out at once: with Nagle's wait a queue drains at a few hundred samples a second.
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquitto_max_inflight_messages_set(m_client, kInFlightWindow);
     const QByteArray statusTopic = MqttStatusTopic(s.prefix, m_setup.instrument).toUtf8();
     const QByteArray offline = MqttStatusPayload(MqttRunState::Offline);
     mosquitto_will_set(
