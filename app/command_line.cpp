@@ -32,9 +32,11 @@ const Verb kVerbs[] = {
     { "download", "[--manual OUT.LX2] [--logged OUT.LX1] [--tidy]",
         "Downloads the manual and the logged memory and saves each as its data window would.",
         RunDownloadCommand, TakesInstrument | TakesPassphrase },
-    { "monitor", "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv] [--tidy]",
+    { "monitor",
+        "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv] [--tidy] "
+        "[--mqtt HOST[:PORT]] [--mqtt-prefix P]",
         "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM/SIGHUP, and saves "
-        "the data set.",
+        "the data set; publishes each sample to an MQTT broker when the settings or --mqtt say so.",
         RunMonitorCommand, TakesInstrument | TakesPassphrase },
     { "settings", "", "Prints what the read-only settings view shows, one label=value line per field.",
         RunSettingsCommand, TakesInstrument },
