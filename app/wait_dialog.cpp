@@ -15,7 +15,7 @@ namespace {
 constexpr int kBlinkMs = 500;
 } // namespace
 
-frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job job)
+WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, Job job)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , lblMsg(new QLabel(JobLabel::Communicating, this))
     , prgBar(new QProgressBar(this))
@@ -48,11 +48,11 @@ frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job jo
     prgBar->setRange(0, 1);
     prgBar->setValue(0);
     cmdCancel->setVisible(cancellable);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmWait::onCancelClicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &WaitDialog::onCancelClicked);
     SetUiHooks(this);
 }
 
-frmWait::~frmWait()
+WaitDialog::~WaitDialog()
 {
     // Destroyed without running its job (never shown): undo what opening did.
     if (CurrentUiHooks() == this) {
@@ -60,19 +60,19 @@ frmWait::~frmWait()
     }
 }
 
-bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, Job job)
+bool WaitDialog::Run(QWidget *parent, const QString &label, bool cancellable, Job job)
 {
-    frmWait dialog(parent, label, cancellable, std::move(job));
+    WaitDialog dialog(parent, label, cancellable, std::move(job));
     dialog.exec();
     return dialog.m_succeeded;
 }
 
-void frmWait::onCancelClicked()
+void WaitDialog::onCancelClicked()
 {
     m_cancelPressed = true;
 }
 
-void frmWait::reject()
+void WaitDialog::reject()
 {
     // Only the job's end closes the dialog; until then Escape and the close
     // box mean Cancel where the job can be cancelled.
@@ -80,24 +80,24 @@ void frmWait::reject()
         onCancelClicked();
 }
 
-void frmWait::showEvent(QShowEvent *event)
+void WaitDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
         // Runs inside exec(), once the dialog is on the screen.
-        QTimer::singleShot(0, this, &frmWait::runJob);
+        QTimer::singleShot(0, this, &WaitDialog::runJob);
     }
 }
 
-void frmWait::closeEvent(QCloseEvent *event)
+void WaitDialog::closeEvent(QCloseEvent *event)
 {
     // The job's waits run inside this dialog: it may not go away under them.
     event->ignore();
     reject();
 }
 
-void frmWait::runJob()
+void WaitDialog::runJob()
 {
     lblMsg->setText(m_label);
     m_running = true;
@@ -113,7 +113,7 @@ void frmWait::runJob()
     finish();
 }
 
-void frmWait::finish()
+void WaitDialog::finish()
 {
     m_blink.stop();
     SetUiHooks(m_outerHooks);
@@ -121,18 +121,18 @@ void frmWait::finish()
     done(QDialog::Accepted);
 }
 
-void frmWait::showProgressMax(int n)
+void WaitDialog::showProgressMax(int n)
 {
     prgBar->setMaximum(n);
 }
 
-void frmWait::showProgressValue(int n)
+void WaitDialog::showProgressValue(int n)
 {
     if (n <= prgBar->maximum())
         prgBar->setValue(n);
 }
 
-void frmWait::setMenuMode(MenuMode mode)
+void WaitDialog::setMenuMode(MenuMode mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);

@@ -8,7 +8,7 @@
 //
 // Use:
 //     SettingsAccess access;
-//     if (frmWait::Run(this, JobLabel::StatusRead, false, [&] { return fnc_StatusDataRead(access); }))
+//     if (WaitDialog::Run(this, JobLabel::StatusRead, false, [&] { return fnc_StatusDataRead(access); }))
 //         ...open the window for access...
 //
 // The job reports its own failures (ShowMessage) and returns false for them;
@@ -25,7 +25,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class frmWait : public QDialog, private UiHooks
+class WaitDialog : public QDialog, private UiHooks
 {
     Q_OBJECT
 public:
@@ -38,8 +38,8 @@ public:
     [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, Job job);
 
     // The dialog without running anything yet; Run shows it.
-    frmWait(QWidget *parent, const QString &label, bool cancellable, Job job);
-    ~frmWait() override;
+    WaitDialog(QWidget *parent, const QString &label, bool cancellable, Job job);
+    ~WaitDialog() override;
 
     QLabel *lblMsg;
     QProgressBar *prgBar;

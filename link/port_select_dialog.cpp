@@ -100,10 +100,10 @@ void Tell(const QString &text)
 
 // Keeps a second search or confirmation from starting inside a running one
 // (their waits let the buttons be pressed).
-class frmPortSelect::BusyScope
+class PortSelectDialog::BusyScope
 {
 public:
-    explicit BusyScope(frmPortSelect &dialog) : m_dialog(dialog)
+    explicit BusyScope(PortSelectDialog &dialog) : m_dialog(dialog)
     {
         m_dialog.m_busy = true;
         m_dialog.m_cancelRequested = false;
@@ -125,10 +125,10 @@ private:
         m_dialog.assignDeviceButton->setEnabled(enabled && !m_dialog.runEntryListed());
     }
 
-    frmPortSelect &m_dialog;
+    PortSelectDialog &m_dialog;
 };
 
-frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName, DemoStarter startDemo)
+PortSelectDialog::PortSelectDialog(QWidget *parent, const QString &runInstrumentName, DemoStarter startDemo)
     : QDialog(parent)
     , m_runDevice(RunningPort::current().runOnlyDevice())
     , m_runName(runInstrumentName.isEmpty() ? kDefaultRunInstrumentName : runInstrumentName)
@@ -141,7 +141,7 @@ frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName, 
     loadPortList();
 }
 
-void frmPortSelect::buildControls()
+void PortSelectDialog::buildControls()
 {
     setObjectName(QStringLiteral("frmPortSelect"));
     setWindowTitle(QStringLiteral("ポート設定"));
@@ -195,14 +195,14 @@ void frmPortSelect::buildControls()
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
-    connect(commList, &QComboBox::currentIndexChanged, this, &frmPortSelect::showDeviceOfListedPort);
-    connect(assignDeviceButton, &QPushButton::clicked, this, &frmPortSelect::onAssignDeviceClicked);
-    connect(autoSearchButton, &QPushButton::clicked, this, &frmPortSelect::onAutoSearchClicked);
-    connect(okButton, &QPushButton::clicked, this, &frmPortSelect::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &frmPortSelect::onCancelClicked);
+    connect(commList, &QComboBox::currentIndexChanged, this, &PortSelectDialog::showDeviceOfListedPort);
+    connect(assignDeviceButton, &QPushButton::clicked, this, &PortSelectDialog::onAssignDeviceClicked);
+    connect(autoSearchButton, &QPushButton::clicked, this, &PortSelectDialog::onAutoSearchClicked);
+    connect(okButton, &QPushButton::clicked, this, &PortSelectDialog::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &PortSelectDialog::onCancelClicked);
 }
 
-void frmPortSelect::loadPortList()
+void PortSelectDialog::loadPortList()
 {
     for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
         commList->addItem(kPortItemPrefix + QString::number(port));
@@ -220,18 +220,18 @@ void frmPortSelect::loadPortList()
     showDeviceOfListedPort();
 }
 
-int frmPortSelect::listedPort() const
+int PortSelectDialog::listedPort() const
 {
     const int index = commList->currentIndex();
     return index < 0 || index == kRunEntryIndex ? 0 : index + 1;
 }
 
-bool frmPortSelect::runEntryListed() const
+bool PortSelectDialog::runEntryListed() const
 {
     return hasRunEntry() && commList->currentIndex() == kRunEntryIndex;
 }
 
-QString frmPortSelect::runDevice()
+QString PortSelectDialog::runDevice()
 {
     if (m_runDevice.isEmpty() && m_startDemo) {
         QString error;
@@ -242,14 +242,14 @@ QString frmPortSelect::runDevice()
     return m_runDevice;
 }
 
-QString frmPortSelect::deviceAt(int index) const
+QString PortSelectDialog::deviceAt(int index) const
 {
     if (index == kRunEntryIndex)
         return m_runDevice.isEmpty() ? kDemoNotStartedText : m_runDevice;
     return index < 0 ? QString() : DeviceForPort(App().Settings, index + 1);
 }
 
-void frmPortSelect::useEntry(int index)
+void PortSelectDialog::useEntry(int index)
 {
     if (index == kRunEntryIndex)
         UseDevice(runDevice());
@@ -257,7 +257,7 @@ void frmPortSelect::useEntry(int index)
         UsePort(index + 1);
 }
 
-void frmPortSelect::showDeviceOfListedPort()
+void PortSelectDialog::showDeviceOfListedPort()
 {
     const QString device = deviceAt(commList->currentIndex());
     deviceLabel->setText(device);
@@ -267,13 +267,13 @@ void frmPortSelect::showDeviceOfListedPort()
     assignDeviceButton->setEnabled(!runEntryListed() && !m_busy);
 }
 
-void frmPortSelect::refreshDeviceTips()
+void PortSelectDialog::refreshDeviceTips()
 {
     for (int index = 0; index < commList->count(); ++index)
         commList->setItemData(index, deviceAt(index), Qt::ToolTipRole);
 }
 
-void frmPortSelect::onAssignDeviceClicked()
+void PortSelectDialog::onAssignDeviceClicked()
 {
     const int port = listedPort();
     if (port == 0)
@@ -287,7 +287,7 @@ void frmPortSelect::onAssignDeviceClicked()
         UsePort(port);
 }
 
-void frmPortSelect::onAutoSearchClicked()
+void PortSelectDialog::onAutoSearchClicked()
 {
     if (m_busy)
         return;
@@ -323,7 +323,7 @@ void frmPortSelect::onAutoSearchClicked()
     Tell(kNotFoundText);
 }
 
-QList<int> frmPortSelect::searchOrder() const
+QList<int> PortSelectDialog::searchOrder() const
 {
     QList<int> order;
     if (!m_runDevice.isEmpty())
@@ -333,7 +333,7 @@ QList<int> frmPortSelect::searchOrder() const
     return order;
 }
 
-bool frmPortSelect::probeListedEntry()
+bool PortSelectDialog::probeListedEntry()
 {
     BusyScope busy(*this);
     ClosePort();
@@ -357,7 +357,7 @@ bool frmPortSelect::probeListedEntry()
     return false;
 }
 
-void frmPortSelect::onOkClicked()
+void PortSelectDialog::onOkClicked()
 {
     if (m_busy)
         return;
@@ -380,7 +380,7 @@ void frmPortSelect::onOkClicked()
         accept();
         return;
     }
-    clsINIFile &settings = App().Settings;
+    IniFile &settings = App().Settings;
     settings.pIniSectionName = SettingsKey::MainSection;
     const QString stored = QString::number(port);
     settings.writeIniData(SettingsKey::CommPort, stored);
@@ -389,12 +389,12 @@ void frmPortSelect::onOkClicked()
         accept();
 }
 
-void frmPortSelect::onCancelClicked()
+void PortSelectDialog::onCancelClicked()
 {
     reject();
 }
 
-void frmPortSelect::reject()
+void PortSelectDialog::reject()
 {
     // A running search or check ends at its next step and closes the dialog then.
     if (m_busy) {

@@ -51,7 +51,7 @@ private:
 
     QString stored(const QString &section, const QString &key) const
     {
-        clsINIFile file;
+        IniFile file;
         file.pIniPathName = App().Settings.pIniPathName;
         file.pIniSectionName = section;
         return file.getIniData(key);
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
     void listsTheSixteenPortsWithTheRunningOneSelected()
     {
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         QCOMPARE(dialog.commList->count(), 16);
         QCOMPARE(dialog.commList->itemText(0), QStringLiteral("COMポート1"));
         QCOMPARE(dialog.commList->itemText(15), QStringLiteral("COMポート16"));
@@ -134,7 +134,7 @@ private Q_SLOTS:
             startInstrument({rule});
         }
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
 
         dialog.onAutoSearchClicked();
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
     void cancelAfterASearchKeepsThePortFoundButStoresNothing()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.onAutoSearchClicked();
         dialog.onCancelClicked();
 
@@ -165,7 +165,7 @@ private Q_SLOTS:
     void okStoresThePortWhereTheInstrumentAnswers()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
@@ -182,7 +182,7 @@ private Q_SLOTS:
         silence.command = "RS4";
         startInstrument({silence});
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
@@ -200,7 +200,7 @@ private Q_SLOTS:
     void okOnADeviceThatCannotOpenSaysWhy()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(1);
 
         dialog.onOkClicked();
@@ -216,7 +216,7 @@ private Q_SLOTS:
         SetDeviceForPort(App().Settings, kInstrumentPort, missingDevice(kInstrumentPort));
         Link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
         ScriptedPrompts prompts;
-        frmPortSelect dialog(nullptr, QStringLiteral("デモ用模擬機器"));
+        PortSelectDialog dialog(nullptr, QStringLiteral("デモ用模擬機器"));
         QCOMPARE(dialog.commList->count(), 17);
         QCOMPARE(dialog.commList->currentText(), QStringLiteral("デモ用模擬機器"));
         QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
@@ -247,7 +247,7 @@ private Q_SLOTS:
             *error = startError;
             return startError.isEmpty() ? demoDevice : QString();
         };
-        frmPortSelect failing(nullptr, QString(), start);
+        PortSelectDialog failing(nullptr, QString(), start);
         startError = QStringLiteral("no pseudo-terminal");
         failing.commList->setCurrentIndex(16);
         failing.onOkClicked();
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
 
         startError.clear();
-        frmPortSelect dialog(nullptr, QString(), start);
+        PortSelectDialog dialog(nullptr, QString(), start);
         QCOMPARE(dialog.commList->count(), 17);
         QCOMPARE(dialog.commList->itemText(16), kDemoInstrumentName);
         QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void assigningADeviceStoresItForTheListedPort()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(6);
         dialog.deviceCombo->setEditText(QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
 

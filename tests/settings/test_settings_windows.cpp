@@ -49,7 +49,7 @@ private Q_SLOTS:
     void controlsCarryTheirNamesCaptionsAndRanges()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         QVERIFY(window.load());
         QCOMPARE(window.windowTitle(), QStringLiteral("設定画面"));
         const std::pair<const char *, const char *> captions[] = { { "lblClock", "時計設定" },
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void aSensorChoiceGivesItsChannelItsRange()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         QVERIFY(window.load());
         SettingsPanel *panel = window.panel();
         QCOMPARE(Checked(panel->optSensor[1]), int(SensorOption::K)); // "Pt" on the instrument
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void anImmediateStartFollowsTheClockUntilTheOperatorTypesOne()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         QVERIFY(window.load());
         SettingsPanel *panel = window.panel();
         panel->optRec->button(StartOption::Immediate)->click();
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void theClockAdvancesFromTheInstrumentsAndATickLeavesOtherFieldsAlone()
     {
         SettingsBench bench; // instrument 10:00, computer 10:30
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         QVERIFY(window.load());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -172,7 +172,7 @@ private Q_SLOTS:
     void aRefusedCheckPutsTheFocusOnItsField()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         QVERIFY(window.load());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -202,7 +202,7 @@ private Q_SLOTS:
               };
         SettingsWaits waits = bench.recordedWaits();
         waits.memoryClear = nullptr; // the window's own: the wait inside the progress dialog
-        frmSetting window(nullptr, runner, waits);
+        SettingsWindow window(nullptr, runner, waits);
         QVERIFY(window.load());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -239,7 +239,7 @@ private Q_SLOTS:
         status.Plan.StartHour = 10;
         status.Plan.IntervalIndex = 4;
 
-        frmReadOnlySetting view;
+        ReadOnlySettingsView view;
         view.load(status, bench.now);
         SettingsPanel *panel = view.panel();
         QCOMPARE(view.windowTitle(), QStringLiteral("設定"));
