@@ -16,26 +16,6 @@ void Request(const QString &command, const QString &parameter)
         throw AppError(result);
 }
 
-namespace {
-
-// Failures the operator can fix with what the explanation says.
-bool NeedsExplanation(Transport::OpenFailure failure)
-{
-    using Failure = Transport::OpenFailure;
-    return failure == Failure::DeviceMissing || failure == Failure::PermissionDenied
-        || failure == Failure::DeviceBusy;
-}
-
-} // namespace
-
-void ExplainOpenFailure()
-{
-    const Transport *port = Link().port();
-    if (port && NeedsExplanation(port->openFailure()))
-        CurrentPrompts().message(
-            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
-}
-
 void RequirePortOpens()
 {
     LinkState &link = Link();

@@ -49,6 +49,20 @@ void CheckMonitorStatus()
 
 } // namespace
 
+ExchangesJob::ExchangesJob(QList<ExchangeRequest> requests, QObject *parent)
+    : LinkJob(parent)
+    , m_requests(std::move(requests))
+{
+}
+
+LinkTask<> ExchangesJob::run()
+{
+    for (const ExchangeRequest &request : std::as_const(m_requests)) {
+        if (const int result = co_await exchange(request))
+            throw AppError(result);
+    }
+}
+
 int ReadSettingsAccess(SettingsAccess &access)
 {
     return ErrorNumberOf([&access] { ReadSettingsStatus(access); });

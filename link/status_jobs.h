@@ -5,6 +5,27 @@
 // shows its own failure through the message catalog and returns false; the
 // versions without "fnc_" return the number instead, for the headless verbs.
 
+#include "link/link_job.h"
+
+#include <QList>
+
+// Exchanges the requests in order and ends with the result of the first that
+// does not succeed (−1 for a probe that found nothing), else 0: the status
+// verb's reading, the about box's identity, the port probe. Nothing is shown
+// but a failed send's message.
+class ExchangesJob : public LinkJob
+{
+    Q_OBJECT
+public:
+    explicit ExchangesJob(QList<ExchangeRequest> requests, QObject *parent = nullptr);
+
+protected:
+    LinkTask<> run() override;
+
+private:
+    QList<ExchangeRequest> m_requests;
+};
+
 // The only operating mode in which the instrument takes settings from the
 // computer and can be monitored.
 inline constexpr int kRemoteOperatingMode = 2;
