@@ -383,7 +383,9 @@ void frmMDIMain::onDownloadAll()
 void frmMDIMain::runManualDownload()
 {
     checkWindowCount();
-    if (frmWait::Run(this, JobLabel::ManualDownload, true, fnc_ManualDataRead)) {
+    ManualDownloadJob download;
+    if (frmWait::Run(this, JobLabel::ManualDownload, true, download)) {
+        App().Data.Manual = download.dataSet();
         App().Flags.ManualFromFile = false;
         openDataWindow(ChildWindow::Kind::Manual, QString());
     }
@@ -392,7 +394,9 @@ void frmMDIMain::runManualDownload()
 void frmMDIMain::runLoggedDownload()
 {
     checkWindowCount();
-    if (frmWait::Run(this, JobLabel::LoggedDownload, true, fnc_LoggerDataRead)) {
+    LoggedDownloadJob download;
+    if (frmWait::Run(this, JobLabel::LoggedDownload, true, download)) {
+        App().Data.Logged = download.dataSet();
         App().Flags.LoggedFromFile = false;
         openDataWindow(ChildWindow::Kind::Logged, QString());
     }
@@ -406,33 +410,26 @@ void frmMDIMain::onSettings()
 void frmMDIMain::showSettingsWindow()
 {
     checkWindowCount();
-    SettingsAccess access = SettingsAccess::ReadOnly;
-    std::unique_ptr<frmSetting> editor;
-    // One progress dialog for the command's reads and the settings window's own.
-    const bool read = frmWait::Run(this, JobLabel::StatusRead, false, [&] {
-        if (!fnc_StatusDataRead(access))
-            return false;
-        if (access == SettingsAccess::ReadOnly)
-            return true;
-        editor = std::make_unique<frmSetting>(this, &frmWait::Run);
-        return editor->load();
-    });
-    if (!read)
+    SettingsAccessJob access;
+    if (!frmWait::Run(this, JobLabel::StatusRead, false, access))
         return;
-    if (editor) {
-        editor->exec();
+    if (access.access() == SettingsAccess::ReadOnly) {
+        frmReadOnlySetting view(this);
+        view.load(access.records(), CurrentDateTime());
+        view.exec();
         return;
     }
-    frmReadOnlySetting view(this);
-    view.load(App().Status, CurrentDateTime());
-    view.exec();
+    frmSetting editor(this, qOverload<QWidget *, const QString &, bool, frmWait::Job>(&frmWait::Run));
+    if (frmWait::Run(this, JobLabel::StatusRead, false, [&editor] { return editor.load(); }))
+        editor.exec();
 }
 
 void frmMDIMain::onMonitor()
 {
     RunShowingErrors([this] {
         checkWindowCount();
-        if (!frmWait::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
+        MonitorCheckJob check;
+        if (!frmWait::Run(this, JobLabel::Communicating, false, check))
             return;
         openLiveMonitor();
     });

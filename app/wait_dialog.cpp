@@ -53,6 +53,15 @@ frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job jo
     SetUiHooks(this);
 }
 
+frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+    : frmWait(parent, label, cancellable, Job())
+{
+    m_linkJob = &job;
+    connect(&job, &LinkJob::progressMaximumChanged, this, &frmWait::showProgressMax);
+    connect(&job, &LinkJob::progressValueChanged, this, &frmWait::showProgressValue);
+    connect(&job, &LinkJob::finished, this, &frmWait::onLinkJobFinished);
+}
+
 frmWait::~frmWait()
 {
     // Destroyed without running its job (never shown): undo what opening did.
@@ -69,9 +78,18 @@ bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, Job j
     return dialog.m_succeeded;
 }
 
+bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+{
+    frmWait dialog(parent, label, cancellable, job);
+    dialog.exec();
+    return dialog.m_succeeded;
+}
+
 void frmWait::onCancelClicked()
 {
     m_cancelPressed = true;
+    if (m_linkJob)
+        m_linkJob->cancel();
 }
 
 void frmWait::reject()
@@ -94,7 +112,7 @@ void frmWait::showEvent(QShowEvent *event)
 
 void frmWait::closeEvent(QCloseEvent *event)
 {
-    // The job's waits run inside this dialog: it may not go away under them.
+    // The job runs under this dialog: it may not go away before the job ends.
     event->ignore();
     reject();
 }
@@ -103,6 +121,10 @@ void frmWait::runJob()
 {
     lblMsg->setText(m_label);
     m_running = true;
+    if (m_linkJob) {
+        m_linkJob->start();
+        return;
+    }
     try {
         // A job that raises its failure instead of reporting it gets its message here.
         bool jobSucceeded = false;
@@ -112,6 +134,14 @@ void frmWait::runJob()
         m_succeeded = false;
     }
     m_running = false;
+    finish();
+}
+
+void frmWait::onLinkJobFinished(int result)
+{
+    m_running = false;
+    m_succeeded = result == JobResult::Success;
+    ShowMessage(result);
     finish();
 }
 

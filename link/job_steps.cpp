@@ -5,7 +5,6 @@
 #include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/transact.h"
 
@@ -34,10 +33,4 @@ void ThrowIfCancelled()
 {
     if (JobCancelled())
         throw AppError(MessageNumber::Cancelled);
-}
-
-bool ShowJobOutcome(int number)
-{
-    ShowMessage(number);
-    return number == 0;
 }

@@ -20,6 +20,3 @@ void RequirePortOpens();
 // Ends the job with 1199 once the operator has pressed Cancel; jobs call it
 // between two requests only.
 void ThrowIfCancelled();
-
-// Shows the message of the number a job ended with; true for 0.
-bool ShowJobOutcome(int number);

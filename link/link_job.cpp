@@ -72,9 +72,9 @@ LinkJob::ExchangeAwaiter LinkJob::exchange(ExchangeRequest request)
     return ExchangeAwaiter(std::make_unique<Exchange>(Link(), std::move(request), m_records));
 }
 
-LinkTask<> LinkJob::request(QString command, QString parameter)
+LinkTask<> LinkJob::request(const QString &command, const QString &parameter)
 {
-    const int result = co_await exchange({ std::move(command), std::move(parameter) });
+    const int result = co_await exchange({ command, parameter });
     if (result != ExchangeResult::Success)
         throw AppError(result);
 }

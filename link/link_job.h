@@ -77,7 +77,7 @@ protected:
     class ExchangeAwaiter;
     [[nodiscard]] ExchangeAwaiter exchange(ExchangeRequest request);
     // One request with the standard retries; a failure raises AppError.
-    LinkTask<> request(QString command, QString parameter);
+    LinkTask<> request(const QString &command, const QString &parameter);
     // Awaits ms milliseconds at least.
     class PauseAwaiter;
     [[nodiscard]] static PauseAwaiter pause(int ms);

@@ -1,11 +1,9 @@
 #include "link/status_jobs.h"
 
-#include "services/app_state.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "core/wait.h"
-#include "link/downloads.h"
 #include "link/commands.h"
 #include "link/job_steps.h"
 
@@ -17,34 +15,9 @@ constexpr int kStatusProgressMax = 2;
 constexpr int kTakeoverSeconds = 13;
 constexpr int kSecondMs = 1000;
 
-bool InRemoteMode()
+bool InRemoteMode(const InstrumentStatus &status)
 {
-    return App().Status.Settings.OperatingMode == kRemoteOperatingMode;
-}
-
-void ReadSettingsStatus(SettingsAccess &access)
-{
-    SetProgressMax(kStatusProgressMax);
-    RequirePortOpens();
-    Request(Command::ReadSettings, kNoParameter);
-    if (InRemoteMode()) {
-        Request(Command::ReadLogging, kNoParameter);
-        if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
-            throw AppError(MessageNumber::SettingsRefused);
-        access = SettingsAccess::Editable;
-        return;
-    }
-    Request(Command::ReadControl, kNoParameter);
-    Request(Command::ReadLogging, kNoParameter);
-    access = SettingsAccess::ReadOnly;
-}
-
-void CheckMonitorStatus()
-{
-    RequirePortOpens();
-    Request(Command::ReadSettings, kNoParameter);
-    if (!InRemoteMode())
-        throw AppError(MessageNumber::MonitorRefused);
+    return status.Settings.OperatingMode == kRemoteOperatingMode;
 }
 
 } // namespace
@@ -63,24 +36,29 @@ LinkTask<> ExchangesJob::run()
     }
 }
 
-int ReadSettingsAccess(SettingsAccess &access)
+LinkTask<> SettingsAccessJob::run()
 {
-    return ErrorNumberOf([&access] { ReadSettingsStatus(access); });
+    setProgressMaximum(kStatusProgressMax);
+    requirePortOpens();
+    co_await request(Command::ReadSettings, kNoParameter);
+    if (InRemoteMode(records())) {
+        co_await request(Command::ReadLogging, kNoParameter);
+        if (records().Logging.ModeIndex == kSettingsLockedMode)
+            throw AppError(MessageNumber::SettingsRefused);
+        m_access = SettingsAccess::Editable;
+        co_return;
+    }
+    co_await request(Command::ReadControl, kNoParameter);
+    co_await request(Command::ReadLogging, kNoParameter);
+    m_access = SettingsAccess::ReadOnly;
 }
 
-bool fnc_StatusDataRead(SettingsAccess &access)
+LinkTask<> MonitorCheckJob::run()
 {
-    return ShowJobOutcome(ReadSettingsAccess(access));
-}
-
-int CheckMonitorAccess()
-{
-    return ErrorNumberOf(CheckMonitorStatus);
-}
-
-bool fnc_MonitorCheck()
-{
-    return ShowJobOutcome(CheckMonitorAccess());
+    requirePortOpens();
+    co_await request(Command::ReadSettings, kNoParameter);
+    if (!InRemoteMode(records()))
+        throw AppError(MessageNumber::MonitorRefused);
 }
 
 void WaitForSettingsTakeover()

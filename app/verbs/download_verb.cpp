@@ -58,11 +58,23 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     return request;
 }
 
-int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(),
-    void (*prepare)(DateTime now), DataKind kind, const QString &path)
+// Runs the download job and takes its data set into the shared one, which
+// the save writes.
+template <typename Job, typename DataSet>
+int Download(StderrProgress &progress, const QString &label, DataSet &shared)
 {
     progress.begin(label);
-    if (const int number = download())
+    Job job;
+    if (const int number = RunLinkJob(job))
+        return number;
+    shared = job.dataSet();
+    return 0;
+}
+
+int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(StderrProgress &, const QString &),
+    void (*prepare)(DateTime now), DataKind kind, const QString &path)
+{
+    if (const int number = download(progress, label))
         return FailVerb(InstrumentFailureLine(number));
     prepare(CurrentDateTime());
     // Named on the command line, the file is replaced like the other verbs do:
@@ -71,6 +83,16 @@ int DownloadAndSave(StderrProgress &progress, const QString &label, int (*downlo
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     return ExitStatus::Success;
+}
+
+int DownloadManual(StderrProgress &progress, const QString &label)
+{
+    return Download<ManualDownloadJob>(progress, label, App().Data.Manual);
+}
+
+int DownloadLogged(StderrProgress &progress, const QString &label)
+{
+    return Download<LoggedDownloadJob>(progress, label, App().Data.Logged);
 }
 
 void PrepareDownloadedManual(DateTime now) { PrepareManualDataSet(App().Data.Manual, false, now); }
@@ -86,10 +108,10 @@ int RunDownloads(const DownloadRequest &request)
     const StopSignals stopSignals([&progress] { progress.cancel(); });
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
-        status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
+        status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManual,
             PrepareDownloadedManual, DataKind::Manual, request.manualPath);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
-        status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
+        status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLogged,
             PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
     return status;
 }

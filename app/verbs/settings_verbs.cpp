@@ -320,10 +320,10 @@ std::optional<UsageProblem> ApplyRequest(const ConfigureRequest &r, SettingsForm
 // window would show the read-only view instead, there is nothing to configure.
 int RequireSettingsAccepted()
 {
-    SettingsAccess access = SettingsAccess::ReadOnly;
-    if (const int result = ReadSettingsAccess(access))
+    SettingsAccessJob job;
+    if (const int result = RunLinkJob(job))
         return result;
-    return access == SettingsAccess::Editable ? 0 : MessageNumber::SettingsNotAccepted;
+    return job.access() == SettingsAccess::Editable ? 0 : MessageNumber::SettingsNotAccepted;
 }
 
 int Configure(const ConfigureRequest &request)
