@@ -103,6 +103,7 @@ void AppendPage(LoggedDataSet &set, int page, const LoggedDataPage &samples)
 
 LinkTask<> ManualDownloadJob::run()
 {
+    m_set.reset(); // every row of the memory's room, empty
     requirePortOpens();
     ApplyMenuMode(MenuMode::Communicating);
     co_await request(Command::ReadIdentity, kNoParameter);
@@ -131,6 +132,7 @@ LinkTask<> ManualDownloadJob::run()
 
 LinkTask<> LoggedDownloadJob::run()
 {
+    m_set.reset();
     requirePortOpens();
     ApplyMenuMode(MenuMode::Communicating);
     co_await request(Command::ReadIdentity, kNoParameter);

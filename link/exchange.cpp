@@ -212,8 +212,10 @@ void Exchange::finish(int result)
 {
     m_running = false;
     m_result = result;
-    CallLater(this, [this] {
-        if (m_ended)
-            m_ended();
+    // The call resumes the job, which destroys this exchange: it must not
+    // run from a member.
+    CallLater(this, [ended = std::move(m_ended)] {
+        if (ended)
+            ended();
     });
 }

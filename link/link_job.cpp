@@ -67,16 +67,14 @@ void LinkJob::finishLater(int result)
     });
 }
 
-LinkJob::ExchangeAwaiter LinkJob::exchange(ExchangeRequest request)
+LinkJob::ExchangeAwaiter LinkJob::exchange(const ExchangeRequest &request)
 {
-    return ExchangeAwaiter(std::make_unique<Exchange>(Link(), std::move(request), m_records));
+    return ExchangeAwaiter(std::make_unique<Exchange>(Link(), request, m_records), false);
 }
 
-LinkTask<> LinkJob::request(const QString &command, const QString &parameter)
+LinkJob::ExchangeAwaiter LinkJob::request(const QString &command, const QString &parameter)
 {
-    const int result = co_await exchange({ command, parameter });
-    if (result != ExchangeResult::Success)
-        throw AppError(result);
+    return ExchangeAwaiter(std::make_unique<Exchange>(Link(), ExchangeRequest{ command, parameter }, m_records), true);
 }
 
 LinkJob::PauseAwaiter LinkJob::pause(int ms)
@@ -101,8 +99,9 @@ void LinkJob::throwIfCancelled() const
         throw AppError(MessageNumber::Cancelled);
 }
 
-LinkJob::ExchangeAwaiter::ExchangeAwaiter(std::unique_ptr<Exchange> exchange)
+LinkJob::ExchangeAwaiter::ExchangeAwaiter(std::unique_ptr<Exchange> exchange, bool raising)
     : m_exchange(std::move(exchange))
+    , m_raising(raising)
 {
 }
 
@@ -116,7 +115,10 @@ int LinkJob::ExchangeAwaiter::await_resume() const
 {
     if (const int failure = m_exchange->sendFailure())
         ShowMessage(failure, !Link().quiet());
-    return m_exchange->result();
+    const int result = m_exchange->result();
+    if (m_raising && result != ExchangeResult::Success)
+        throw AppError(result);
+    return result;
 }
 
 LinkJob::PauseAwaiter::PauseAwaiter(int ms)

@@ -74,10 +74,15 @@ protected:
     // Awaits one exchange on the link with records(); gives 0, −1 while
     // probing, or the failure's number. A failed send shows its message at
     // once (unless a QuietLink holds the link).
+    //
+    // These are plain functions returning awaiters, not coroutines: g++ 12
+    // mishandles a coroutine's reference parameters and the temporaries of a
+    // co_await expression (a string is destroyed twice), so nothing awaited
+    // here takes parameters or leaves temporaries behind but the awaiter.
     class ExchangeAwaiter;
-    [[nodiscard]] ExchangeAwaiter exchange(ExchangeRequest request);
+    [[nodiscard]] ExchangeAwaiter exchange(const ExchangeRequest &request);
     // One request with the standard retries; a failure raises AppError.
-    LinkTask<> request(const QString &command, const QString &parameter);
+    [[nodiscard]] ExchangeAwaiter request(const QString &command, const QString &parameter);
     // Awaits ms milliseconds at least.
     class PauseAwaiter;
     [[nodiscard]] static PauseAwaiter pause(int ms);
@@ -107,7 +112,8 @@ private:
 class LinkJob::ExchangeAwaiter
 {
 public:
-    explicit ExchangeAwaiter(std::unique_ptr<Exchange> exchange);
+    // raising: a failure raises AppError instead of being given back.
+    ExchangeAwaiter(std::unique_ptr<Exchange> exchange, bool raising);
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting);
@@ -115,6 +121,7 @@ public:
 
 private:
     std::unique_ptr<Exchange> m_exchange;
+    bool m_raising;
 };
 
 class LinkJob::PauseAwaiter

@@ -292,7 +292,8 @@ TEST_F(DownloadTest, StatusJobsSayWhichSettingsWindowOpensAndWhetherMonitoringMa
     };
     const auto readAccess = [] {
         SettingsAccessJob job;
-        return std::pair(RunShowing(job), job.access());
+        const bool succeeded = RunShowing(job);
+        return std::pair(succeeded, job.access());
     };
     const auto checkMonitor = [](bool showing) {
         MonitorCheckJob job;
