@@ -411,17 +411,24 @@ void frmMDIMain::showSettingsWindow()
 {
     checkWindowCount();
     SettingsAccessJob access;
-    if (!frmWait::Run(this, JobLabel::StatusRead, false, access))
+    std::unique_ptr<frmSetting> editor;
+    // One progress dialog for the command's reads and the settings window's own.
+    const bool read = frmWait::Run(this, JobLabel::StatusRead, false, access, [&] {
+        if (access.access() == SettingsAccess::ReadOnly)
+            return true;
+        editor = std::make_unique<frmSetting>(
+            this, qOverload<QWidget *, const QString &, bool, frmWait::Job>(&frmWait::Run));
+        return editor->load();
+    });
+    if (!read)
         return;
-    if (access.access() == SettingsAccess::ReadOnly) {
-        frmReadOnlySetting view(this);
-        view.load(access.records(), CurrentDateTime());
-        view.exec();
+    if (editor) {
+        editor->exec();
         return;
     }
-    frmSetting editor(this, qOverload<QWidget *, const QString &, bool, frmWait::Job>(&frmWait::Run));
-    if (frmWait::Run(this, JobLabel::StatusRead, false, [&editor] { return editor.load(); }))
-        editor.exec();
+    frmReadOnlySetting view(this);
+    view.load(access.records(), CurrentDateTime());
+    view.exec();
 }
 
 void frmMDIMain::onMonitor()

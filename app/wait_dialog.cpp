@@ -53,8 +53,8 @@ frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job jo
     SetUiHooks(this);
 }
 
-frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
-    : frmWait(parent, label, cancellable, Job())
+frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job, Job following)
+    : frmWait(parent, label, cancellable, std::move(following))
 {
     m_linkJob = &job;
     connect(&job, &LinkJob::progressMaximumChanged, this, &frmWait::showProgressMax);
@@ -78,9 +78,9 @@ bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, Job j
     return dialog.m_succeeded;
 }
 
-bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job, Job following)
 {
-    frmWait dialog(parent, label, cancellable, job);
+    frmWait dialog(parent, label, cancellable, job, std::move(following));
     dialog.exec();
     return dialog.m_succeeded;
 }
@@ -121,10 +121,14 @@ void frmWait::runJob()
 {
     lblMsg->setText(m_label);
     m_running = true;
-    if (m_linkJob) {
+    if (m_linkJob)
         m_linkJob->start();
-        return;
-    }
+    else
+        runFunctionJob();
+}
+
+void frmWait::runFunctionJob()
+{
     try {
         // A job that raises its failure instead of reporting it gets its message here.
         bool jobSucceeded = false;
@@ -139,9 +143,13 @@ void frmWait::runJob()
 
 void frmWait::onLinkJobFinished(int result)
 {
+    ShowMessage(result);
+    if (result == JobResult::Success && m_job) {
+        runFunctionJob();
+        return;
+    }
     m_running = false;
     m_succeeded = result == JobResult::Success;
-    ShowMessage(result);
     finish();
 }
 
