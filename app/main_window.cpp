@@ -44,18 +44,19 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString kCaption = QStringLiteral("TEMPVISTA");
 const QString kRecoveredMonitorCaption = QStringLiteral("復元したモニタデータ（未保存）");
-constexpr int kWatchMs = 100;
 // Marks the entries of the window menu that name an open window.
 const char *const kWindowEntry = "openWindowEntry";
 // More windows than this (the main window, its children and open dialogs) refuse a new one.
 constexpr int kMaxLoadedWindows = 11;
 
 // Which commands each menu mode enables: "E" enabled, "-" disabled, for modes 1..5.
+constexpr int kMenuModeCount = 5;
 struct ModeRule {
     std::array<const char *, 4> names;
     const char *modes;
@@ -149,12 +150,8 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     buildToolBar();
     resize(1024, 720);
 
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMDIMain::updateMenus);
     SetUiHooks(this);
-    m_watch.setObjectName(QStringLiteral("tmrWatch"));
-    m_watch.setInterval(kWatchMs);
-    connect(&m_watch, &QTimer::timeout, this, &frmMDIMain::onMenuWatch);
-    m_watch.start();
-    fnc_MenuEnable(MenuMode::NoChild);
 }
 
 frmMDIMain::~frmMDIMain()
@@ -303,12 +300,13 @@ void frmMDIMain::listOpenWindows(QMenu *menu)
     }
 }
 
-bool frmMDIMain::fnc_MenuEnable(int mode)
+bool frmMDIMain::fnc_MenuEnable(MenuMode mode)
 {
-    if (mode < 1 || mode > MenuMode::Count)
+    const int column = int(mode) - 1;
+    if (column < 0 || column >= kMenuModeCount)
         return false;
     for (const ModeRule &rule : kModeRules) {
-        const bool enabled = rule.modes[mode - 1] == 'E';
+        const bool enabled = rule.modes[column] == 'E';
         for (const char *name : rule.names) {
             if (QAction *action = name ? command(QString::fromLatin1(name)) : nullptr)
                 action->setEnabled(enabled);
@@ -334,8 +332,15 @@ ChildWindow *frmMDIMain::activeChild() const
     return dynamic_cast<ChildWindow *>(frame->widget());
 }
 
-void frmMDIMain::onMenuWatch()
+bool frmMDIMain::menusFollowChildren() const
 {
+    return CurrentUiHooks() == this && !m_settingsWindowOpen && !monitorFrame();
+}
+
+void frmMDIMain::updateMenus()
+{
+    if (!menusFollowChildren())
+        return;
     const ChildWindow *child = activeChild();
     if (!child) {
         fnc_MenuEnable(MenuMode::NoChild);
@@ -384,22 +389,16 @@ void frmMDIMain::runManualDownload()
 {
     checkWindowCount();
     ManualDownloadJob download;
-    if (frmWait::Run(this, JobLabel::ManualDownload, true, download)) {
-        App().Data.Manual = download.dataSet();
-        App().Flags.ManualFromFile = false;
-        openDataWindow(ChildWindow::Kind::Manual, QString());
-    }
+    if (frmWait::Run(this, JobLabel::ManualDownload, true, download))
+        showDataWindow(new ManualDataWindow(download.dataSet(), false), QString());
 }
 
 void frmMDIMain::runLoggedDownload()
 {
     checkWindowCount();
     LoggedDownloadJob download;
-    if (frmWait::Run(this, JobLabel::LoggedDownload, true, download)) {
-        App().Data.Logged = download.dataSet();
-        App().Flags.LoggedFromFile = false;
-        openDataWindow(ChildWindow::Kind::Logged, QString());
-    }
+    if (frmWait::Run(this, JobLabel::LoggedDownload, true, download))
+        showDataWindow(new LoggedDataWindow(download.dataSet(), false), QString());
 }
 
 void frmMDIMain::onSettings()
@@ -423,7 +422,10 @@ void frmMDIMain::showSettingsWindow()
     if (!read)
         return;
     if (editor) {
+        m_settingsWindowOpen = true;
         editor->exec();
+        m_settingsWindowOpen = false;
+        updateMenus();
         return;
     }
     frmReadOnlySetting view(this);
@@ -453,14 +455,14 @@ void frmMDIMain::showGraphWindow()
     if (!child)
         throw AppError(MessageNumber::NoGraphWindow);
     // Only logged data have a graph.
-    if (child->windowKind() != ChildWindow::Kind::Logged)
+    auto *logged = dynamic_cast<LoggedDataWindow *>(child);
+    if (!logged)
         return;
-    child->sub_LocalToGlobalType();
-    GraphWindow graph(this);
-    if (const auto *data = dynamic_cast<const DataWindowBase *>(child))
-        graph.setDataFile(data->sourceFile());
+    GraphWindow graph(logged->graphData(), this);
+    graph.setDataFile(logged->sourceFile());
     graph.exec();
-    child->sub_GraphParamSet();
+    if (const std::optional<LoggedDataSet> edits = graph.edits())
+        logged->takeGraphEdits(*edits);
 }
 
 void frmMDIMain::onOpenFile()
@@ -478,29 +480,19 @@ void frmMDIMain::openChosenDataFile()
         throw AppError(MessageNumber::FileNotFound);
     if (!DataKindOfPath(path))
         throw AppError(MessageNumber::NotADataFile);
-    std::optional<DataKind> kind;
-    if (!OpenDataFile(path, kind) || !kind)
+    std::optional<AnyDataSet> set;
+    if (!OpenDataFile(path, set) || !set)
         return;
-    switch (*kind) {
-    case DataKind::Manual:
-        App().Flags.ManualFromFile = true;
-        openDataWindow(ChildWindow::Kind::Manual, path);
-        break;
-    case DataKind::Logged:
-        App().Flags.LoggedFromFile = true;
-        openDataWindow(ChildWindow::Kind::Logged, path);
-        break;
-    case DataKind::Monitor:
-        openMonitorFile(path);
-        break;
-    }
+    if (auto *manual = std::get_if<ManualDataSet>(&*set))
+        showDataWindow(new ManualDataWindow(std::move(*manual), true), path);
+    else if (auto *logged = std::get_if<LoggedDataSet>(&*set))
+        showDataWindow(new LoggedDataWindow(std::move(*logged), true), path);
+    else
+        openMonitorFile(std::get<MonitorFileContent>(std::move(*set)), path);
 }
 
-void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFile)
+void frmMDIMain::showDataWindow(DataWindowBase *window, const QString &sourceFile)
 {
-    DataWindowBase *window = kind == ChildWindow::Kind::Manual
-        ? static_cast<DataWindowBase *>(new ManualDataWindow)
-        : static_cast<DataWindowBase *>(new LoggedDataWindow);
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
     if (!sourceFile.isEmpty())
         window->setSourceFile(sourceFile);
@@ -511,6 +503,8 @@ void frmMDIMain::openDataWindow(ChildWindow::Kind kind, const QString &sourceFil
 
 void frmMDIMain::showNewChild(QMdiSubWindow *frame)
 {
+    // A child closed behind the active one may have been the monitor, which held the menus.
+    connect(frame, &QObject::destroyed, this, &frmMDIMain::updateMenus);
     frame->show();
     cascade(frame);
     m_mdiArea->setActiveSubWindow(frame);
@@ -544,31 +538,23 @@ void frmMDIMain::cascade(QMdiSubWindow *frame)
 
 void frmMDIMain::openLiveMonitor()
 {
-    App().Flags.MonitorFromFile = false;
-    openMonitorWindow(QString());
+    openMonitorWindow(std::nullopt, QString());
 }
 
-frmMonitor *frmMDIMain::openMonitorFile(const QString &caption)
+frmMonitor *frmMDIMain::openMonitorFile(MonitorFileContent file, const QString &caption)
 {
-    // The data set just read waits aside while an open monitor window closes:
-    // closing it empties (or saves) the shared monitor data set.
-    const MonitorDataSet read = App().Data.Monitor;
-    const MonitorGraphSettings graph = App().MonitorGraph;
     if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
         return nullptr;
-    App().Data.Monitor = read;
-    App().MonitorGraph = graph;
     fnc_MenuEnable(MenuMode::MonitorIdle);
-    App().Flags.MonitorFromFile = true;
-    return openMonitorWindow(caption);
+    return openMonitorWindow(std::move(file), caption);
 }
 
-frmMonitor *frmMDIMain::openMonitorWindow(const QString &caption)
+frmMonitor *frmMDIMain::openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption)
 {
     // There is one monitor window: another one first closes (and may ask to save).
     if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
         return nullptr;
-    auto *monitor = new frmMonitor;
+    auto *monitor = new frmMonitor(std::move(file));
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(monitor);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     if (!caption.isEmpty())
@@ -616,9 +602,8 @@ void frmMDIMain::offerRecoveredMonitorData()
         }
         if (answer != Answer::Yes)
             return; // the journal stays for the next start
-        App().Data.Monitor = std::move(run->data);
-        App().MonitorGraph = run->graph;
-        if (frmMonitor *monitor = openMonitorFile(kRecoveredMonitorCaption))
+        MonitorFileContent recovered { std::move(run->data), run->graph };
+        if (frmMonitor *monitor = openMonitorFile(std::move(recovered), kRecoveredMonitorCaption))
             (void)monitor->adoptRecoveredJournal(path);
         return;
     }
@@ -646,16 +631,11 @@ QMdiSubWindow *frmMDIMain::childToClose() const
 
 bool frmMDIMain::closeAllChildren()
 {
-    // A close of a single window cancelled earlier must not stop this one.
-    App().Flags.CloseAllCancelled = false;
     while (QMdiSubWindow *frame = childToClose()) {
         WaitMilliseconds(0); // let queued events run, as between two closes
-        const bool closed = frame->close();
-        // A window that refuses without saying so would otherwise be asked forever.
-        if (App().Flags.CloseAllCancelled || !closed) {
-            App().Flags.CloseAllCancelled = false;
+        // A window that refuses stops the close-all; asked again, it would refuse forever.
+        if (!frame->close())
             return false;
-        }
     }
     return true;
 }
@@ -717,26 +697,20 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_watch.stop();
     if (Transport *port = Link().port(); port && port->isOpen())
         port->close();
     event->accept();
 }
 
-void frmMDIMain::setMenuMode(int mode)
+void frmMDIMain::setMenuMode(MenuMode mode)
 {
     fnc_MenuEnable(mode);
 }
 
-void frmMDIMain::setMenuWatchRunning(bool enabled)
+void frmMDIMain::installed()
 {
-    // Windows that stop the watch nest (the progress dialog over the settings
-    // window): it runs again only once the last of them has let it go.
-    m_watchStops = std::max(0, m_watchStops + (enabled ? -1 : 1));
-    if (m_watchStops == 0)
-        m_watch.start();
-    else
-        m_watch.stop();
+    // A dialog's job is over: the menus follow the children again.
+    updateMenus();
 }
 
 void frmMDIMain::setWaitCursor(bool on)

@@ -3,17 +3,21 @@
 // The program's main window: a multiple-document frame that holds the data
 // and monitor windows, with the menus, the toolbar and the status bar. It
 // dispatches every command, keeps the commands' enabled state in step with the
-// active child window (the menu watch), and lives for the whole run. Closing
+// active child window (updated on every event that changes it), and lives for
+// the whole run. Closing
 // it closes every child first (a child may refuse, which keeps the program
 // running) and then the serial port.
 
+#include "documents/data_text.h"
 #include "services/child_window.h"
 #include "services/ui_hooks.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QTimer>
 
+#include <optional>
+
+class DataWindowBase;
 class frmMonitor;
 class QMdiArea;
 class QMenu;
@@ -33,16 +37,22 @@ public:
     void bringToFront();
 
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
-    bool fnc_MenuEnable(int mode);
+    bool fnc_MenuEnable(MenuMode mode);
     // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
     void WindowType(int &kind) const;
-    QTimer &menuWatch() { return m_watch; }
+    // False while a window that sets the menus itself is open: the monitor,
+    // the settings window, or a dialog whose job installed its own hooks.
+    bool menusFollowChildren() const;
     // The command behind a menu item or toolbar button, by object name.
     QAction *command(const QString &name) const { return m_actions.value(name); }
     // The child window the commands act on, or nullptr.
     ChildWindow *activeChild() const;
 
 public Q_SLOTS:
+    // The commands' enabled state for the active child and its Save button,
+    // unless a window that sets the menus itself is open.
+    void updateMenus();
+
     void onDownloadManual();
     void onDownloadLogged();
     void onDownloadAll();
@@ -76,7 +86,6 @@ private:
     // The window menu's list of the open windows, the active one checked.
     void listOpenWindows(QMenu *menu);
     QAction *addCommand(QWidget *owner, const QString &name, const QString &caption, Command command);
-    void onMenuWatch();
     void checkWindowCount() const;
     int loadedWindowCount() const;
     void runManualDownload();
@@ -86,17 +95,18 @@ private:
     // The settings window in operating mode 2, else the read-only view, modal.
     void showSettingsWindow();
     void openChosenDataFile();
-    // A data window on the shared set of kind; sourceFile is the file it was read from, if any.
-    void openDataWindow(ChildWindow::Kind kind, const QString &sourceFile);
+    // Shows a new data window; sourceFile is the file its data were read from, if any.
+    void showDataWindow(DataWindowBase *window, const QString &sourceFile);
     // Shows a new child in front, off the windows already open.
     void showNewChild(QMdiSubWindow *frame);
     // Moves a new child off the windows already open, so that none hides another.
     void cascade(QMdiSubWindow *frame);
     void openLiveMonitor();
-    // File view of the shared monitor data set.
-    frmMonitor *openMonitorFile(const QString &caption);
-    // Shows the monitor window; the main window keeps no Close while it is open.
-    frmMonitor *openMonitorWindow(const QString &caption);
+    // File view of a monitor data set read from a file or recovered.
+    frmMonitor *openMonitorFile(MonitorFileContent file, const QString &caption);
+    // Shows the monitor window, live without a file; the main window keeps no
+    // Close while it is open.
+    frmMonitor *openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption);
     void setCloseBoxEnabled(bool enabled);
     // File > Exit: closes even while the monitor keeps the close box off.
     void closeFromMenu();
@@ -105,14 +115,12 @@ private:
     // False when a child refused to close.
     bool closeAllChildren();
 
-    void setMenuMode(int mode) override;
-    void setMenuWatchRunning(bool enabled) override;
+    void setMenuMode(MenuMode mode) override;
+    void installed() override;
     void setWaitCursor(bool on) override;
 
     QMdiArea *m_mdiArea;
-    QTimer m_watch;
-    // How many open windows have stopped the menu watch.
-    int m_watchStops = 0;
+    bool m_settingsWindowOpen = false;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
     // How the port dialog names the instrument this run alone uses; empty for the default.

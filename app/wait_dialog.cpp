@@ -47,7 +47,6 @@ frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job jo
     m_blink.start();
     prgBar->setRange(0, 1);
     prgBar->setValue(0);
-    SetMenuWatchEnabled(false);
     cmdCancel->setVisible(cancellable);
     connect(cmdCancel, &QPushButton::clicked, this, &frmWait::onCancelClicked);
     SetUiHooks(this);
@@ -67,7 +66,6 @@ frmWait::~frmWait()
     // Destroyed without running its job (never shown): undo what opening did.
     if (CurrentUiHooks() == this) {
         SetUiHooks(m_outerHooks);
-        SetMenuWatchEnabled(true);
     }
 }
 
@@ -157,7 +155,6 @@ void frmWait::finish()
 {
     m_blink.stop();
     SetUiHooks(m_outerHooks);
-    SetMenuWatchEnabled(true);
     lblMsg->show();
     done(QDialog::Accepted);
 }
@@ -173,14 +170,8 @@ void frmWait::showProgressValue(int n)
         prgBar->setValue(n);
 }
 
-void frmWait::setMenuMode(int mode)
+void frmWait::setMenuMode(MenuMode mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);
-}
-
-void frmWait::setMenuWatchRunning(bool enabled)
-{
-    if (m_outerHooks)
-        m_outerHooks->setMenuWatchRunning(enabled);
 }

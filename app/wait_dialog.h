@@ -4,7 +4,7 @@
 // instrument runs, so that the menus are not live meanwhile. Once on the
 // screen it runs the function it was given, then closes itself. While it is
 // open it owns the progress calls and the Cancel button of services/ui_hooks.h,
-// and the main window's menu watch is stopped.
+// and the menus keep the modes its job applies.
 //
 // Use:
 //     SettingsAccessJob job;
@@ -72,8 +72,7 @@ private:
 
     void showProgressMax(int n) override;
     void showProgressValue(int n) override;
-    void setMenuMode(int mode) override;
-    void setMenuWatchRunning(bool enabled) override;
+    void setMenuMode(MenuMode mode) override;
     bool cancelPressed() const override { return m_cancelPressed; }
 
     QString m_label;

@@ -3,27 +3,49 @@
 
 #include "services/app_state.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
+#ifdef TDL_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
+#include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
-double ProcessCpuSeconds()
+namespace {
+
+double CpuSeconds(int who)
 {
     rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
+double ProcessCpuSeconds()
+{
+    return CpuSeconds(RUSAGE_SELF);
+}
+
+double EndedChildrenCpuSeconds()
+{
+    return CpuSeconds(RUSAGE_CHILDREN);
 }
 
 int main(int argc, char **argv)
 {
     // Drawing needs fonts, which come with a graphical application; the
-    // offscreen platform gives every benchmark one without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // offscreen platform gives every benchmark one without a display, unless
+    // another platform is asked for (a virtual display: xcb under xvfb-run).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchApplication application(argc, argv);
     // Keep the work folder of the benchmarks away from the user's own.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());

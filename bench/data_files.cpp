@@ -3,7 +3,6 @@
 // Each stage reports its bytes per second; a plain memory copy of the same
 // bytes is the yardstick, and the per-row time is bytes-independent.
 
-#include "services/app_state.h"
 #include "documents/data_file.h"
 #include "documents/data_text.h"
 #include "documents/file_crypt.h"
@@ -136,7 +135,7 @@ void ParseText(benchmark::State &state)
 }
 
 // The whole open from disk as File > Open runs it: read, decipher in memory,
-// parse, replace the shared data set.
+// parse into a fresh data set.
 void OpenFromDisk(benchmark::State &state)
 {
     const bool logged = state.range(0) == 1;
@@ -148,8 +147,8 @@ void OpenFromDisk(benchmark::State &state)
     file.write(encipher(plain));
     file.close();
     for (auto _ : state) {
-        std::optional<DataKind> kind;
-        if (!OpenDataFile(path, kind))
+        std::optional<AnyDataSet> set;
+        if (!OpenDataFile(path, set))
             state.SkipWithError("open failed");
     }
     perRow(state, plain.size());

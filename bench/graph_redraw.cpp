@@ -2,15 +2,26 @@
 // 1600 × 1000 pixels (statistics of the range, axes, time axis, curves), and
 // the same drawing without the statistics; each iteration also draws a bare
 // QPainter polyline of the same points on the same surface, and the ratio of
-// the two is reported. The iteration time is the redraw's processor time.
-// Goal: at most twice the bare polyline, well inside one 60 Hz frame (16.7 ms).
+// the two is reported (redraw_per_polyline). The iteration time is the
+// redraw's processor time. Goal: at most twice the bare polyline, well inside
+// one 60 Hz frame (16.7 ms).
+//
+// GraphRedrawsPerResizeBurst counts the full redraws of the shown graph window
+// (its picture's redrawn signal) that a burst of 20 resizes delivered before
+// the next frame causes, the frame included; one is all the screen needs.
 
 #include "canvas/painter_canvas.h"
 #include "graph/graph_drawing.h"
+#include "graph/graph_picture.h"
 #include "graph/graph_session.h"
+#include "graph/graph_window.h"
+#include "services/app_state.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +36,9 @@ namespace {
 constexpr int kSamples = 10000;
 const QSize kPixels(1600, 1000);
 constexpr double kTwipsPerPixel = 15;
+constexpr int kResizesPerBurst = 20;
+// Long enough for the frame after a burst and for any redraw put off to it.
+constexpr int kFrameSettleMs = 100;
 
 LoggedDataSet TenThousandSamples()
 {
@@ -116,8 +130,8 @@ void DrawBarePolylines(QImage &image, const QList<QPolygonF> &curves)
     }
 }
 
-// statistics: whether the redraw computes the range's statistics and axes
-// (the window's full redraw) or only draws.
+// statistics: whether the range's statistics and axes are recomputed first
+// (as after a change of range or mode) or the graph only draws.
 void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
 {
     LoggedDataSet data = TenThousandSamples();
@@ -133,6 +147,7 @@ void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
     {
         QPainter painter(&image);
         PainterCanvas canvas(painter, twips, 1 / kTwipsPerPixel);
+        session.recompute();
         layout = RedrawGraph(session, canvas, {}, twips);
     }
     const QList<QPolygonF> curves = CurvePixels(session, layout);
@@ -144,6 +159,7 @@ void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
             PainterCanvas canvas(painter, twips, 1 / kTwipsPerPixel);
             canvas.clear(Qt::white);
             if (statistics) {
+                session.recompute();
                 RedrawGraph(session, canvas, {}, twips);
             } else {
                 DrawGraph(canvas, session, ScreenGeometry(layout), ScreenCurveStyle());
@@ -161,7 +177,7 @@ void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
     state.counters["redraw_cpu_ms"] = redrawTotal.cpuMs / n;
     state.counters["redraw_wall_ms"] = redrawTotal.wallMs / n;
     state.counters["bare_cpu_ms"] = bareTotal.cpuMs / n;
-    state.counters["ratio_cpu"] = redrawTotal.cpuMs / bareTotal.cpuMs;
+    state.counters["redraw_per_polyline"] = redrawTotal.cpuMs / bareTotal.cpuMs;
 }
 
 void BM_GraphFullRedraw(benchmark::State &state)
@@ -174,7 +190,44 @@ void BM_GraphDrawingOnly(benchmark::State &state)
     RedrawAgainstBarePolyline(state, false);
 }
 
+// Resizes the window kResizesPerBurst times a pixel apart, as a dragged frame
+// delivers them, then lets the next frame happen.
+void ResizeBurst(QWidget &window, QSize from)
+{
+    for (int k = 1; k <= kResizesPerBurst; ++k)
+        window.resize(from + QSize(k, k));
+    QEventLoop frame;
+    QTimer::singleShot(kFrameSettleMs, Qt::PreciseTimer, &frame, &QEventLoop::quit);
+    frame.exec();
+}
+
+void BM_GraphRedrawsPerResizeBurst(benchmark::State &state)
+{
+    App().Data.Logged = TenThousandSamples();
+    GraphWindow window;
+    window.resize(kPixels);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    int redraws = 0;
+    QObject::connect(window.picture(), &GraphPicture::redrawn, [&redraws] { ++redraws; });
+    int total = 0;
+    for (auto _ : state) {
+        window.resize(kPixels);
+        QCoreApplication::processEvents();
+        redraws = 0;
+        const Spent burst = Measure([&] { ResizeBurst(window, kPixels); });
+        state.SetIterationTime(burst.cpuMs / 1000);
+        total += redraws;
+    }
+    state.counters["redraws_per_burst"] = double(total) / double(state.iterations());
+    window.reject();
+}
+
 } // namespace
 
 BENCHMARK(BM_GraphFullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphDrawingOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedrawsPerResizeBurst)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

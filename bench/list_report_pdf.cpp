@@ -3,7 +3,6 @@
 // PDF, the whole print verb's path from the data file, and drawing one page
 // for the preview. Each reports pages per second.
 
-#include "services/app_state.h"
 #include "canvas/document_output.h"
 #include "documents/data_file.h"
 #include "documents/list_reports.h"
@@ -15,9 +14,9 @@
 
 namespace {
 
-void fillLargestLoggedSet()
+LoggedDataSet largestLoggedSet()
 {
-    LoggedDataSet &set = App().Data.Logged;
+    LoggedDataSet set;
     set.reset();
     const DateTime start = *DateTime::fromParts(2010, 5, 1, 10, 0, 0);
     set.Header.LogName = QStringLiteral("Log_05011000");
@@ -30,6 +29,7 @@ void fillLargestLoggedSet()
         set.Rows[no] = { no, start.addSeconds(5 * (no - 1)), 20.0 + (no % 157) / 10.0, 812.0 + (no % 311) / 10.0,
             QString(), QString(), no % 97 == 0, false };
     PrepareLoggedDataSet(set, true, start);
+    return set;
 }
 
 void perPage(benchmark::State &state, int pages)
@@ -41,17 +41,16 @@ void perPage(benchmark::State &state, int pages)
 
 void RunReport(benchmark::State &state)
 {
-    fillLargestLoggedSet();
+    const AnyDataSet set = largestLoggedSet();
     int pages = 0;
     for (auto _ : state)
-        pages = ListReport(DataKind::Logged, App().Data).pageCount();
+        pages = ListReport(set).pageCount();
     perPage(state, pages);
 }
 
 void WriteListPdf(benchmark::State &state)
 {
-    fillLargestLoggedSet();
-    const ReportDocument report = ListReport(DataKind::Logged, App().Data);
+    const ReportDocument report = ListReport(largestLoggedSet());
     QTemporaryDir dir;
     for (auto _ : state)
         WritePdf(report, dir.filePath(QStringLiteral("list.pdf")));
@@ -62,20 +61,19 @@ void WriteListPdf(benchmark::State &state)
 // does, run the report, write the PDF.
 void DataFileToPdf(benchmark::State &state)
 {
-    fillLargestLoggedSet();
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("largest.LX1"));
-    if (!SaveDataSet(DataKind::Logged, data, ExistingTarget::Replace).ok)
+    if (!SaveDataSet(largestLoggedSet(), data, ExistingTarget::Replace).ok)
         state.SkipWithError("cannot save the data file");
     int pages = 0;
     for (auto _ : state) {
-        std::optional<DataKind> kind;
-        if (!OpenDataSet(data, kind).ok || kind != DataKind::Logged) {
+        std::optional<AnyDataSet> set;
+        if (!OpenDataSet(data, set).ok || !set || KindOf(*set) != DataKind::Logged) {
             state.SkipWithError("cannot open the data file");
             break;
         }
-        PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
-        const ReportDocument report = ListReport(*kind, App().Data);
+        PrepareLoggedDataSet(std::get<LoggedDataSet>(*set), true, CurrentDateTime());
+        const ReportDocument report = ListReport(*set);
         WritePdf(report, dir.filePath(QStringLiteral("list.pdf")));
         pages = report.pageCount();
     }
@@ -85,8 +83,7 @@ void DataFileToPdf(benchmark::State &state)
 // One full page of rows drawn for the preview at 96 dpi.
 void PreviewPage(benchmark::State &state)
 {
-    fillLargestLoggedSet();
-    const ReportDocument report = ListReport(DataKind::Logged, App().Data);
+    const ReportDocument report = ListReport(largestLoggedSet());
     for (auto _ : state)
         benchmark::DoNotOptimize(RenderPage(report, 1, 96).constBits());
     perPage(state, 1);

@@ -307,9 +307,3 @@ struct MonitorDataSet {
     RowStore<MonitorDataRow> Rows;
     void reset() { Header = {}; Rows.reset(); }
 };
-
-struct SharedDataSets {
-    ManualDataSet Manual;
-    LoggedDataSet Logged;
-    MonitorDataSet Monitor;
-};

@@ -1,6 +1,5 @@
 #include "documents/data_file.h"
 
-#include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
@@ -14,6 +13,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,12 +30,11 @@ QString kindTextOfPath(const QString &path)
     return path.right(3).toUpper();
 }
 
-// The shared data set of kind as the file's plain text: the data-file layout,
-// or the CSV export.
-std::optional<QByteArray> composedText(DataKind kind, bool csv)
+// The data set as the file's plain text: the data-file layout, or the CSV export.
+std::optional<QByteArray> composedText(const AnyDataSet &set, bool csv)
 {
     try {
-        return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
+        return ComposeDataText(set, csv);
     } catch (const DataTextError &) {
         return std::nullopt;
     }
@@ -48,9 +47,9 @@ DataFileOutcome unwritable(const QString &path)
     return outcome;
 }
 
-DataFileOutcome writeCsv(DataKind kind, const QString &path)
+DataFileOutcome writeCsv(const AnyDataSet &set, const QString &path)
 {
-    const std::optional<QByteArray> text = composedText(kind, true);
+    const std::optional<QByteArray> text = composedText(set, true);
     if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     if (!WriteWholeFile(path, *text))
@@ -59,9 +58,9 @@ DataFileOutcome writeCsv(DataKind kind, const QString &path)
 }
 
 // The plain text is enciphered in memory; only the container reaches the disk.
-DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
+DataFileOutcome writeEnciphered(const AnyDataSet &set, const QString &path)
 {
-    const std::optional<QByteArray> text = composedText(kind, false);
+    const std::optional<QByteArray> text = composedText(set, false);
     if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     QByteArray container;
@@ -72,12 +71,15 @@ DataFileOutcome writeEnciphered(DataKind kind, const QString &path)
     return DataFileOutcome::success();
 }
 
-DataFileOutcome writeTarget(DataKind kind, const QString &path, ExistingTarget existing)
+DataFileOutcome writeTarget(const AnyDataSet &set, const QString &path, ExistingTarget existing)
 {
     if (existing == ExistingTarget::Ask && !MayReplaceExisting(path))
         return DataFileOutcome::silentFailure();
     const WaitCursorScope busy;
-    return IsCsvPath(path) ? writeCsv(kind, path) : writeEnciphered(kind, path);
+    DataFileOutcome outcome = IsCsvPath(path) ? writeCsv(set, path) : writeEnciphered(set, path);
+    if (outcome.ok)
+        outcome.written = path;
+    return outcome;
 }
 
 bool hasForeignDataExtension(DataKind kind, const QString &path)
@@ -86,25 +88,21 @@ bool hasForeignDataExtension(DataKind kind, const QString &path)
     return named && *named != kind;
 }
 
-DataFileOutcome writeDataSet(DataKind kind, QString path, ExistingTarget existing)
+DataFileOutcome writeDataSet(AnyDataSet &set, QString path, ExistingTarget existing)
 {
     if (path.isEmpty())
-        path = ChooseSaveTarget(kind, DataSetName(kind, App().Data));
+        path = ChooseSaveTarget(KindOf(set), DataSetName(set));
     if (path.isEmpty())
         return DataFileOutcome::silentFailure();
-    if (hasForeignDataExtension(kind, path))
+    if (hasForeignDataExtension(KindOf(set), path))
         return DataFileOutcome::failure(MessageNumber::ForeignExtension);
-    // The file carries the name of the set; a failed save leaves the old one.
-    const QString previousName = DataSetName(kind, App().Data);
-    SetDataSetName(kind, DataSetNameOfPath(path), App().Data);
-    const DataFileOutcome outcome = writeTarget(kind, path, existing);
-    if (!outcome.ok)
-        SetDataSetName(kind, previousName, App().Data);
-    return outcome;
+    // The file carries the name of the set.
+    SetDataSetName(set, DataSetNameOfPath(path));
+    return writeTarget(set, path, existing);
 }
 
 // The file is deciphered in memory; its plain text never reaches the disk.
-DataFileOutcome readDataSet(const QString &path, std::optional<DataKind> &kind)
+DataFileOutcome readDataSet(const QString &path, std::optional<AnyDataSet> &set)
 {
     const WaitCursorScope busy;
     QByteArray text;
@@ -116,16 +114,17 @@ DataFileOutcome readDataSet(const QString &path, std::optional<DataKind> &kind)
     if (code != CryptCode::Success)
         return DataFileOutcome::failure(DataFileText::DecipherFailed, MessageNumber::DecipherFailed);
     const std::optional<DataKind> fileKind = DataKindOfPath(path);
-    if (fileKind) {
-        try {
-            ParseDataText(*fileKind, text, App().Data, App().MonitorGraph);
-        } catch (const DataTextError &) {
-            // A sound container whose text is not its layout: damaged inside.
-            return DataFileOutcome::failure(MessageNumber::FileDamaged);
-        }
-        SetDataSetName(*fileKind, DataSetNameOfPath(path), App().Data);
+    if (!fileKind) {
+        set.reset();
+        return DataFileOutcome::success();
     }
-    kind = fileKind;
+    try {
+        set = ParseDataText(*fileKind, text);
+    } catch (const DataTextError &) {
+        // A sound container whose text is not its layout: damaged inside.
+        return DataFileOutcome::failure(MessageNumber::FileDamaged);
+    }
+    SetDataSetName(*set, DataSetNameOfPath(path));
     return DataFileOutcome::success();
 }
 
@@ -163,32 +162,23 @@ QString DataSetNameOfPath(const QString &path)
     return QFileInfo(path).completeBaseName();
 }
 
-QString DataSetName(DataKind kind, const SharedDataSets &data)
+QString DataSetName(const AnyDataSet &set)
 {
-    switch (kind) {
-    case DataKind::Logged:
-        return data.Logged.Header.LogName;
-    case DataKind::Manual:
-        return data.Manual.Header.FileName;
-    case DataKind::Monitor:
-        return data.Monitor.Header.FileName;
-    }
-    return QString();
+    if (const auto *logged = std::get_if<LoggedDataSet>(&set))
+        return logged->Header.LogName;
+    if (const auto *manual = std::get_if<ManualDataSet>(&set))
+        return manual->Header.FileName;
+    return std::get<MonitorFileContent>(set).data.Header.FileName;
 }
 
-void SetDataSetName(DataKind kind, const QString &name, SharedDataSets &data)
+void SetDataSetName(AnyDataSet &set, const QString &name)
 {
-    switch (kind) {
-    case DataKind::Logged:
-        data.Logged.Header.LogName = name;
-        break;
-    case DataKind::Manual:
-        data.Manual.Header.FileName = name;
-        break;
-    case DataKind::Monitor:
-        data.Monitor.Header.FileName = name;
-        break;
-    }
+    if (auto *logged = std::get_if<LoggedDataSet>(&set))
+        logged->Header.LogName = name;
+    else if (auto *manual = std::get_if<ManualDataSet>(&set))
+        manual->Header.FileName = name;
+    else
+        std::get<MonitorFileContent>(set).data.Header.FileName = name;
 }
 
 bool ShowOutcome(const DataFileOutcome &outcome)
@@ -207,66 +197,59 @@ QString OutcomeText(const DataFileOutcome &outcome)
     return outcome.text + QStringLiteral("(%1)").arg(outcome.messageNumber);
 }
 
-DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing)
+DataFileOutcome SaveDataSet(AnyDataSet set, const QString &path, ExistingTarget existing)
 {
-    return guarded([&] { return writeDataSet(kind, path, existing); });
+    return guarded([&] { return writeDataSet(set, path, existing); });
 }
 
-DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind)
+DataFileOutcome OpenDataSet(const QString &path, std::optional<AnyDataSet> &set)
 {
-    return guarded([&] { return readDataSet(path, kind); });
+    return guarded([&] { return readDataSet(path, set); });
 }
 
-bool SaveDataFile(DataKind kind, const QString &path, ExistingTarget existing)
+QString SaveDataFile(AnyDataSet set, const QString &path, ExistingTarget existing)
 {
-    return ShowOutcome(SaveDataSet(kind, path, existing));
+    const DataFileOutcome outcome = SaveDataSet(std::move(set), path, existing);
+    ShowOutcome(outcome);
+    return outcome.written;
 }
 
-QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile)
+QString SaveDataFileAs(AnyDataSet set, const QString &proposal, const QString &dataFile)
 {
-    const QString path = ChooseSaveTarget(kind, proposal);
+    const QString path = ChooseSaveTarget(KindOf(set), proposal);
     if (path.isEmpty())
         return QString();
     if (IsCsvPath(path) && IsSameFile(path, dataFile)) {
         ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
         return QString();
     }
-    return SaveDataFile(kind, path) ? path : QString();
+    return SaveDataFile(std::move(set), path);
 }
 
-bool OpenDataFile(const QString &path, std::optional<DataKind> &kind)
+bool OpenDataFile(const QString &path, std::optional<AnyDataSet> &set)
 {
-    return ShowOutcome(OpenDataSet(path, kind));
+    return ShowOutcome(OpenDataSet(path, set));
 }
 
-QByteArray ComposeDataText(
-    DataKind kind, bool csv, const SharedDataSets &data, const MonitorGraphSettings &graph)
+QByteArray ComposeDataText(const AnyDataSet &set, bool csv)
+{
+    if (const auto *logged = std::get_if<LoggedDataSet>(&set))
+        return csv ? LoggedCsvText(*logged) : LoggedDataText(*logged);
+    if (const auto *manual = std::get_if<ManualDataSet>(&set))
+        return csv ? ManualCsvText(*manual) : ManualDataText(*manual);
+    const MonitorFileContent &monitor = std::get<MonitorFileContent>(set);
+    return csv ? MonitorCsvText(monitor.data) : MonitorDataText(monitor.data, monitor.graph);
+}
+
+AnyDataSet ParseDataText(DataKind kind, const QByteArray &text)
 {
     switch (kind) {
     case DataKind::Logged:
-        return csv ? LoggedCsvText(data.Logged) : LoggedDataText(data.Logged);
+        return ReadLoggedDataText(text);
     case DataKind::Manual:
-        return csv ? ManualCsvText(data.Manual) : ManualDataText(data.Manual);
+        return ReadManualDataText(text);
     case DataKind::Monitor:
-        return csv ? MonitorCsvText(data.Monitor) : MonitorDataText(data.Monitor, graph);
+        return ReadMonitorDataText(text);
     }
     throw DataTextError("not a data-file kind");
-}
-
-void ParseDataText(DataKind kind, const QByteArray &text, SharedDataSets &data, MonitorGraphSettings &graph)
-{
-    switch (kind) {
-    case DataKind::Logged:
-        data.Logged = ReadLoggedDataText(text);
-        break;
-    case DataKind::Manual:
-        data.Manual = ReadManualDataText(text);
-        break;
-    case DataKind::Monitor: {
-        MonitorFileContent content = ReadMonitorDataText(text);
-        data.Monitor = std::move(content.data);
-        graph = content.graph;
-        break;
-    }
-    }
 }

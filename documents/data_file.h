@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's data files: the save and open procedures over the shared data
-// sets and the file dialogs. A data file is the plain text of one data set,
+// The program's data files: the save and open procedures over data sets the
+// callers own, and the file dialogs. A data file is the plain text of one data set,
 // enciphered in memory; the plain text never touches the disk. A name ending
 // in "CSV" saves the CSV export instead.
 
@@ -30,10 +30,9 @@ bool IsCsvPath(const QString &path);
 // The file name of path without folder and extension.
 QString DataSetNameOfPath(const QString &path);
 
-// The name field of the data set of kind (LogName, FileName or FileName).
-QString DataSetName(DataKind kind, const SharedDataSets &data);
-void SetDataSetName(DataKind kind, const QString &name, SharedDataSets &data);
-
+// The name field of the data set (LogName, FileName or FileName).
+QString DataSetName(const AnyDataSet &set);
+void SetDataSetName(AnyDataSet &set, const QString &name);
 
 // What a save does when the target exists: ask the operator, or replace it
 // (the headless verbs). Either way the old file is replaced only once the new
@@ -44,17 +43,22 @@ enum class ExistingTarget { Ask, Replace };
 // message number, or one of the fixed texts above with the number the
 // headless verbs print (the windows show the text alone).
 // A cancelled choice or a declined overwrite fails with nothing to tell.
-// A write that failed names its target in subject.
+// A write that failed names its target in subject; a save that succeeded,
+// in written.
 struct DataFileOutcome {
     bool ok = true;
     int messageNumber = 0;
     QString text;
     QString subject;
+    QString written;
 
     static DataFileOutcome success() { return {}; }
-    static DataFileOutcome silentFailure() { return { false, 0, QString(), QString() }; }
-    static DataFileOutcome failure(int number) { return { false, number, QString(), QString() }; }
-    static DataFileOutcome failure(const QString &text, int number) { return { false, number, text, QString() }; }
+    static DataFileOutcome silentFailure() { return { false, 0, QString(), QString(), QString() }; }
+    static DataFileOutcome failure(int number) { return { false, number, QString(), QString(), QString() }; }
+    static DataFileOutcome failure(const QString &text, int number)
+    {
+        return { false, number, text, QString(), QString() };
+    }
 };
 // Shows the outcome's message, if any, with its subject; returns ok.
 bool ShowOutcome(const DataFileOutcome &outcome);
@@ -63,30 +67,28 @@ QString OutcomeText(const DataFileOutcome &outcome);
 
 // The save and open procedures without their messages (the dialog and the
 // overwrite question still go through the prompts).
-DataFileOutcome SaveDataSet(DataKind kind, const QString &path, ExistingTarget existing);
+DataFileOutcome SaveDataSet(AnyDataSet set, const QString &path, ExistingTarget existing);
 // A path of another kind than LX1, LX2, LX3 is deciphered but reads nothing:
-// it succeeds with no kind.
-DataFileOutcome OpenDataSet(const QString &path, std::optional<DataKind> &kind);
+// it succeeds with no set.
+DataFileOutcome OpenDataSet(const QString &path, std::optional<AnyDataSet> &set);
 
-// Saves the shared data set of kind to path; with an empty path the operator
-// chooses, offered the set's name. On success stores the target's base name in
-// the header's name field. Shows its own messages. A path ending in the
-// extension of another data kind is refused: the file would not open as its kind.
-[[nodiscard]] bool SaveDataFile(
-    DataKind kind, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
-// Saves the shared data set of kind to a file the operator chooses, offered
-// proposal (a path, or a bare name). A CSV export onto dataFile, the file
-// the set was read from, is refused with 8107; saving the set there is an
-// ordinary save. Returns the path written; empty when nothing was saved.
-QString SaveDataFileAs(DataKind kind, const QString &proposal, const QString &dataFile = QString());
-// Deciphers path into the shared data set of its kind (returned in kind; none
-// for a path of another kind) and stores the file's base name in the header's
-// name field. On failure shows the message and leaves the shared data sets as
-// they were.
-[[nodiscard]] bool OpenDataFile(const QString &path, std::optional<DataKind> &kind);
+// Saves the data set to path; with an empty path the operator chooses, offered
+// the set's name. The file holds the set named after the target's base name,
+// DataSetNameOfPath of the path returned, which the caller takes over. Shows its
+// own messages. Returns the path written; empty when nothing was saved. A path
+// ending in the extension of another data kind is refused: the file would not
+// open as its kind.
+[[nodiscard]] QString SaveDataFile(
+    AnyDataSet set, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
+// Saves the data set to a file the operator chooses, offered proposal (a
+// path, or a bare name). A CSV export onto dataFile, the file the set was read
+// from, is refused with 8107; saving the set there is an ordinary save.
+// Returns the path written; empty when nothing was saved.
+QString SaveDataFileAs(AnyDataSet set, const QString &proposal, const QString &dataFile = QString());
+// Deciphers path into a data set of its kind (none for a path of another
+// kind), named after the file's base name. On failure shows the message.
+[[nodiscard]] bool OpenDataFile(const QString &path, std::optional<AnyDataSet> &set);
 
-// The layouts on any data sets. Compose throws DataTextError; Parse throws it
-// too and then leaves data and graph unchanged.
-QByteArray ComposeDataText(
-    DataKind kind, bool csv, const SharedDataSets &data, const MonitorGraphSettings &graph);
-void ParseDataText(DataKind kind, const QByteArray &text, SharedDataSets &data, MonitorGraphSettings &graph);
+// The layouts on any data sets. Both throw DataTextError.
+QByteArray ComposeDataText(const AnyDataSet &set, bool csv);
+AnyDataSet ParseDataText(DataKind kind, const QByteArray &text);

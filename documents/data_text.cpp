@@ -293,6 +293,11 @@ RowRange KeptMonitorRows(const MonitorDataSet &data)
     return { h.FirstNo, h.KeptCount };
 }
 
+DataKind KindOf(const AnyDataSet &set)
+{
+    return kDataKinds[set.index()];
+}
+
 QString DataKindName(DataKind kind)
 {
     switch (kind) {

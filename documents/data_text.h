@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <variant>
+
 // The kinds of data set and data file.
 enum class DataKind { Logged, Manual, Monitor };
 inline constexpr DataKind kDataKinds[] = { DataKind::Logged, DataKind::Manual, DataKind::Monitor };
@@ -34,6 +36,10 @@ struct MonitorFileContent {
     MonitorGraphSettings graph;
 };
 MonitorFileContent ReadMonitorDataText(const QByteArray &text);
+
+// One data set of any kind as its data file holds it (in the order of DataKind).
+using AnyDataSet = std::variant<LoggedDataSet, ManualDataSet, MonitorFileContent>;
+DataKind KindOf(const AnyDataSet &set);
 
 // The row indices FirstNo..LastNo a monitor data set keeps; throws
 // DataTextError when they do not agree with KeptCount or the row store.

@@ -1,6 +1,5 @@
 #include "documents/data_window_base.h"
 
-#include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
@@ -125,8 +124,7 @@ void DataWindowBase::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Also stops a running close-all, which would otherwise ask again and again.
-    App().Flags.CloseAllCancelled = true;
+    // The refusal also stops a running close-all, which would otherwise ask again and again.
     event->ignore();
 }
 
@@ -162,24 +160,24 @@ void DataWindowBase::setSourceFile(const QString &path)
     setWindowTitle(path);
 }
 
-void DataWindowBase::saveAs(DataKind kind)
+void DataWindowBase::saveAs()
 {
-    copyToShared();
-    const QString saved = SaveDataFileAs(
-        kind, m_sourceFile.isEmpty() ? DataSetName(kind, App().Data) : m_sourceFile, m_sourceFile);
+    const AnyDataSet data = savedData();
+    const QString saved
+        = SaveDataFileAs(data, m_sourceFile.isEmpty() ? DataSetName(data) : m_sourceFile, m_sourceFile);
     setUnsaved(saved.isEmpty());
     if (saved.isEmpty())
         return;
-    m_fileName->setText(takeSavedName());
+    // The field writes the name into the window's data set.
+    m_fileName->setText(DataSetNameOfPath(saved));
     // A CSV export leaves the window on the data file it had.
     if (!IsCsvPath(saved))
         setSourceFile(saved);
 }
 
-void DataWindowBase::printList(DataKind kind, int dataCount)
+void DataWindowBase::printList(int dataCount)
 {
     if (dataCount == 0)
         throw AppError(MessageNumber::NothingToPrint);
-    copyToShared();
-    PreviewListReport(kind, this, m_sourceFile);
+    PreviewListReport(savedData(), this, m_sourceFile);
 }

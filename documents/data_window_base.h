@@ -32,16 +32,14 @@ protected:
     DataWindowBase(int closeQuestion, QSize designSize, QWidget *parent);
 
     void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
-    // Copies the window's data into the shared data set of its kind.
-    virtual void copyToShared() = 0;
-    // After a save: takes the shared header back (the writer named the set after
-    // the chosen file) and returns that name.
-    virtual QString takeSavedName() = 0;
-    // Saves the set as a data file of kind or as CSV, proposing the file the
-    // data came from, else the set's name.
-    void saveAs(DataKind kind);
-    // Shows the list of the set of kind in the preview; AppError 1100 when it holds no rows.
-    void printList(DataKind kind, int dataCount);
+    // The window's data as a save writes them and the list shows them.
+    virtual AnyDataSet savedData() const = 0;
+    // Saves the set as a data file of its kind or as CSV, proposing the file
+    // the data came from, else the set's name; the name field takes the name
+    // of the file written.
+    void saveAs();
+    // Shows the list of the set in the preview; AppError 1100 when it holds no rows.
+    void printList(int dataCount);
     // Data read from a file keep their name and date-time.
     void lockNameAndDateTime();
 

@@ -20,15 +20,12 @@ template <typename Report, typename DataSet> ReportDocument run(const DataSet &d
 
 } // namespace
 
-ReportDocument ListReport(DataKind kind, const SharedDataSets &data)
+ReportDocument ListReport(const AnyDataSet &set)
 {
-    switch (kind) {
-    case DataKind::Manual:
-        return run<rptManualList>(data.Manual, data.Manual.Header.DataCount);
-    case DataKind::Logged:
-        return run<rptLoggingList>(data.Logged, data.Logged.Header.DataCount);
-    case DataKind::Monitor:
-        return run<rptMonitorList>(data.Monitor, data.Monitor.Header.KeptCount);
-    }
-    throw AppError(MessageNumber::InvalidArgument);
+    if (const auto *manual = std::get_if<ManualDataSet>(&set))
+        return run<rptManualList>(*manual, manual->Header.DataCount);
+    if (const auto *logged = std::get_if<LoggedDataSet>(&set))
+        return run<rptLoggingList>(*logged, logged->Header.DataCount);
+    const MonitorDataSet &monitor = std::get<MonitorFileContent>(set).data;
+    return run<rptMonitorList>(monitor, monitor.Header.KeptCount);
 }

@@ -1,6 +1,5 @@
 #include "documents/logged_data_window.h"
 
-#include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "core/message_numbers.h"
 #include "core/temperature.h"
@@ -25,6 +24,7 @@
 #include <QValidator>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -175,8 +175,9 @@ private:
     const LoggedDataSet &m_data;
 };
 
-LoggedDataWindow::LoggedDataWindow(QWidget *parent)
+LoggedDataWindow::LoggedDataWindow(LoggedDataSet data, bool fromFile, QWidget *parent)
     : DataWindowBase(MessageNumber::LoggedUnsaved, kDesignSize, parent)
+    , m_data(std::move(data))
     , m_startTime(new QLineEdit(this))
     , m_endTime(new QLineEdit(this))
     , m_interval(new QLineEdit(this))
@@ -198,7 +199,7 @@ LoggedDataWindow::LoggedDataWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("自動収録データ"));
     buildLayout();
     bindFields();
-    RunShowingErrors([this] { open(); });
+    RunShowingErrors([this, fromFile] { open(fromFile); });
 }
 
 LoggedDataWindow::~LoggedDataWindow() = default;
@@ -309,10 +310,8 @@ void LoggedDataWindow::bindFields()
     }
 }
 
-void LoggedDataWindow::open()
+void LoggedDataWindow::open(bool fromFile)
 {
-    const bool fromFile = App().Flags.LoggedFromFile;
-    m_data = App().Data.Logged;
     PrepareLoggedDataSet(m_data, fromFile, CurrentDateTime());
     setUnsaved(!fromFile);
     if (fromFile)
@@ -383,43 +382,29 @@ void LoggedDataWindow::fillStatistics()
             m_statisticsModel->setText(row, column, texts[size_t(row)][size_t(column)]);
 }
 
-void LoggedDataWindow::sub_LocalToGlobalType()
+LoggedDataSet LoggedDataWindow::graphData() const
 {
-    LoggedDataSet &shared = App().Data.Logged;
-    shared = m_data;
-    CopyHeaderIntoGraphSettings(shared);
+    LoggedDataSet data = m_data;
+    CopyHeaderIntoGraphSettings(data);
+    return data;
 }
 
-void LoggedDataWindow::sub_GraphParamSet()
+void LoggedDataWindow::takeGraphEdits(const LoggedDataSet &edited)
 {
-    if (!App().Flags.GraphEdited)
-        return;
-    const LoggedDataSet &shared = App().Data.Logged;
-    m_data.Graph = shared.Graph;
-    m_data.Header = shared.Header;
+    m_data.Graph = edited.Graph;
+    m_data.Header = edited.Header;
     showHeader();
     setUnsaved(true);
 }
 
-void LoggedDataWindow::copyToShared()
-{
-    sub_LocalToGlobalType();
-}
-
-QString LoggedDataWindow::takeSavedName()
-{
-    m_data.Header = App().Data.Logged.Header;
-    return m_data.Header.LogName;
-}
-
 void LoggedDataWindow::onSaveClicked()
 {
-    saveAs(DataKind::Logged);
+    saveAs();
 }
 
 void LoggedDataWindow::sub_PrintData()
 {
-    printList(DataKind::Logged, m_data.Header.DataCount);
+    printList(m_data.Header.DataCount);
 }
 
 void LoggedDataWindow::showEvent(QShowEvent *event)

@@ -12,20 +12,22 @@ class TextTableModel;
 
 // The logged data window: the samples recorded at a fixed interval with their
 // alarm evaluation, and per channel the maximum, minimum, average and the
-// degree-hour integral above a base the operator can change. Works on its own
-// copy of the shared logged data set taken when it opens, and hands it to the
-// graph window and takes the graph's edits back.
+// degree-hour integral above a base the operator can change. Owns the data set
+// it was opened with (downloaded, or read from a file: fromFile), hands a copy
+// to the graph window and takes the graph's edits back.
 class LoggedDataWindow : public DataWindowBase
 {
     Q_OBJECT
 
 public:
-    explicit LoggedDataWindow(QWidget *parent = nullptr);
+    LoggedDataWindow(LoggedDataSet data, bool fromFile, QWidget *parent = nullptr);
     ~LoggedDataWindow() override;
 
     Kind windowKind() const override { return Kind::Logged; }
-    void sub_LocalToGlobalType() override;
-    void sub_GraphParamSet() override;
+    // The data set the graph window shows: the window's, with its header in the graph settings.
+    LoggedDataSet graphData() const;
+    // Takes the header and graph settings the graph window changed.
+    void takeGraphEdits(const LoggedDataSet &edited);
     void sub_PrintData() override;
     void onSaveClicked() override;
 
@@ -33,8 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void copyToShared() override;
-    QString takeSavedName() override;
+    AnyDataSet savedData() const override { return graphData(); }
 
 private:
     struct BaseField {
@@ -44,7 +45,7 @@ private:
 
     void buildLayout();
     QWidget *placeBaseField(BaseField &field);
-    void open();
+    void open(bool fromFile);
     void bindFields();
     void showHeader();
     void showRecording();

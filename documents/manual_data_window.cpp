@@ -1,6 +1,5 @@
 #include "documents/manual_data_window.h"
 
-#include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "core/message_numbers.h"
 #include "core/temperature.h"
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -99,8 +99,9 @@ private:
     const ManualDataSet &m_data;
 };
 
-ManualDataWindow::ManualDataWindow(QWidget *parent)
+ManualDataWindow::ManualDataWindow(ManualDataSet data, bool fromFile, QWidget *parent)
     : DataWindowBase(MessageNumber::ManualUnsaved, kDesignSize, parent)
+    , m_data(std::move(data))
     , m_dataCount(new QLabel(this))
     , m_listModel(new ManualListModel(m_data, this))
     , m_statisticsModel(
@@ -113,7 +114,7 @@ ManualDataWindow::ManualDataWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("手動収録データ"));
     buildLayout();
     bindHeaderFields();
-    RunShowingErrors([this] { open(); });
+    RunShowingErrors([this, fromFile] { open(fromFile); });
 }
 
 ManualDataWindow::~ManualDataWindow() = default;
@@ -171,14 +172,9 @@ void ManualDataWindow::bindHeaderFields()
     });
 }
 
-void ManualDataWindow::open()
+void ManualDataWindow::open(bool fromFile)
 {
-    const bool fromFile = App().Flags.ManualFromFile;
-    ManualDataSet &shared = App().Data.Manual;
-    // The shared set takes the window's order too, so a later save or print
-    // from the shared set lists the entries as shown.
-    PrepareManualDataSet(shared, fromFile, CurrentDateTime());
-    m_data = shared;
+    PrepareManualDataSet(m_data, fromFile, CurrentDateTime());
     setUnsaved(!fromFile);
     showHeader();
     m_listModel->reload();
@@ -213,24 +209,12 @@ void ManualDataWindow::fillStatistics()
             fmt(h.Ch2Min), h.Ch2MinSensor });
 }
 
-void ManualDataWindow::copyToShared()
-{
-    App().Data.Manual.Header = m_data.Header;
-    App().Data.Manual.Rows = m_data.Rows;
-}
-
-QString ManualDataWindow::takeSavedName()
-{
-    m_data.Header = App().Data.Manual.Header;
-    return m_data.Header.FileName;
-}
-
 void ManualDataWindow::onSaveClicked()
 {
-    saveAs(DataKind::Manual);
+    saveAs();
 }
 
 void ManualDataWindow::sub_PrintData()
 {
-    printList(DataKind::Manual, m_data.Header.DataCount);
+    printList(m_data.Header.DataCount);
 }

@@ -9,14 +9,14 @@ class ManualListModel;
 class TextTableModel;
 
 // The manual data window: the entries stored by hand in the instrument, newest
-// first, with the maximum and minimum of each channel. Works on its own copy of
-// the shared manual data set taken when it opens.
+// first, with the maximum and minimum of each channel. Owns the data set it
+// was opened with: downloaded, or read from a file (fromFile).
 class ManualDataWindow : public DataWindowBase
 {
     Q_OBJECT
 
 public:
-    explicit ManualDataWindow(QWidget *parent = nullptr);
+    ManualDataWindow(ManualDataSet data, bool fromFile, QWidget *parent = nullptr);
     ~ManualDataWindow() override;
 
     Kind windowKind() const override { return Kind::Manual; }
@@ -27,12 +27,11 @@ public:
 
 private:
     void buildLayout();
-    void open();
+    void open(bool fromFile);
     void bindHeaderFields();
     void showHeader();
     void fillStatistics();
-    void copyToShared() override;
-    QString takeSavedName() override;
+    AnyDataSet savedData() const override { return m_data; }
 
     ManualDataSet m_data;
     QLabel *m_dataCount;

@@ -25,6 +25,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -55,8 +57,7 @@ void showLogged(LoggedDataSet logged)
 {
     PrepareLoggedDataSet(logged, true, kNow);
     CopyHeaderIntoGraphSettings(logged);
-    bool graphEdited = false;
-    GraphSession session(logged, graphEdited);
+    GraphSession session(std::move(logged));
     session.open();
     session.prepareFrame();
     session.prepareCurves(QSizeF(10000, 6000));
@@ -88,53 +89,46 @@ void showMonitor(const MonitorDataSet &file, const MonitorGraphSettings &setting
     printUnlessRefused([&] { paintEveryPage(MonitorPrintDocument(data, settings, kNow)); });
 }
 
-void showListReport(DataKind kind, const SharedDataSets &data)
+void showListReport(const AnyDataSet &set)
 {
     printUnlessRefused([&] {
-        const ReportDocument report = ListReport(kind, data);
+        const ReportDocument report = ListReport(set);
         paintEveryPage(report);
     });
 }
 
 // What the windows and the prints do with a data set just opened.
-void show(DataKind kind, SharedDataSets data, const MonitorGraphSettings &monitorGraph)
+void show(AnyDataSet set)
 {
-    switch (kind) {
-    case DataKind::Manual:
-        PrepareManualDataSet(data.Manual, true, kNow);
-        break;
-    case DataKind::Logged:
-        showLogged(data.Logged);
-        PrepareLoggedDataSet(data.Logged, true, kNow);
-        break;
-    case DataKind::Monitor:
-        showMonitor(data.Monitor, monitorGraph);
-        RefreshMonitorStatistics(data.Monitor);
-        break;
+    if (auto *manual = std::get_if<ManualDataSet>(&set)) {
+        PrepareManualDataSet(*manual, true, kNow);
+    } else if (auto *logged = std::get_if<LoggedDataSet>(&set)) {
+        showLogged(*logged);
+        PrepareLoggedDataSet(*logged, true, kNow);
+    } else {
+        MonitorFileContent &monitor = std::get<MonitorFileContent>(set);
+        showMonitor(monitor.data, monitor.graph);
+        RefreshMonitorStatistics(monitor.data);
     }
-    showListReport(kind, data);
+    showListReport(set);
 }
 
 void open(DataKind kind, const QByteArray &text)
 {
-    SharedDataSets data;
-    MonitorGraphSettings monitorGraph;
+    std::optional<AnyDataSet> set;
     try {
-        ParseDataText(kind, text, data, monitorGraph);
+        set = ParseDataText(kind, text);
     } catch (const DataTextError &) {
         return;
     }
     try {
-        const QByteArray written = ComposeDataText(kind, false, data, monitorGraph);
-        SharedDataSets again;
-        MonitorGraphSettings againGraph;
-        ParseDataText(kind, written, again, againGraph);
-        if (ComposeDataText(kind, false, again, againGraph) != written)
+        const QByteArray written = ComposeDataText(*set, false);
+        if (ComposeDataText(ParseDataText(kind, written), false) != written)
             std::abort();
     } catch (const DataTextError &) {
         // Texts the syntax cannot carry (a line break inside quotes) read but never write.
     }
-    show(kind, std::move(data), monitorGraph);
+    show(std::move(*set));
 }
 
 } // namespace

@@ -221,27 +221,26 @@ void DrawGraph(
     Canvas &canvas, const GraphSession &session, const GraphGeometry &geometry, const CurveStyle &style)
 {
     const GraphState &s = session.state();
+    const PlotScales scales = PlotScalesFor(s, geometry.plot.size());
     canvas.setFont(GraphFont());
     DrawPlotArea(canvas, geometry.plot);
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         if (s.ShownNow[channel] && s.ShownAtOpen[channel])
             DrawValueAxis(canvas, s, channel, geometry, AxisTitleText(channel));
     }
-    const std::vector<TimeTick> ticks = TimeTicks(geometry.plot, s.TwipsPerSample, s.FirstShown, s.TimeStep);
+    const std::vector<TimeTick> ticks
+        = TimeTicks(geometry.plot, scales.twipsPerSample, s.FirstShown, s.TimeStep);
     DrawTimeAxis(canvas, geometry, ticks, ScreenTimeLabels(s, geometry, ticks));
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         if (s.ShownNow[channel])
             DrawCurve(canvas, session, channel, geometry.plot,
-                { s.TwipsPerSample, s.AxisScale[size_t(channel)] }, style);
+                { scales.twipsPerSample, scales.axisScale[size_t(channel)] }, style);
     }
 }
 
-GraphLayout RedrawGraph(GraphSession &session, Canvas &canvas, QPointF origin, QSizeF picture)
+GraphLayout RedrawGraph(const GraphSession &session, Canvas &canvas, QPointF origin, QSizeF picture)
 {
     const GraphLayout layout = ScreenLayout(picture, MeasureGraphText(canvas));
-    session.prepareFrame();
-    session.prepareCurves(layout.plot().size());
     DrawGraph(canvas, session, ScreenGeometry(layout, origin), ScreenCurveStyle());
-    session.storeShownRange();
     return layout;
 }

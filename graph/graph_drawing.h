@@ -28,10 +28,10 @@ struct CurveStyle {
 // On screen: one-pixel points, black markers, one-pixel lines.
 CurveStyle ScreenCurveStyle();
 
-// One redraw of the window's picture after GraphSession's frame and curve
-// preparation: plot area, value axes of the channels shown now and at
-// opening, time axis, curves of the channels shown now. Does not clear the
-// rest of the surface.
+// One redraw of the window's picture after GraphSession's recompute: plot
+// area, value axes of the channels shown now and at opening, time axis,
+// curves of the channels shown now, scaled to the geometry's plot area. Does
+// not clear the rest of the surface.
 void DrawGraph(
     Canvas &canvas, const GraphSession &session, const GraphGeometry &geometry, const CurveStyle &style);
 
@@ -82,7 +82,7 @@ void DrawCurve(Canvas &canvas, const GraphSession &session, int channel, const Q
     const CurveStyle &style);
 
 // The whole redraw of the graph picture with its top-left corner at origin:
-// measures the graph font, lays the picture out, runs the frame and curve
-// preparation of the session, draws, and stores the shown range. Returns the
-// layout the drawing used.
-GraphLayout RedrawGraph(GraphSession &session, Canvas &canvas, QPointF origin, QSizeF picture);
+// measures the graph font, lays the picture out and draws what the session's
+// last recompute decided, changing nothing in it. Returns the layout the
+// drawing used.
+GraphLayout RedrawGraph(const GraphSession &session, Canvas &canvas, QPointF origin, QSizeF picture);

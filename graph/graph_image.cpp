@@ -100,7 +100,7 @@ int GraphImageHeaderHeight()
     return int(kHeaderHeightInRows * kHeaderRowPixels);
 }
 
-void DrawGraphImage(Canvas &canvas, GraphSession &session)
+void DrawGraphImage(Canvas &canvas, const GraphSession &session)
 {
     const QSizeF size = canvas.size();
     const double headerHeight = GraphImageHeaderHeight() * kTwipsPerPixel;
@@ -110,7 +110,7 @@ void DrawGraphImage(Canvas &canvas, GraphSession &session)
     DrawHeader(canvas, session, layout.metrics, size.width());
 }
 
-bool SaveGraphImage(GraphSession session, const QString &path, QSize pixels, QString *error)
+bool SaveGraphImage(const GraphSession &session, const QString &path, QSize pixels, QString *error)
 {
     const std::optional<GraphImageFormat> format = GraphImageFormatOf(path);
     if (!format)

@@ -21,9 +21,10 @@ std::optional<GraphImageFormat> GraphImageFormatOf(const QString &path);
 int GraphImageHeaderHeight();
 
 // Draws the header and the graph on the whole canvas (its size in twips).
-void DrawGraphImage(Canvas &canvas, GraphSession &session);
+void DrawGraphImage(Canvas &canvas, const GraphSession &session);
 
-// Writes the image of pixels × pixels at 96 dpi to path. The session is
-// copied: the window's own drawing state stays as it is. On failure returns
+// Writes the image of pixels × pixels at 96 dpi to path, as the session's
+// last recompute decided; the session stays as it is. On failure returns
 // false with the reason in error and leaves any earlier file at path intact.
-[[nodiscard]] bool SaveGraphImage(GraphSession session, const QString &path, QSize pixels, QString *error);
+[[nodiscard]] bool SaveGraphImage(
+    const GraphSession &session, const QString &path, QSize pixels, QString *error);

@@ -58,32 +58,54 @@ QRect GraphPicture::toPixels(const QRectF &twips) const
     return QRectF(twips.topLeft() * scale, twips.size() * scale).toRect();
 }
 
-QSize GraphPicture::minimumSizeHint() const
+GraphTextMetrics GraphPicture::measureText() const
 {
     QPixmap scratch(1, 1);
     QPainter painter(&scratch);
     const double twips = twipsPerPixel();
     PainterCanvas canvas(painter, QSizeF(scratch.size()) * twips, 1 / twips);
-    const QSizeF smallest = SmallestScreenPicture(MeasureGraphText(canvas)) / twips;
+    return MeasureGraphText(canvas);
+}
+
+QSize GraphPicture::minimumSizeHint() const
+{
+    const QSizeF smallest = SmallestScreenPicture(measureText()) / twipsPerPixel();
     return { int(std::ceil(smallest.width())), int(std::ceil(smallest.height())) };
 }
 
-void GraphPicture::redraw()
+void GraphPicture::recompute()
 {
-    if (size().isEmpty())
-        return;
+    m_session.recompute();
+    m_session.scaleTo(m_layout.plot().size());
+    placeArrows();
+    drawLater();
+    Q_EMIT recomputed();
+}
+
+void GraphPicture::layOut()
+{
+    m_layout = ScreenLayout(QSizeF(size()) * twipsPerPixel(), measureText());
+    m_session.scaleTo(m_layout.plot().size());
+    placeArrows();
+}
+
+void GraphPicture::drawLater()
+{
+    m_stale = true;
+    update();
+}
+
+void GraphPicture::draw()
+{
     const qreal ratio = devicePixelRatioF();
     m_drawing = QPixmap(size() * ratio);
     m_drawing.setDevicePixelRatio(ratio);
-    {
-        QPainter painter(&m_drawing);
-        const double twips = twipsPerPixel();
-        PainterCanvas canvas(painter, QSizeF(size()) * twips, 1 / twips);
-        canvas.clear(palette().color(QPalette::Window));
-        m_layout = RedrawGraph(m_session, canvas, QPointF(), canvas.size());
-    }
-    placeArrows();
-    update();
+    QPainter painter(&m_drawing);
+    const double twips = twipsPerPixel();
+    PainterCanvas canvas(painter, QSizeF(size()) * twips, 1 / twips);
+    canvas.clear(palette().color(QPalette::Window));
+    DrawGraph(canvas, m_session, ScreenGeometry(m_layout), ScreenCurveStyle());
+    m_stale = false;
     Q_EMIT redrawn();
 }
 
@@ -101,6 +123,8 @@ void GraphPicture::placeArrows()
 
 void GraphPicture::paintEvent(QPaintEvent *)
 {
+    if (m_stale && !size().isEmpty())
+        draw();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_drawing);
     if (!m_dragging || m_dragStart == m_dragEnd)
@@ -114,8 +138,8 @@ void GraphPicture::paintEvent(QPaintEvent *)
 void GraphPicture::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (isVisible())
-        redraw();
+    layOut();
+    drawLater();
 }
 
 void GraphPicture::mousePressEvent(QMouseEvent *event)
@@ -153,7 +177,7 @@ void GraphPicture::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     SelectRange(m_session.state(), plot, m_dragStart, m_dragEnd);
-    redraw();
+    recompute();
 }
 
 void GraphPicture::showTooltip(QPointF twips, QPoint globalPosition)

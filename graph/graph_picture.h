@@ -3,7 +3,9 @@
 // The graph picture gImage of the graph window: keeps the last drawing of the
 // graph and repaints it from there, draws the selection rectangle above it
 // while the left button drags, shows the tooltip of the sample under the
-// pointer, the popup menu on the right button, and the page arrows.
+// pointer, the popup menu on the right button, and the page arrows. It draws
+// in its paint event only, once for all the resizes and changes since the
+// last paint, and a drawing never changes the session.
 
 #include "graph/graph_layout.h"
 
@@ -23,8 +25,9 @@ public:
 
     // The popup menu of the right button.
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
-    // The redraw sequence at the picture's size; ends with redrawn().
-    void redraw();
+    // The shown range, a mode or the data changed: the session recomputes now
+    // (ends with recomputed()) and the picture draws at its next paint.
+    void recompute();
 
     const GraphLayout &layout() const { return m_layout; }
     double twipsPerPixel() const;
@@ -35,6 +38,8 @@ public:
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
+    void recomputed();
+    // A new drawing was made.
     void redrawn();
     void pageRequested(bool next);
 
@@ -46,6 +51,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    GraphTextMetrics measureText() const;
+    // The layout and the session's scales for the picture's size, and the arrows.
+    void layOut();
+    void drawLater();
+    void draw();
     void placeArrows();
     void showTooltip(QPointF twips, QPoint globalPosition);
     QRect toPixels(const QRectF &twips) const;
@@ -56,6 +66,7 @@ private:
     QMenu *m_popup = nullptr;
     QToolButton *m_previousPage;
     QToolButton *m_nextPage;
+    bool m_stale = true;
     bool m_dragging = false;
     bool m_pressClamped = false;
     QPointF m_dragStart;

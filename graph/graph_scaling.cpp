@@ -1,5 +1,6 @@
 #include "graph/graph_scaling.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -161,6 +162,16 @@ AxisRange ScaledAxis(int32_t top, int32_t bottom, int32_t rangeMode)
         bottom = kLowestDrawable;
     }
     return { top, bottom, Nearest(double(top - bottom) / kDivisions) };
+}
+
+PlotScales PlotScalesFor(const GraphState &state, QSizeF plotSize)
+{
+    PlotScales scales;
+    for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel)
+        scales.axisScale[channel] = plotSize.height() / (state.AxisTop[channel] - state.AxisBottom[channel]);
+    // A one-sample range still spans one sample's width.
+    scales.twipsPerSample = plotSize.width() / std::max(1, state.LastShown - state.FirstShown);
+    return scales;
 }
 
 qint64 IntervalSpanSeconds(const QString &intervalText)

@@ -6,6 +6,7 @@
 #include "core/date_time.h"
 #include "graph/graph_state.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -28,6 +29,14 @@ struct AxisRange {
 // outwards and divide the axis into five equal steps; higher modes take the
 // values as they are.
 AxisRange ScaledAxis(int32_t top, int32_t bottom, int32_t rangeMode);
+
+// The curves' scales on a plot area of plotSize twips: twips per tenth of a
+// degree on each axis, and per sample along the shown range.
+struct PlotScales {
+    PerChannel<double> axisScale {};
+    double twipsPerSample = 0;
+};
+PlotScales PlotScalesFor(const GraphState &state, QSizeF plotSize);
 
 // The interval text as a duration in seconds: "n秒", "n分", "n時間" ("24時間"
 // is one day); 0 for any other text.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -76,9 +77,8 @@ QString NoteField(const GraphSettings &settings, int channel)
     return NoteField(const_cast<GraphSettings &>(settings), channel);
 }
 
-GraphSession::GraphSession(LoggedDataSet &data, bool &graphEdited)
-    : m_data(data)
-    , m_edited(graphEdited)
+GraphSession::GraphSession(LoggedDataSet data)
+    : m_data(std::move(data))
 {
 }
 
@@ -225,27 +225,45 @@ void GraphSession::computeAxes()
     }
 }
 
-void GraphSession::prepareCurves(QSizeF plotSize)
+void GraphSession::settleRange()
 {
     GraphState &s = m_state;
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         if (s.AxisTop[channel] == s.AxisBottom[channel])
             s.AxisTop[channel] += 1;
-        s.AxisScale[channel] = plotSize.height() / (s.AxisTop[channel] - s.AxisBottom[channel]);
     }
     // An empty data set still gets a time axis of two samples.
     if (s.LastShown <= s.FirstShown)
         s.LastShown = s.FirstShown + 1;
-    s.TwipsPerSample = plotSize.width() / (s.LastShown - s.FirstShown);
     s.PagingEnabled = s.FirstShown > 1 || s.LastShown < s.TotalSamples;
     if (s.TotalSamples >= s.FirstShown)
         s.LastShown = std::min(s.LastShown, s.TotalSamples);
+}
+
+void GraphSession::scaleTo(QSizeF plotSize)
+{
+    const PlotScales scales = PlotScalesFor(m_state, plotSize);
+    m_state.AxisScale = scales.axisScale;
+    m_state.TwipsPerSample = scales.twipsPerSample;
+}
+
+void GraphSession::prepareCurves(QSizeF plotSize)
+{
+    settleRange();
+    scaleTo(plotSize);
 }
 
 void GraphSession::storeShownRange()
 {
     m_data.Graph.SavedFirst = m_state.FirstShown;
     m_data.Graph.SavedLast = m_state.LastShown;
+}
+
+void GraphSession::recompute()
+{
+    prepareFrame();
+    settleRange();
+    storeShownRange();
 }
 
 void GraphSession::setShown(int channel, bool shown)

@@ -12,7 +12,6 @@
 #include "graph/graph_picture.h"
 #include "graph/graph_print.h"
 #include "graph/graph_texts.h"
-#include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/color_dialog.h"
 #include "services/data_folder.h"
@@ -39,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -94,9 +94,9 @@ QWidget *OptionPair(const QString &name, QButtonGroup *group, const QString &fir
 
 } // namespace
 
-GraphWindow::GraphWindow(QWidget *parent)
+GraphWindow::GraphWindow(LoggedDataSet data, QWidget *parent)
     : QDialog(parent)
-    , m_session(App().Data.Logged, App().Flags.GraphEdited)
+    , m_session(std::move(data))
     , m_outerHooks(CurrentUiHooks())
     , m_menuBar(new QMenuBar(this))
     , m_toolBar(new QToolBar(this))
@@ -173,7 +173,7 @@ void GraphWindow::buildMenus()
         ->addAction(QStringLiteral("自動範囲に戻す"), this,
             [this] {
                 m_session.showWholeData();
-                redraw();
+                recompute();
             })
         ->setObjectName(QStringLiteral("popRange"));
 
@@ -342,7 +342,7 @@ void GraphWindow::bindControls()
         const ChannelRow &row = m_rows[size_t(channel)];
         connect(row.shown, &QCheckBox::toggled, this, [this, channel](bool shown) {
             m_session.setShown(channel, shown);
-            redraw();
+            recompute();
         });
         connect(row.color, &QPushButton::clicked, this, [this, channel] { chooseColor(channel); });
         connect(row.note, &QLineEdit::textChanged, this,
@@ -350,11 +350,11 @@ void GraphWindow::bindControls()
     }
     connect(m_diffOptions, &QButtonGroup::idClicked, this, [this](int direction) {
         m_session.setDiffDirection(direction);
-        redraw();
+        recompute();
     });
     connect(m_rangeOptions, &QButtonGroup::idClicked, this, [this](int mode) {
         m_session.setRangeMode(mode);
-        redraw();
+        recompute();
     });
     connect(m_fileName, &QLineEdit::textChanged, this,
         [this](const QString &text) { m_session.setLogName(text); });
@@ -366,7 +366,7 @@ void GraphWindow::bindControls()
         if (const std::optional<DateTime> value = m_dateTime->dateTime())
             m_session.setReadTime(*value);
     });
-    connect(m_picture, &GraphPicture::redrawn, this, &GraphWindow::fillGrid);
+    connect(m_picture, &GraphPicture::recomputed, this, &GraphWindow::fillGrid);
     connect(m_picture, &GraphPicture::pageRequested, this, &GraphWindow::changePage);
 }
 
@@ -376,9 +376,15 @@ void GraphWindow::showEvent(QShowEvent *event)
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    SetMenuWatchEnabled(false);
     SetUiHooks(this);
-    redraw();
+    recompute();
+}
+
+std::optional<LoggedDataSet> GraphWindow::edits() const
+{
+    if (!m_session.edited())
+        return std::nullopt;
+    return m_session.data();
 }
 
 void GraphWindow::done(int result)
@@ -386,13 +392,12 @@ void GraphWindow::done(int result)
     m_session.close();
     if (CurrentUiHooks() == this)
         SetUiHooks(m_outerHooks);
-    SetMenuWatchEnabled(true);
     QDialog::done(result);
 }
 
-void GraphWindow::redraw()
+void GraphWindow::recompute()
 {
-    m_picture->redraw();
+    m_picture->recompute();
 }
 
 // The grid step: the statistics of the shown range and its sample count.
@@ -420,7 +425,7 @@ void GraphWindow::chooseColor(int channel)
         return;
     m_session.setColor(channel, chosen);
     showRowColor(channel);
-    redraw();
+    recompute();
 }
 
 void GraphWindow::changePage(bool next)
@@ -433,7 +438,7 @@ void GraphWindow::changePage(bool next)
         ShowNextPage(state);
     else
         ShowPreviousPage(state);
-    redraw();
+    recompute();
     state.PagingEnabled = true;
 }
 
@@ -492,14 +497,8 @@ void GraphWindow::saveImage()
     m_statusBar->showMessage(QStringLiteral("%1 に保存しました。").arg(path), kImageSavedShownMs);
 }
 
-void GraphWindow::setMenuMode(int mode)
+void GraphWindow::setMenuMode(MenuMode mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);
-}
-
-void GraphWindow::setMenuWatchRunning(bool enabled)
-{
-    if (m_outerHooks)
-        m_outerHooks->setMenuWatchRunning(enabled);
 }

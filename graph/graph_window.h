@@ -1,11 +1,11 @@
 #pragma once
 
-// The graph window frmGraph: the graph of the shared logged data set with its
+// The graph window frmGraph: the graph of a logged data set with its
 // header fields, the statistics grid of the shown range and the controls of
 // each curve (shown, colour, note), the difference direction and the range
 // mode; zoom by a dragged rectangle, pages, tooltips, page set-up and the
-// image of the graph. Modal; the opener takes the changes back afterwards
-// when the graph settings' GraphEdited flag is set.
+// image of the graph. Modal; it works on its own copy of the data set, which
+// the opener takes back afterwards when the operator changed something.
 
 #include "graph/graph_session.h"
 #include "services/ui_hooks.h"
@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class ByteLimitedField;
 class DateTimeField;
@@ -32,8 +33,11 @@ class GraphWindow : public QDialog, private UiHooks
     Q_OBJECT
 
 public:
-    explicit GraphWindow(QWidget *parent = nullptr);
+    explicit GraphWindow(LoggedDataSet data, QWidget *parent = nullptr);
     ~GraphWindow() override;
+
+    // The data set with the operator's changes; nothing when nothing changed.
+    std::optional<LoggedDataSet> edits() const;
 
     GraphSession &session() { return m_session; }
     GraphPicture *picture() const { return m_picture; }
@@ -67,14 +71,14 @@ private:
     void bindControls();
     void showRowColor(int channel);
     void fillGrid();
-    void redraw();
+    // After a change of the shown range, a mode or the data.
+    void recompute();
     void chooseColor(int channel);
     void changePage(bool next);
     void pageSetup();
     void print();
 
-    void setMenuMode(int mode) override;
-    void setMenuWatchRunning(bool enabled) override;
+    void setMenuMode(MenuMode mode) override;
 
     GraphSession m_session;
     QString m_dataFile;

@@ -3,7 +3,6 @@
 #include "core/cp932.h"
 #include "documents/data_text.h"
 #include "documents/text_field_rules.h"
-#include "services/app_state.h"
 
 #include <QFileInfo>
 
@@ -87,7 +86,5 @@ QString FreeMonitorPath(const QString &base)
 DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
     const QString &path, ExistingTarget existing)
 {
-    App().Data.Monitor = data;
-    App().MonitorGraph = graph;
-    return SaveDataSet(DataKind::Monitor, path, existing);
+    return SaveDataSet(MonitorFileContent { data, graph }, path, existing);
 }

@@ -35,8 +35,8 @@ QString FreeMonitorPath(const QString &base);
 QString FreeAutosavePath(const QString &folder, const QString &fileName);
 
 // Saves data with the graph settings as the monitor data file (or CSV) at
-// path, through the shared monitor data set as every save does; with an empty
-// path the operator chooses. The data set's FileName becomes the saved base
-// name (shared set only; the caller takes it back when it wants it).
+// path; with an empty path the operator chooses. The file holds the set named
+// after the saved base name; the outcome's written path gives it to a caller
+// that takes it over.
 DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
     const QString &path, ExistingTarget existing);

@@ -64,11 +64,12 @@ QMdiSubWindow *FrameOf(QWidget *window)
 
 } // namespace
 
-frmMonitor::frmMonitor(QWidget *parent)
+frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
     : QWidget(parent)
     , m_journal(App().autosaveDir())
-    , m_run({ m_session, *this, App().MonitorGraph, App().autosaveDir(), &m_journal })
-    , m_fromFile(App().Flags.MonitorFromFile)
+    , m_graphSettings(file ? file->graph : MonitorGraphSettings {})
+    , m_run({ m_session, *this, m_graphSettings, App().autosaveDir(), &m_journal })
+    , m_fromFile(file.has_value())
     , m_interval(new QComboBox(this))
     , m_fileName(new ByteLimitedField(kHeaderTextMaxBytes, this, MonitorFileNameText))
     , m_comment(new ByteLimitedField(kHeaderTextMaxBytes, this, MonitorCommentText))
@@ -84,7 +85,7 @@ frmMonitor::frmMonitor(QWidget *parent)
     , m_grid(new QTableView(this))
     , m_graph(new MonitorGraphView(
           [this] {
-              return MonitorGraphInput { m_session.data(), App().MonitorGraph, m_run.running() };
+              return MonitorGraphInput { m_session.data(), m_graphSettings, m_run.running() };
           },
           this))
 {
@@ -96,11 +97,10 @@ frmMonitor::frmMonitor(QWidget *parent)
     m_comment->setObjectName(QStringLiteral("imtComment"));
     buildLayout();
 
-    SetMenuWatchEnabled(false);
     setControlState(ControlState::Idle);
     loadIntervals();
-    if (m_fromFile)
-        openFileView();
+    if (file)
+        openFileView(std::move(file->data));
     else
         openLive();
     m_fileName->setText(m_session.data().Header.FileName);
@@ -246,17 +246,15 @@ void frmMonitor::loadIntervals()
 
 void frmMonitor::openLive()
 {
-    App().Data.Monitor.reset();
-    App().MonitorGraph = {};
     MonitorDataHeader &h = m_session.header();
     h.FileName = MonitorFileNameFor(CurrentDateTime());
     h.IntervalText = m_interval->currentText();
     h.IntervalSeconds = 0;
 }
 
-void frmMonitor::openFileView()
+void frmMonitor::openFileView(MonitorDataSet data)
 {
-    m_session.adopt(App().Data.Monitor, false);
+    m_session.adopt(std::move(data), false);
     m_session.refreshStatistics();
     showFileInterval(m_session.data().Header.IntervalText);
     if (m_session.keptCount() > 0)
@@ -332,7 +330,7 @@ void frmMonitor::setRunningLook(bool running)
 
 void frmMonitor::paintColorBoxes()
 {
-    const MonitorGraphSettings &s = App().MonitorGraph;
+    const MonitorGraphSettings &s = m_graphSettings;
     for (int i = 0; i < 2; ++i) {
         QPalette palette = m_colorBox[i]->palette();
         palette.setColor(QPalette::Window, ColorFromBgr(i == 0 ? s.ColorCh1 : s.ColorCh2));
@@ -395,7 +393,7 @@ void frmMonitor::runEnded()
     }
     // A run that took no sample leaves nothing to save.
     setControlState(kept > 0 ? ControlState::Stopped : ControlState::Idle);
-    const MonitorGraphSettings &s = App().MonitorGraph;
+    const MonitorGraphSettings &s = m_graphSettings;
     if (s.AutoRange && s.FitOnStop)
         m_graph->redrawAll();
 
@@ -433,12 +431,12 @@ void frmMonitor::answerTroubleChanged(const std::optional<AnswerTrouble> &troubl
 void frmMonitor::onSaveClicked()
 {
     const DataFileOutcome outcome
-        = SaveMonitorData(m_session.data(), App().MonitorGraph, QString(), ExistingTarget::Ask);
+        = SaveMonitorData(m_session.data(), m_graphSettings, QString(), ExistingTarget::Ask);
     if (!ShowOutcome(outcome))
         return;
     m_session.setUnsaved(false);
     m_journal.discard();
-    m_fileName->setText(App().Data.Monitor.Header.FileName);
+    m_fileName->setText(DataSetNameOfPath(outcome.written));
 }
 
 bool frmMonitor::saveEnabled() const
@@ -446,17 +444,11 @@ bool frmMonitor::saveEnabled() const
     return m_save->isEnabled();
 }
 
-void frmMonitor::sub_LocalToGlobalType()
-{
-    App().Data.Monitor = m_session.data();
-}
-
 void frmMonitor::sub_PrintData()
 {
     if (m_session.keptCount() == 0)
         throw AppError(MessageNumber::NothingToPrint);
-    sub_LocalToGlobalType();
-    PreviewListReport(DataKind::Monitor, this);
+    PreviewListReport(MonitorFileContent { m_session.data(), m_graphSettings }, this);
 }
 
 // The graph as it stands, printed in the preview; the main window's commands
@@ -465,7 +457,7 @@ void frmMonitor::onPrintClicked()
 {
     ApplyMenuMode(MenuMode::MonitorRunning);
     try {
-        const MonitorPrintDocument document(m_session.data(), App().MonitorGraph, CurrentDateTime());
+        const MonitorPrintDocument document(m_session.data(), m_graphSettings, CurrentDateTime());
         PreviewWindow preview(document, m_session.data().Header.FileName + QStringLiteral(".pdf"), this);
         preview.exec();
     } catch (const AppError &error) {
@@ -477,7 +469,7 @@ void frmMonitor::onPrintClicked()
 
 void frmMonitor::onDrawSetClicked()
 {
-    frmMonitorSet dialog(App().MonitorGraph, this);
+    frmMonitorSet dialog(m_graphSettings, this);
     if (dialog.exec() == QDialog::Accepted)
         m_graph->redrawAll();
     paintColorBoxes();
@@ -501,7 +493,6 @@ bool frmMonitor::clearData()
     }
     m_journal.discard();
     m_session.clear();
-    App().Data.Monitor.reset();
     m_model->reload();
     if (!m_fromFile)
         setControlState(ControlState::Idle);
@@ -531,12 +522,10 @@ void frmMonitor::closeEvent(QCloseEvent *event)
     }
     StoreIntervalIndex(App().Settings, m_interval->currentIndex());
     if (!clearData()) {
-        // Also stops a running close-all.
-        App().Flags.CloseAllCancelled = true;
+        // The refusal also stops a running close-all.
         event->ignore();
         return;
     }
     ApplyMenuMode(MenuMode::NoChild);
-    SetMenuWatchEnabled(true);
     event->accept();
 }

@@ -3,12 +3,14 @@
 // The monitor window "PCモニタ": samples both channels at the chosen interval
 // (Start/Stop), lists the samples, shows the newest values large and draws
 // them on the live graph. Opened live by the Monitor command, or in file view
-// on a monitor data file read into the shared monitor data set (then it
-// cannot run), or on data recovered from an abandoned journal.
+// on the content of a monitor data file (then it cannot run), or on data
+// recovered from an abandoned journal. Owns its data set and graph settings.
 
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_session.h"
+#include "core/graph_settings.h"
+#include "documents/data_text.h"
 #include "services/child_window.h"
 
 #include <QWidget>
@@ -28,8 +30,8 @@ class frmMonitor : public QWidget, public ChildWindow, private MonitorRunObserve
 {
     Q_OBJECT
 public:
-    // Live mode, or file view when MonitorFromFile is set.
-    explicit frmMonitor(QWidget *parent = nullptr);
+    // Live mode without a file, else file view of the file's data set and graph settings.
+    explicit frmMonitor(std::optional<MonitorFileContent> file = std::nullopt, QWidget *parent = nullptr);
     ~frmMonitor() override;
 
     // File view of recovered data: they stay unsaved, and the journal they
@@ -38,7 +40,6 @@ public:
     [[nodiscard]] bool adoptRecoveredJournal(const QString &path);
 
     Kind windowKind() const override { return Kind::Monitor; }
-    void sub_LocalToGlobalType() override;
     void sub_PrintData() override;
     void onSaveClicked() override;
     bool hasSaveButton() const override { return true; }
@@ -46,6 +47,7 @@ public:
 
     bool running() const { return m_run.running(); }
     const MonitorSession &session() const { return m_session; }
+    const MonitorGraphSettings &graphSettings() const { return m_graphSettings; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -57,7 +59,7 @@ private:
     void buildLayout();
     QWidget *buildChannelFrame(int channel);
     void openLive();
-    void openFileView();
+    void openFileView(MonitorDataSet data);
     void showFileInterval(const QString &text);
     // Makes the last row current and shows it whole.
     void showLastRow();
@@ -86,6 +88,7 @@ private:
 
     MonitorSession m_session;
     MonitorJournal m_journal;
+    MonitorGraphSettings m_graphSettings;
     MonitorRun m_run;
     bool m_fromFile;
     std::optional<DataFileOutcome> m_splitFailure; // shown once the run has ended

@@ -8,11 +8,6 @@ AppState::AppState()
 void AppState::resetForTesting()
 {
     Status = {};
-    Data.Manual.reset();
-    Data.Logged.reset();
-    Data.Monitor.reset();
-    MonitorGraph = {};
-    Flags = {};
     Settings = {};
     Catalog = {};
     appDir.clear();

@@ -1,23 +1,15 @@
 #pragma once
 
 // The program-wide state every window and module reaches: the status records,
-// the shared data sets, the graph settings, the shared flags, the settings
-// file and the message catalog. The link to the instrument is Link().
+// the settings file, the message catalog and the application folder. Data sets
+// belong to the windows and commands that work on them. The link to the
+// instrument is Link().
 
 #include "services/ini_file.h"
 #include "services/message_catalog.h"
-#include "core/graph_settings.h"
 #include "core/records.h"
 
 #include <QString>
-
-struct SharedFlags {
-    bool ManualFromFile = false;
-    bool LoggedFromFile = false;
-    bool MonitorFromFile = false;
-    bool CloseAllCancelled = false;
-    bool GraphEdited = false;
-};
 
 class AppState
 {
@@ -27,9 +19,6 @@ public:
     AppState &operator=(const AppState &) = delete;
 
     InstrumentStatus Status;
-    SharedDataSets Data;
-    MonitorGraphSettings MonitorGraph;
-    SharedFlags Flags;
     clsINIFile Settings;
     MessageCatalog Catalog;
 

@@ -12,10 +12,6 @@ public:
     virtual ~ChildWindow() = default;
     virtual Kind windowKind() const = 0;
 
-    // Copies the window's data into the shared data set (before the graph).
-    virtual void sub_LocalToGlobalType() {}
-    // Takes back what the graph window changed (after the graph).
-    virtual void sub_GraphParamSet() {}
     // File > Print; throws AppError(1100) when there is nothing to print.
     virtual void sub_PrintData() = 0;
     // File > Save As; only called while hasSaveButton() and saveEnabled().

@@ -2,7 +2,12 @@
 
 static UiHooks *g_hooks = nullptr;
 
-void SetUiHooks(UiHooks *hooks) { g_hooks = hooks; }
+void SetUiHooks(UiHooks *hooks)
+{
+    g_hooks = hooks;
+    if (hooks)
+        hooks->installed();
+}
 
 UiHooks *CurrentUiHooks() { return g_hooks; }
 
@@ -18,16 +23,10 @@ void SetProgressValue(int n)
         g_hooks->showProgressValue(n);
 }
 
-void ApplyMenuMode(int mode)
+void ApplyMenuMode(MenuMode mode)
 {
     if (g_hooks)
         g_hooks->setMenuMode(mode);
-}
-
-void SetMenuWatchEnabled(bool enabled)
-{
-    if (g_hooks)
-        g_hooks->setMenuWatchRunning(enabled);
 }
 
 bool JobCancelled()

@@ -220,16 +220,9 @@ void frmSetting::focusField(const FocusField &focus)
     }
 }
 
-void frmSetting::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    SetMenuWatchEnabled(false);
-}
-
 void frmSetting::hideEvent(QHideEvent *event)
 {
     m_clockTimer.stop();
-    SetMenuWatchEnabled(true);
     QDialog::hideEvent(event);
 }
 

@@ -45,7 +45,6 @@ public:
     QPushButton *cmdClose;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void reject() override;
 

@@ -14,12 +14,12 @@
 #include "documents/manual_data_logic.h"
 #include "link/downloads.h"
 #include "link/job_labels.h"
-#include "services/app_state.h"
 
 #include <QCommandLineParser>
 
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -58,46 +58,24 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     return request;
 }
 
-// Runs the download job and takes its data set into the shared one, which
-// the save writes.
+// Job is the download job, prepare the window's opening of downloaded data.
 template <typename Job, typename DataSet>
-int Download(StderrProgress &progress, const QString &label, DataSet &shared)
+int DownloadAndSave(StderrProgress &progress, const QString &label,
+    void (*prepare)(DataSet &, bool fromFile, DateTime now), const QString &path)
 {
     progress.begin(label);
     Job job;
     if (const int number = RunLinkJob(job))
-        return number;
-    shared = job.dataSet();
-    return 0;
-}
-
-int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(StderrProgress &, const QString &),
-    void (*prepare)(DateTime now), DataKind kind, const QString &path)
-{
-    if (const int number = download(progress, label))
         return FailVerb(InstrumentFailureLine(number));
-    prepare(CurrentDateTime());
+    DataSet set = job.dataSet();
+    prepare(set, false, CurrentDateTime());
     // Named on the command line, the file is replaced like the other verbs do:
     // only once the new one is complete.
-    const DataFileOutcome saved = SaveDataSet(kind, path, ExistingTarget::Replace);
+    const DataFileOutcome saved = SaveDataSet(std::move(set), path, ExistingTarget::Replace);
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     return ExitStatus::Success;
 }
-
-int DownloadManual(StderrProgress &progress, const QString &label)
-{
-    return Download<ManualDownloadJob>(progress, label, App().Data.Manual);
-}
-
-int DownloadLogged(StderrProgress &progress, const QString &label)
-{
-    return Download<LoggedDownloadJob>(progress, label, App().Data.Logged);
-}
-
-void PrepareDownloadedManual(DateTime now) { PrepareManualDataSet(App().Data.Manual, false, now); }
-
-void PrepareDownloadedLogged(DateTime now) { PrepareLoggedDataSet(App().Data.Logged, false, now); }
 
 int RunDownloads(const DownloadRequest &request)
 {
@@ -108,11 +86,11 @@ int RunDownloads(const DownloadRequest &request)
     const StopSignals stopSignals([&progress] { progress.cancel(); });
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
-        status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManual,
-            PrepareDownloadedManual, DataKind::Manual, request.manualPath);
+        status = DownloadAndSave<ManualDownloadJob>(
+            progress, JobLabel::ManualDownload, PrepareManualDataSet, request.manualPath);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
-        status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLogged,
-            PrepareDownloadedLogged, DataKind::Logged, request.loggedPath);
+        status = DownloadAndSave<LoggedDownloadJob>(
+            progress, JobLabel::LoggedDownload, PrepareLoggedDataSet, request.loggedPath);
     return status;
 }
 

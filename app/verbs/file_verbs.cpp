@@ -7,10 +7,10 @@
 #include "documents/data_file.h"
 #include "documents/file_crypt.h"
 #include "documents/manual_data_logic.h"
-#include "services/app_state.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -77,16 +77,14 @@ int RunConvertCommand(const QStringList &arguments)
     if (const std::optional<int> failed = FailOutputIsInput(files->in, files->out))
         return *failed;
 
-    std::optional<DataKind> kind;
-    const DataFileOutcome opened = OpenDataSet(files->in, kind);
+    std::optional<AnyDataSet> set;
+    const DataFileOutcome opened = OpenDataSet(files->in, set);
     if (!opened.ok)
         return failOutcome(files->in, opened);
     // The manual window keeps room for 100 rows; its CSV export lists them all.
-    if (kind == DataKind::Manual) {
-        ManualDataSet &manual = App().Data.Manual;
-        manual.Rows.resize(std::max(kManualRowCapacity, manual.Header.DataCount));
-    }
-    const DataFileOutcome saved = SaveDataSet(*kind, files->out, ExistingTarget::Replace);
+    if (auto *manual = std::get_if<ManualDataSet>(&*set))
+        manual->Rows.resize(std::max(kManualRowCapacity, manual->Header.DataCount));
+    const DataFileOutcome saved = SaveDataSet(std::move(*set), files->out, ExistingTarget::Replace);
     if (saved.ok)
         return ExitStatus::Success;
     // A data set the layouts cannot write (a text with a line break) came from IN.

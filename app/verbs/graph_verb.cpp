@@ -11,7 +11,6 @@
 #include "documents/logged_data_logic.h"
 #include "graph/graph_image.h"
 #include "graph/graph_session.h"
-#include "services/app_state.h"
 #include "services/message_catalog.h"
 
 #include <QCommandLineParser>
@@ -19,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -91,17 +91,18 @@ int RunGraphCommand(const QStringList &arguments)
         return FailVerb(FailureLine(request.in, *problem));
     if (const std::optional<int> failed = FailOutputIsInput(request.in, request.out))
         return *failed;
-    std::optional<DataKind> kind;
-    const DataFileOutcome opened = OpenDataSet(request.in, kind);
+    std::optional<AnyDataSet> set;
+    const DataFileOutcome opened = OpenDataSet(request.in, set);
     if (!opened.ok)
         return FailVerb(QStringLiteral("%1: %2").arg(request.in, OutcomeText(opened)));
 
     // As the logged data window opens the file and hands it to the graph.
-    LoggedDataSet &logged = App().Data.Logged;
+    LoggedDataSet logged = std::get<LoggedDataSet>(std::move(*set));
     PrepareLoggedDataSet(logged, true, CurrentDateTime());
     CopyHeaderIntoGraphSettings(logged);
-    GraphSession session(logged, App().Flags.GraphEdited);
+    GraphSession session(std::move(logged));
     session.open();
+    session.recompute();
     QString reason;
     if (!SaveGraphImage(session, request.out, request.size, &reason))
         return FailVerb(

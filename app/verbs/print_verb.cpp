@@ -16,12 +16,12 @@
 #include "graph/graph_session.h"
 #include "monitor/monitor_print.h"
 #include "monitor/monitor_session.h"
-#include "services/app_state.h"
 
 #include <QCommandLineParser>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -65,38 +65,37 @@ int fail(const QString &path, const QString &message)
 
 // What the data window does to a data set it opens from a file, so the list
 // shows the same statistics as the window's print.
-void prepareOpenedSet(DataKind kind)
+void prepareOpenedSet(AnyDataSet &set)
 {
-    if (kind == DataKind::Manual)
-        PrepareManualDataSet(App().Data.Manual, true, CurrentDateTime());
-    else if (kind == DataKind::Logged)
-        PrepareLoggedDataSet(App().Data.Logged, true, CurrentDateTime());
-    else if (kind == DataKind::Monitor)
-        RefreshMonitorStatistics(App().Data.Monitor);
+    if (auto *manual = std::get_if<ManualDataSet>(&set))
+        PrepareManualDataSet(*manual, true, CurrentDateTime());
+    else if (auto *logged = std::get_if<LoggedDataSet>(&set))
+        PrepareLoggedDataSet(*logged, true, CurrentDateTime());
+    else
+        RefreshMonitorStatistics(std::get<MonitorFileContent>(set).data);
 }
 
 // The graph window's print of the opened logged data set, with the file's
 // graph settings and the window's measures as it opens.
-std::unique_ptr<PagedDocument> graphPrint()
+std::unique_ptr<PagedDocument> graphPrint(LoggedDataSet logged)
 {
-    LoggedDataSet &logged = App().Data.Logged;
     CopyHeaderIntoGraphSettings(logged);
-    GraphSession session(logged, App().Flags.GraphEdited);
+    GraphSession session(std::move(logged));
     session.open();
     PrepareGraphForPrint(session);
     return std::make_unique<GraphPrintDocument>(session, OpeningGridMeasure());
 }
 
-// What the verb prints of the opened data set. Throws AppError when the set
-// cannot be printed (1100 for an empty set, 1130 for a graph of one sample).
-std::unique_ptr<PagedDocument> printedDocument(DataKind kind, bool graph)
+// What the verb prints of the opened data set, which the document may refer
+// to while it lives. Throws AppError when the set cannot be printed (1100 for
+// an empty set, 1130 for a graph of one sample).
+std::unique_ptr<PagedDocument> printedDocument(const AnyDataSet &set, bool graph)
 {
-    if (graph && kind == DataKind::Logged)
-        return graphPrint();
-    if (graph && kind == DataKind::Monitor)
-        return std::make_unique<MonitorPrintDocument>(
-            App().Data.Monitor, App().MonitorGraph, CurrentDateTime());
-    return std::make_unique<ReportDocument>(ListReport(kind, App().Data));
+    if (const auto *logged = std::get_if<LoggedDataSet>(&set); graph && logged)
+        return graphPrint(*logged);
+    if (const auto *monitor = std::get_if<MonitorFileContent>(&set); graph && monitor)
+        return std::make_unique<MonitorPrintDocument>(monitor->data, monitor->graph, CurrentDateTime());
+    return std::make_unique<ReportDocument>(ListReport(set));
 }
 
 } // namespace
@@ -111,14 +110,14 @@ int RunPrintCommand(const QStringList &arguments)
     if (const std::optional<int> failed = FailOutputIsInput(request->in, request->out))
         return *failed;
 
-    std::optional<DataKind> kind;
-    const DataFileOutcome opened = OpenDataSet(request->in, kind);
+    std::optional<AnyDataSet> set;
+    const DataFileOutcome opened = OpenDataSet(request->in, set);
     if (!opened.ok)
         return fail(request->in, OutcomeText(opened));
-    prepareOpenedSet(*kind);
+    prepareOpenedSet(*set);
     std::unique_ptr<PagedDocument> document;
     try {
-        document = printedDocument(*kind, request->graph);
+        document = printedDocument(*set, request->graph);
     } catch (const AppError &error) {
         return FailVerb(FailureLine(request->in, error.number()));
     }

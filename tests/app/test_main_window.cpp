@@ -78,14 +78,8 @@ bool enabled(const frmMDIMain &window, const char *name)
     return action && action->isEnabled();
 }
 
-// One tick of the menu watch, as its timer gives it.
-void runMenuWatch(frmMDIMain &window)
-{
-    QMetaObject::invokeMethod(&window.menuWatch(), "timeout");
-}
-
 // Clicks Cancel of the progress dialog as soon as it is on the screen, and
-// notes whether the menu watch ran while it was open.
+// notes whether the menus followed the children while it was open.
 class ProgressDialogWatcher : public QObject
 {
 public:
@@ -104,7 +98,7 @@ private:
         if (!dialog)
             return;
         seen = true;
-        watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
+        watchRanWhileOpen = watchRanWhileOpen || m_window.menusFollowChildren();
         if (m_cancel)
             dialog->cmdCancel->click();
     }
@@ -114,7 +108,7 @@ private:
     QTimer m_poll;
 };
 
-// Notes each time a progress dialog opens, whether the menu watch ran then,
+// Notes each time a progress dialog opens, whether the menus followed the children then,
 // and how many requests the instrument served while it was open.
 class ProgressDialogSpy : public QObject
 {
@@ -136,7 +130,7 @@ public:
     int shown = 0;
     bool watchRanWhileOpen = false;
     qsizetype requestsWhileOpen = 0;
-    // Whether the menu watch ran just after each dialog closed.
+    // Whether the menus followed the children just after each dialog closed.
     QList<bool> watchAfterClose;
 
 protected:
@@ -146,11 +140,11 @@ protected:
             return false;
         if (event->type() == QEvent::Show) {
             ++shown;
-            watchRanWhileOpen = watchRanWhileOpen || m_window.menuWatch().isActive();
+            watchRanWhileOpen = watchRanWhileOpen || m_window.menusFollowChildren();
             m_requestsAtShow = m_requestCount();
         } else if (event->type() == QEvent::Hide) {
             requestsWhileOpen += m_requestCount() - m_requestsAtShow;
-            watchAfterClose << m_window.menuWatch().isActive();
+            watchAfterClose << m_window.menusFollowChildren();
         }
         return false;
     }
@@ -194,9 +188,9 @@ protected:
 // An empty manual data set saved in folder, for File > Open; empty when the save failed.
 QString SavedManualFile(const QTemporaryDir &folder, const QString &name)
 {
-    App().Data.Manual.Header.DataCount = 0;
-    const QString file = folder.filePath(name);
-    return SaveDataFile(DataKind::Manual, file) ? file : QString();
+    ManualDataSet empty;
+    empty.reset();
+    return SaveDataFile(empty, folder.filePath(name));
 }
 
 } // namespace
@@ -275,19 +269,11 @@ private Q_SLOTS:
                                       "tbToolBar02", "tbToolBar10", "tbToolBar15" }),
             QByteArray(), kPatienceMs);
 
-        // The graph window opens modally over the logged window; close it at once.
-        QTimer::singleShot(0, [] {
-            if (QWidget *graph = QApplication::activeModalWidget())
-                graph->close();
-        });
-        window.onGraph();
-        QCOMPARE(App().Data.Logged.Graph.PaperSize, 9); // stored as the graph closed
-
         logged->saveButtonEnabled = false;
-        runMenuWatch(window);
+        window.updateMenus();
         QVERIFY(!enabled(window, "mnuFileSave") && !enabled(window, "tbToolBar15"));
         logged->saveButtonEnabled = true;
-        runMenuWatch(window);
+        window.updateMenus();
         QVERIFY(enabled(window, "mnuFileSave"));
 
         auto *manual = new StubChild(ChildWindow::Kind::Manual);
@@ -300,10 +286,50 @@ private Q_SLOTS:
         window.WindowType(kind);
         QCOMPARE(kind, 2);
 
-        QVERIFY(window.fnc_MenuEnable(5));
+        QVERIFY(window.fnc_MenuEnable(MenuMode::MonitorRunning));
         QVERIFY(!enabled(window, "mnuFile") && !enabled(window, "mnuHelp") && !enabled(window, "mnuData"));
-        QVERIFY(!window.fnc_MenuEnable(6));
+        QVERIFY(!window.fnc_MenuEnable(MenuMode(6)));
         QVERIFY(!enabled(window, "mnuFile"));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // No timer runs: each opening, activation and closing has set the menus
+    // by the time it returns, and so has a job's end.
+    void menusFollowEachEventAtOnce()
+    {
+        ScriptedPrompts prompts;
+        frmMDIMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto open = [&](ChildWindow::Kind kind) {
+            QMdiSubWindow *frame = window.mdiArea()->addSubWindow(new StubChild(kind));
+            frame->show();
+            window.mdiArea()->setActiveSubWindow(frame);
+            return frame;
+        };
+        const auto graphAndClose
+            = [&] { return std::pair(enabled(window, "mnuGraph"), enabled(window, "mnuFileClose")); };
+        QMdiSubWindow *logged = open(ChildWindow::Kind::Logged);
+        QCOMPARE(graphAndClose(), std::pair(true, true));
+        QMdiSubWindow *manual = open(ChildWindow::Kind::Manual);
+        QCOMPARE(graphAndClose(), std::pair(false, true));
+        window.mdiArea()->setActiveSubWindow(logged);
+        QCOMPARE(graphAndClose(), std::pair(true, true));
+        logged->close();
+        QCOMPARE(graphAndClose(), std::pair(false, true));
+        manual->close();
+        QCOMPARE(graphAndClose(), std::pair(false, false));
+
+        // A job's dialog installs its own hooks: the mode the job applies holds
+        // until the dialog gives them back.
+        {
+            frmWait job(&window, QStringLiteral("job"), false, {});
+            ApplyMenuMode(MenuMode::Communicating);
+            open(ChildWindow::Kind::Logged);
+            QVERIFY(!window.menusFollowChildren());
+            QCOMPARE(graphAndClose(), std::pair(false, true));
+        }
+        QCOMPARE(graphAndClose(), std::pair(true, true));
         QVERIFY(prompts.shown.isEmpty());
     }
 
@@ -314,10 +340,10 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        App().Flags.ManualFromFile = true; // opened data start saved
         QList<QPointer<QMdiSubWindow>> frames;
         for (int i = 0; i < 3; ++i) {
-            frames << window.mdiArea()->addSubWindow(new ManualDataWindow);
+            // Opened data start saved.
+            frames << window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), true));
             frames.last()->show();
             window.mdiArea()->setActiveSubWindow(frames.last());
         }
@@ -332,7 +358,6 @@ private Q_SLOTS:
         QVERIFY(!frames[1].isNull() && frames[1]->isVisible());
         QVERIFY(!frames[0].isNull() && frames[0]->isVisible());
         QCOMPARE(prompts.shownTexts(), QStringList{ "unsaved" });
-        QVERIFY(!App().Flags.CloseAllCancelled);
 
         // Without unsaved data the rest close.
         prompts.messageAnswers << 7; // No: close without saving
@@ -347,9 +372,8 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        App().Flags.ManualFromFile = true;
         for (int i = 0; i < 3; ++i)
-            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+            window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), true))->show();
         QMdiSubWindow *edited = window.mdiArea()->subWindowList().last();
         window.mdiArea()->setActiveSubWindow(edited);
         QTest::keyClicks(
@@ -373,11 +397,10 @@ private Q_SLOTS:
         frmMDIMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        App().Flags.ManualFromFile = true;
         for (int children = 0; children < 11; ++children) {
             window.onOpenFile(); // the check, then the file dialog, cancelled
             QVERIFY2(prompts.shown.isEmpty(), qPrintable(QStringLiteral("refused at %1").arg(children + 1)));
-            window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+            window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), true))->show();
         }
         QCOMPARE(prompts.fileRequests.size(), 11);
         window.onOpenFile();
@@ -438,8 +461,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.fileRequests.size(), 1);
         QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("ファイルを開く"));
 
-        App().Flags.ManualFromFile = false;
-        window.mdiArea()->addSubWindow(new ManualDataWindow)->show();
+        window.mdiArea()->addSubWindow(new ManualDataWindow(ManualDataSet(), false))->show();
         QTRY_VERIFY_WITH_TIMEOUT(window.command("mnuFileSave")->isEnabled(), kPatienceMs);
         QTest::keyClick(window.mdiArea()->subWindowList().first()->widget()->findChild<QLineEdit *>(
                             QStringLiteral("imtWorker")),
@@ -526,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), kWindows);
 
         for (int mode = 1; mode <= 5; ++mode) {
-            QVERIFY(window.fnc_MenuEnable(mode));
+            QVERIFY(window.fnc_MenuEnable(MenuMode(mode)));
             QVERIFY2(
                 window.command(QStringLiteral("mnuWindow"))->isEnabled(), qPrintable(QString::number(mode)));
         }
@@ -602,7 +624,7 @@ private Q_SLOTS:
 
         QVERIFY(watcher.seen);
         QVERIFY(!watcher.watchRanWhileOpen);
-        QVERIFY(window.menuWatch().isActive());
+        QVERIFY(window.menusFollowChildren());
         const QStringList requests
             = instrument.withModel([](InstrumentModel &model) { return model.requestLog(); });
         QCOMPARE(requests.filter(QStringLiteral("RS5")),
@@ -640,7 +662,7 @@ private Q_SLOTS:
         QVERIFY(watcher.seen);
         QCOMPARE(prompts.shownTexts(), QStringList{ "cancelled" });
         QVERIFY(window.mdiArea()->subWindowList().isEmpty());
-        QVERIFY(window.menuWatch().isActive());
+        QVERIFY(window.menusFollowChildren());
     }
 
     void monitorCommandChecksTheInstrumentInsideTheProgressDialog()
@@ -683,7 +705,7 @@ private Q_SLOTS:
         window.command(QStringLiteral("mnuMonitor"))->trigger();
         QCOMPARE(spy.shown, 1);
         QCOMPARE(prompts.shownTexts(), QStringList { "monitor refused(1102)" });
-        QVERIFY(window.menuWatch().isActive());
+        QVERIFY(window.menusFollowChildren());
     }
 
     void settingsCommandReadsOnceAndOpensTheSettingsWindow()
@@ -724,13 +746,13 @@ private Q_SLOTS:
         bool visited = false;
         const auto watch = whenModal<frmSetting>([&](frmSetting *settings) {
             visited = true;
-            opened = { spy.shown, requests(), window.menuWatch().isActive(),
+            opened = { spy.shown, requests(), window.menusFollowChildren(),
                 settings->panel()->immTime->displayText() };
             settings->panel()->optMem->button(MemoryOption::Clear)->click();
             settings->panel()->optRec->button(StartOption::Immediate)->click();
             prompts.messageAnswers << MessageResult::Yes;
             settings->cmdSet[2]->click();
-            written = { spy.shown, requests(), window.menuWatch().isActive(), QString() };
+            written = { spy.shown, requests(), window.menusFollowChildren(), QString() };
         });
         window.command(QStringLiteral("mnuSetting"))->trigger();
         SetTickSource({});
@@ -744,7 +766,7 @@ private Q_SLOTS:
         QVERIFY(!opened.watchRan);
         QCOMPARE(opened.clock, QStringLiteral("2024/05/01 10:00"));
         // The memory clearing waits in a progress dialog over the window, and the
-        // menu watch stays stopped when it closes: the settings window is still open.
+        // menus stay held when it closes: the settings window is still open.
         QCOMPARE(written.progressDialogs, 2);
         QCOMPARE(written.requests.mid(opened.requests.size()),
             QStringList({ "RS2---", "WS2---", "WS1---", "RS1---", "WS3---", "WS2---" }));
@@ -752,7 +774,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.shownTexts(), QStringList({ "write all and clear?", "written" }));
         // A written plan closes the window.
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(window.menuWatch().isActive());
+        QVERIFY(window.menusFollowChildren());
         instrument.withModel([](InstrumentModel &model) {
             QVERIFY(model.state().manual.empty());
             QVERIFY(model.state().startImmediately);
@@ -777,11 +799,11 @@ private Q_SLOTS:
         bool watchRan = true;
         const auto viewWatch = whenModal<frmReadOnlySetting>([&](frmReadOnlySetting *view) {
             interval = view->panel()->cboRec->currentText();
-            watchRan = window.menuWatch().isActive();
+            watchRan = window.menusFollowChildren();
         });
         window.command(QStringLiteral("mnuSetting"))->trigger();
         QCOMPARE(interval, QStringLiteral("10分"));
-        QVERIFY(watchRan); // the view leaves the menu watch running
+        QVERIFY(watchRan); // the menus follow the children under the view
         QCOMPARE(requests(), QStringList({ "RS1---", "RS2---", "RS3---" }));
 
         // While the instrument logs with an immediate start it takes no settings: 1103, no window.

@@ -2,7 +2,6 @@
 // of data file as PDF, and the refusals that leave no file behind.
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
-#include "services/app_state.h"
 #include "support/pdf_tools.h"
 #include "support/program_reset.h"
 
@@ -34,11 +33,11 @@ protected:
 
     QString path(const QString &name) const { return folder.filePath(name); }
 
-    // Saves the shared data set of kind as the data file name.
-    QString saved(DataKind kind, const QString &name)
+    // Saves the data set as the data file name.
+    QString saved(const AnyDataSet &set, const QString &name)
     {
         const QString file = path(name);
-        EXPECT_TRUE(SaveDataSet(kind, file, ExistingTarget::Replace).ok);
+        EXPECT_TRUE(SaveDataSet(set, file, ExistingTarget::Replace).ok);
         return file;
     }
 
@@ -83,21 +82,18 @@ protected:
 
 TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
 {
-    App().Data.Manual = SampleManualSet();
-    App().Data.Logged = SampleLoggedSet();
-    App().Data.Monitor = SampleMonitorSet();
     struct Case {
-        DataKind kind;
+        AnyDataSet set;
         QString title;
     };
     const Case cases[] = {
-        { DataKind::Manual, QStringLiteral("TDL6810 手動収録データ") },
-        { DataKind::Logged, QStringLiteral("TDL6810 自動収録データ") },
-        { DataKind::Monitor, QStringLiteral("TDL6810 PCモニタデータ") },
+        { SampleManualSet(), QStringLiteral("TDL6810 手動収録データ") },
+        { SampleLoggedSet(), QStringLiteral("TDL6810 自動収録データ") },
+        { MonitorFileContent { SampleMonitorSet(), {} }, QStringLiteral("TDL6810 PCモニタデータ") },
     };
     for (const Case &c : cases) {
-        const QString name = DataKindName(c.kind);
-        const QString in = saved(c.kind, QStringLiteral("data.") + name);
+        const QString name = DataKindName(KindOf(c.set));
+        const QString in = saved(c.set, QStringLiteral("data.") + name);
         const QString out = path(name + QStringLiteral(".pdf"));
         const Outcome outcome = print({ in, out });
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
@@ -110,8 +106,7 @@ TEST_F(PrintVerb, WritesTheListOfEachKindOfDataFile)
 
 TEST_F(PrintVerb, WritesTheGraphPrintOfALoggedFileOnItsPage)
 {
-    App().Data.Logged = SampleLoggedSet();
-    const QString in = saved(DataKind::Logged, QStringLiteral("data.LX1"));
+    const QString in = saved(SampleLoggedSet(), QStringLiteral("data.LX1"));
     const QString out = path(QStringLiteral("graph.pdf"));
     // The global options may stand anywhere on the line.
     const Outcome outcome = print(
@@ -125,16 +120,14 @@ TEST_F(PrintVerb, WritesTheGraphPrintOfALoggedFileOnItsPage)
 
 TEST_F(PrintVerb, WritesTheMonitorGraphPrintWithTheFilesGraphSettings)
 {
-    App().Data.Monitor = SampleMonitorSet();
     // A fixed range kept in the file: its top label and the samples it shows.
-    MonitorGraphSettings &graph = App().MonitorGraph;
+    MonitorGraphSettings graph;
     graph.AutoRange = false;
     graph.XStartNo = 2;
     graph.XEndNo = 3;
     graph.YTop = 30;
     graph.YBottom = 10;
-    const QString in = saved(DataKind::Monitor, QStringLiteral("run.LX3"));
-    App().MonitorGraph = {};
+    const QString in = saved(MonitorFileContent { SampleMonitorSet(), graph }, QStringLiteral("run.LX3"));
     const QString out = path(QStringLiteral("monitor.pdf"));
     const Outcome outcome = print({ in, out, QStringLiteral("--graph") });
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
@@ -146,17 +139,17 @@ TEST_F(PrintVerb, WritesTheMonitorGraphPrintWithTheFilesGraphSettings)
 
 TEST_F(PrintVerb, RefusesWithoutWritingOrReplacingAFile)
 {
-    App().Data.Logged = SampleLoggedSet();
-    App().Data.Manual = SampleManualSet();
-    const QString logged = saved(DataKind::Logged, QStringLiteral("data.LX1"));
-    const QString manual = saved(DataKind::Manual, QStringLiteral("data.LX2"));
-    App().Data.Logged.Header.DataCount = 1;
-    App().Data.Logged.Graph.SavedFirst = App().Data.Logged.Graph.SavedLast = 0;
-    const QString single = saved(DataKind::Logged, QStringLiteral("single.LX1"));
-    App().Data.Logged.reset();
-    const QString empty = saved(DataKind::Logged, QStringLiteral("empty.LX1"));
-    App().Data.Monitor.reset();
-    const QString emptyRun = saved(DataKind::Monitor, QStringLiteral("empty.LX3"));
+    LoggedDataSet loggedSet = SampleLoggedSet();
+    const QString logged = saved(loggedSet, QStringLiteral("data.LX1"));
+    const QString manual = saved(SampleManualSet(), QStringLiteral("data.LX2"));
+    loggedSet.Header.DataCount = 1;
+    loggedSet.Graph.SavedFirst = loggedSet.Graph.SavedLast = 0;
+    const QString single = saved(loggedSet, QStringLiteral("single.LX1"));
+    loggedSet.reset();
+    const QString empty = saved(loggedSet, QStringLiteral("empty.LX1"));
+    MonitorDataSet emptyMonitor;
+    emptyMonitor.reset();
+    const QString emptyRun = saved(MonitorFileContent { emptyMonitor, {} }, QStringLiteral("empty.LX3"));
     const QString existing = path(QStringLiteral("existing.pdf"));
     WriteBytes(existing, "an older print");
 

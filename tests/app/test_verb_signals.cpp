@@ -4,7 +4,6 @@
 
 #include "core/wait.h"
 #include "documents/data_file.h"
-#include "services/app_state.h"
 #include "support/patience.h"
 #include "support/program_reset.h"
 
@@ -78,10 +77,10 @@ protected:
     // The number of monitor samples kept in path and the mark of the last one.
     std::pair<int, int> monitorFile(const QString &path)
     {
-        std::optional<DataKind> kind;
-        if (!OpenDataSet(path, kind).ok)
+        std::optional<AnyDataSet> opened;
+        if (!OpenDataSet(path, opened).ok || !opened)
             return { 0, -1 };
-        const MonitorDataSet &data = App().Data.Monitor;
+        const MonitorDataSet &data = std::get<MonitorFileContent>(*opened).data;
         return { data.Header.KeptCount, data.Rows[data.Header.KeptCount].Mark };
     }
 
@@ -99,9 +98,10 @@ TEST_F(VerbProcessTest, AReaderThatGoesAwayCostsItsLinesNotTheRun)
     EXPECT_TRUE(QDir(folder.filePath("AUTOSAVE")).entryList({ "*.journal" }, QDir::Files).isEmpty());
 
     EXPECT_EQ(runIntoHead({ "download", "--demo", "--logged", file("l.LX1") }), 0);
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataSet(file("l.LX1"), kind).ok);
-    EXPECT_EQ(App().Data.Logged.Header.DataCount, 45);
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(file("l.LX1"), opened).ok);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(std::get<LoggedDataSet>(*opened).Header.DataCount, 45);
 }
 
 TEST_F(VerbProcessTest, StopSignalsEndAMonitorRunWithItsStopSampleSaved)

@@ -3,7 +3,6 @@
 // one as it was, and no verb writes onto a file it reads.
 #include "documents/data_file.h"
 #include "documents/document_samples.h"
-#include "services/app_state.h"
 #include "support/program_reset.h"
 
 #include <QDir>
@@ -43,12 +42,10 @@ protected:
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("out")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TDL_SOURCE_DIR "/resources/INIT/errmessage.dat"),
             path(QStringLiteral("app/INIT/errmessage.dat"))));
-        App().Data.Logged = SampleLoggedSet();
-        App().Data.Manual = SampleManualSet();
-        App().Data.Monitor = SampleMonitorSet();
-        for (const auto &[kind, name] : { std::pair { DataKind::Logged, "l.LX1" },
-                 std::pair { DataKind::Manual, "m.LX2" }, std::pair { DataKind::Monitor, "mon.LX3" } })
-            ASSERT_TRUE(SaveDataSet(kind, path(QString::fromLatin1(name)), ExistingTarget::Replace).ok);
+        const std::pair<AnyDataSet, const char *> files[] = { { SampleLoggedSet(), "l.LX1" },
+            { SampleManualSet(), "m.LX2" }, { MonitorFileContent { SampleMonitorSet(), {} }, "mon.LX3" } };
+        for (const auto &[set, name] : files)
+            ASSERT_TRUE(SaveDataSet(set, path(QString::fromLatin1(name)), ExistingTarget::Replace).ok);
     }
     void TearDown() override { ResetProgramForTesting(); }
 

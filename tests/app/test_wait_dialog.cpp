@@ -35,10 +35,11 @@ namespace {
 class RecordingHooks : public UiHooks
 {
 public:
-    QList<bool> watchStates;
+    // How often these hooks were installed or given back.
+    int installs = 0;
     QList<int> menuModes;
-    void setMenuWatchRunning(bool enabled) override { watchStates << enabled; }
-    void setMenuMode(int mode) override { menuModes << mode; }
+    void installed() override { ++installs; }
+    void setMenuMode(MenuMode mode) override { menuModes << int(mode); }
 };
 
 } // namespace
@@ -67,12 +68,13 @@ private Q_SLOTS:
             SetProgressValue(3);
             SetProgressValue(6); // above the maximum: the bar stays
             QCOMPARE(dialog.prgBar->value(), 3);
-            ApplyMenuMode(3);
+            ApplyMenuMode(MenuMode::Communicating);
             QCOMPARE(outer.menuModes, QList<int> { 3 });
-            QCOMPARE(outer.watchStates, QList<bool> { false });
+            QVERIFY(CurrentUiHooks() != &outer);
+            QCOMPARE(outer.installs, 1);
         }
         QCOMPARE(CurrentUiHooks(), &outer);
-        QCOMPARE(outer.watchStates, (QList<bool> { false, true }));
+        QCOMPARE(outer.installs, 2);
     }
 
     void runShowsTheLabelAndGivesTheJobsResult()
@@ -96,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(cancelShown);
         QVERIFY(!frmWait::Run(
             nullptr, QString(), false, []() -> bool { throw std::runtime_error("unexpected"); }));
-        QCOMPARE(outer.watchStates, (QList<bool> { false, true, false, true, false, true }));
+        QCOMPARE(outer.installs, 4); // given back after each of the three
         QCOMPARE(CurrentUiHooks(), &outer);
     }
 

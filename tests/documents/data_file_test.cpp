@@ -40,10 +40,6 @@ protected:
     void TearDown() override { SetDataFilePassphraseOverride(std::nullopt); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    static QByteArray composed(DataKind kind, bool csv = false)
-    {
-        return ComposeDataText(kind, csv, App().Data, App().MonitorGraph);
-    }
 
     QTemporaryDir dir, dataHome;
     ScriptedPrompts prompts;
@@ -51,28 +47,24 @@ protected:
 
 TEST_F(DataFiles, EveryKindSavesAndOpens)
 {
-    auto fillSharedData = [] {
-        App().Data.Manual = SampleManualSet();
-        App().Data.Logged = SampleLoggedSet();
-        App().Data.Monitor = SampleMonitorSet();
-        App().MonitorGraph = { false, 255, 65280, 3, 50, 40, -10, false };
-    };
-    fillSharedData();
-    for (const DataKind kind : kDataKinds) {
+    const AnyDataSet samples[] = { SampleLoggedSet(), SampleManualSet(),
+        MonitorFileContent { SampleMonitorSet(), { false, 255, 65280, 3, 50, 40, -10, false } } };
+    for (AnyDataSet set : samples) {
+        const DataKind kind = KindOf(set);
         const std::string name = DataKindName(kind).toStdString();
         const QString file = path(QStringLiteral("mess1.") + DataKindName(kind));
-        ASSERT_TRUE(SaveDataFile(kind, file)) << prompts.shownTexts().join(u'|').toStdString();
-        EXPECT_EQ(DataSetName(kind, App().Data), QStringLiteral("mess1"));
-        const QByteArray saved = composed(kind);
+        const QString written = SaveDataFile(set, file);
+        ASSERT_EQ(written, file) << prompts.shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(DataSetNameOfPath(written), QStringLiteral("mess1"));
+        SetDataSetName(set, DataSetNameOfPath(written));
+        const QByteArray saved = ComposeDataText(set, false);
         EXPECT_FALSE(ReadBytes(file).contains("mess1")) << "not enciphered";
 
-        App().Data = {};
-        App().MonitorGraph = {};
-        std::optional<DataKind> openedKind;
-        ASSERT_TRUE(OpenDataFile(file, openedKind));
-        EXPECT_EQ(openedKind, kind) << name;
-        EXPECT_EQ(composed(kind), saved) << name;
-        fillSharedData();
+        std::optional<AnyDataSet> opened;
+        ASSERT_TRUE(OpenDataFile(file, opened));
+        ASSERT_TRUE(opened.has_value()) << name;
+        EXPECT_EQ(KindOf(*opened), kind) << name;
+        EXPECT_EQ(ComposeDataText(*opened, false), saved) << name;
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
@@ -87,49 +79,43 @@ TEST_F(DataFiles, PlainTextNeverTouchesTheDisk)
     qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toUtf8());
     qputenv("TMPDIR", (blocker + QStringLiteral("/tmp")).toUtf8());
 
-    App().Data.Manual = SampleManualSet();
     const QString file = path(QStringLiteral("m.LX2"));
-    const bool saved = SaveDataFile(DataKind::Manual, file);
-    std::optional<DataKind> kind;
-    const bool opened = saved && OpenDataFile(file, kind);
+    const bool saved = !SaveDataFile(SampleManualSet(), file).isEmpty();
+    std::optional<AnyDataSet> set;
+    const bool opened = saved && OpenDataFile(file, set);
     qunsetenv("TMPDIR");
 
     EXPECT_TRUE(saved);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(kind, DataKind::Manual);
+    EXPECT_TRUE(set && KindOf(*set) == DataKind::Manual);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({ "blocker", "m.LX2" }));
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(DataFiles, KindAndNameComeFromThePath)
 {
-    App().Data.Manual = SampleManualSet();
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("x.lx2"))));
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("report"))));
-    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("report"));
+    ASSERT_FALSE(SaveDataFile(SampleManualSet(), path(QStringLiteral("x.lx2"))).isEmpty());
+    const QString report = SaveDataFile(SampleManualSet(), path(QStringLiteral("report")));
+    EXPECT_EQ(DataSetNameOfPath(report), QStringLiteral("report"));
 
-    App().Data.Manual.Header.Comment = QStringLiteral("in memory");
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("x.lx2")), kind));
-    EXPECT_EQ(kind, DataKind::Manual);
-    EXPECT_EQ(App().Data.Manual.Header.FileName, QStringLiteral("x"));
+    std::optional<AnyDataSet> set;
+    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("x.lx2")), set));
+    ASSERT_TRUE(set && KindOf(*set) == DataKind::Manual);
+    EXPECT_EQ(DataSetName(*set), QStringLiteral("x"));
 
     // Another kind reads nothing.
-    App().Data.Manual.Header.Comment = QStringLiteral("in memory");
-    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("report")), kind));
-    EXPECT_FALSE(kind.has_value());
-    EXPECT_EQ(App().Data.Manual.Header.Comment, QStringLiteral("in memory"));
+    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("report")), set));
+    EXPECT_FALSE(set.has_value());
 }
 
 TEST_F(DataFiles, CsvIsWrittenPlainAndNeverOpens)
 {
-    App().Data.Manual = SampleManualSet();
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("mess1.Csv"))));
+    ASSERT_FALSE(SaveDataFile(SampleManualSet(), path(QStringLiteral("mess1.Csv"))).isEmpty());
     EXPECT_EQ(ReadBytes(path(QStringLiteral("mess1.Csv"))),
         ReadBytes(TestDataPath(QStringLiteral("manual_3_rows.csv"))));
 
-    std::optional<DataKind> kind;
-    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("mess1.Csv")), kind));
+    std::optional<AnyDataSet> set;
+    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("mess1.Csv")), set));
     EXPECT_EQ(prompts.shownTexts(), QStringList { kDamagedText + QStringLiteral("(8110)") });
 }
 
@@ -137,36 +123,34 @@ TEST_F(DataFiles, OverwriteIsAskedAndReplacesOnlyWhenComplete)
 {
     const QString file = path(QStringLiteral("old.LX2"));
     WriteBytes(file, "previous");
-    App().Data.Manual = SampleManualSet();
+    ManualDataSet manual = SampleManualSet();
 
-    const QString name = App().Data.Manual.Header.FileName;
     prompts.messageAnswers.enqueue(MessageResult::No);
-    EXPECT_FALSE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_TRUE(SaveDataFile(manual, file).isEmpty()) << "a failed save names nothing";
     EXPECT_EQ(ReadBytes(file), "previous");
-    EXPECT_EQ(App().Data.Manual.Header.FileName, name) << "a failed save keeps the name";
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].prompt, DataFileText::OverwriteQuestion);
     EXPECT_EQ(prompts.shown[0].style, MessageStyle::YesNo | MessageStyle::Question);
 
     // A text the file cannot carry fails the save and keeps the old file.
-    App().Data.Manual.Header.Comment = QStringLiteral("say \"hi\"");
+    manual.Header.Comment = QStringLiteral("say \"hi\"");
     prompts.messageAnswers.enqueue(MessageResult::Yes);
-    EXPECT_FALSE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_TRUE(SaveDataFile(manual, file).isEmpty());
     EXPECT_EQ(ReadBytes(file), "previous");
     EXPECT_EQ(prompts.shownTexts().last(), kDataTextText + QStringLiteral("(65534)"));
 
-    App().Data.Manual.Header.Comment = QStringLiteral("say hi");
+    manual.Header.Comment = QStringLiteral("say hi");
     prompts.messageAnswers.enqueue(MessageResult::Yes);
-    EXPECT_TRUE(SaveDataFile(DataKind::Manual, file));
+    EXPECT_EQ(SaveDataFile(manual, file), file);
     EXPECT_NE(ReadBytes(file), "previous");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.LX2") });
 }
 
 TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
 {
-    App().Data.Logged = SampleLoggedSet();
+    LoggedDataSet logged = SampleLoggedSet();
     prompts.fileAnswers.enqueue(QString());
-    EXPECT_FALSE(SaveDataFile(DataKind::Logged));
+    EXPECT_TRUE(SaveDataFile(logged).isEmpty());
     EXPECT_TRUE(prompts.shown.isEmpty());
     ASSERT_EQ(prompts.fileRequests.size(), 1);
     EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("自動収録データを保存"));
@@ -174,14 +158,14 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("自動収録データ (*.LX1);;CSVファイル (*.csv)"));
 
     prompts.fileAnswers.enqueue(path(QStringLiteral("chosen.LX1")));
-    EXPECT_TRUE(SaveDataFile(DataKind::Logged));
-    EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("chosen"));
+    const QString chosen = SaveDataFile(logged);
+    EXPECT_EQ(DataSetNameOfPath(chosen), QStringLiteral("chosen"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("chosen.LX1"))));
 
     // A name with a '/' proposes a file in the dialog's folder, not a folder below it.
-    App().Data.Logged.Header.LogName = QStringLiteral("kiln 12/15");
+    logged.Header.LogName = QStringLiteral("kiln 12/15");
     prompts.fileAnswers.enqueue(QString());
-    EXPECT_FALSE(SaveDataFile(DataKind::Logged));
+    EXPECT_TRUE(SaveDataFile(logged).isEmpty());
     EXPECT_EQ(prompts.fileRequests.last().fileName, QStringLiteral("kiln 12_15.LX1"));
 
     EXPECT_EQ(ChooseDataFileToOpen(), QString());
@@ -208,33 +192,31 @@ TEST_F(DataFiles, TheChosenFilterDecidesTheFormAndTheExtension)
              Case { "run.2010", DataFilter, "run.2010.LX1" }, Case { "e.LX2", DataFilter, nullptr },
              Case { "f.csv", DataFilter, nullptr }, Case { "g.LX1", CsvFilter, nullptr } }) {
         SCOPED_TRACE(c.typed);
-        App().Data.Logged = SampleLoggedSet();
         prompts.shown.clear();
         prompts.fileRequests.clear();
         prompts.fileAnswers.clear();
         prompts.fileAnswers << path(QString::fromLatin1(c.typed)) << QString();
         prompts.filterAnswers.clear();
         prompts.filterAnswers << c.filter;
-        const bool saved = SaveDataFile(DataKind::Logged);
-        EXPECT_EQ(saved, c.written != nullptr);
+        const QString saved = SaveDataFile(SampleLoggedSet());
+        EXPECT_EQ(!saved.isEmpty(), c.written != nullptr);
         if (!c.written) {
             EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("another kind(1110)") });
             ASSERT_EQ(prompts.fileRequests.size(), 2) << "asked again";
             EXPECT_EQ(prompts.fileRequests[1].fileName, QString::fromLatin1(c.typed));
-            EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("Log_05011000"));
             continue;
         }
         const QString written = path(QString::fromLatin1(c.written));
         ASSERT_TRUE(QFileInfo::exists(written));
         const bool csv = c.filter == CsvFilter;
         EXPECT_EQ(ReadBytes(written).startsWith(",TDL6810"), csv) << "CSV plain, data files enciphered";
-        EXPECT_EQ(App().Data.Logged.Header.LogName, QFileInfo(written).completeBaseName());
+        EXPECT_EQ(DataSetNameOfPath(saved), QFileInfo(written).completeBaseName());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 
     // A path given outright may not carry another kind's extension either.
     prompts.shown.clear();
-    EXPECT_FALSE(SaveDataFile(DataKind::Logged, path(QStringLiteral("h.LX3"))));
+    EXPECT_TRUE(SaveDataFile(SampleLoggedSet(), path(QStringLiteral("h.LX3"))).isEmpty());
     EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("another kind(1110)") });
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("h.LX3"))));
 }
@@ -246,10 +228,10 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
     App().Settings.pIniPathName = ini;
     App().Settings.pIniSectionName = QStringLiteral("PORTS");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runs")));
-    App().Data.Manual = SampleManualSet();
+    const ManualDataSet manual = SampleManualSet();
 
     prompts.fileAnswers << path(QStringLiteral("runs/m1"));
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual));
+    ASSERT_FALSE(SaveDataFile(manual).isEmpty());
     // Nothing remembered yet: a folder of the operator's, never the working folder.
     const QString fallback = prompts.fileRequests.last().folder;
     EXPECT_TRUE(QDir::isAbsolutePath(fallback) && QFileInfo(fallback).isDir()) << fallback.toStdString();
@@ -259,20 +241,19 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
     EXPECT_EQ(ChooseDataFileToOpen(), QString());
     EXPECT_EQ(prompts.fileRequests.last().folder, path(QStringLiteral("runs")));
     // Proposing the file the data came from opens its folder.
-    EXPECT_TRUE(SaveDataFileAs(DataKind::Manual, path(QStringLiteral("m.LX2"))).isEmpty());
+    EXPECT_TRUE(SaveDataFileAs(manual, path(QStringLiteral("m.LX2"))).isEmpty());
     EXPECT_EQ(prompts.fileRequests.last().folder, dir.path());
     EXPECT_EQ(prompts.fileRequests.last().fileName, QStringLiteral("m.LX2"));
 
     ASSERT_TRUE(QDir(path(QStringLiteral("runs"))).removeRecursively());
-    EXPECT_FALSE(SaveDataFile(DataKind::Manual));
+    EXPECT_TRUE(SaveDataFile(manual).isEmpty());
     EXPECT_EQ(prompts.fileRequests.last().folder, fallback) << "a folder gone is forgotten";
 }
 
-TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
+TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheCallersData)
 {
-    App().Data.Logged = SampleLoggedSet();
     SetDataFilePassphraseOverride(QStringLiteral("another"));
-    ASSERT_TRUE(SaveDataFile(DataKind::Logged, path(QStringLiteral("other.LX1"))));
+    ASSERT_FALSE(SaveDataFile(SampleLoggedSet(), path(QStringLiteral("other.LX1"))).isEmpty());
     SetDataFilePassphraseOverride(std::nullopt);
 
     WriteBytes(path(QStringLiteral("bad.txt")), "\"name\",#2010-05-01#,\"worker\",\"comment\",12");
@@ -282,7 +263,8 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
     QFile::copy(TestDataPath(QStringLiteral("truncated.container")), path(QStringLiteral("cut.LX1")));
     WriteBytes(path(QStringLiteral("empty.LX1")), QByteArray());
 
-    App().Data.Logged.Header.LogName = QStringLiteral("kept");
+    LoggedDataSet kept = SampleLoggedSet();
+    kept.Header.LogName = QStringLiteral("kept");
     struct Case {
         const char *file;
         QString message;
@@ -293,47 +275,40 @@ TEST_F(DataFiles, FailedOpenShowsWhyAndKeepsTheSharedData)
              Case { "empty.LX1", DataFileText::DecipherFailed },
              Case { "missing.LX1", DataFileText::DecipherFailed } }) {
         prompts.shown.clear();
-        std::optional<DataKind> kind = DataKind::Monitor;
-        EXPECT_FALSE(OpenDataFile(path(QString::fromLatin1(c.file)), kind)) << c.file;
+        std::optional<AnyDataSet> set = kept;
+        EXPECT_FALSE(OpenDataFile(path(QString::fromLatin1(c.file)), set)) << c.file;
         EXPECT_EQ(prompts.shownTexts(), QStringList { c.message }) << c.file;
-        EXPECT_EQ(kind, DataKind::Monitor) << c.file;
-        EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("kept")) << c.file;
-        EXPECT_EQ(App().Data.Logged.Header.DataCount, 3) << c.file;
+        ASSERT_TRUE(set && KindOf(*set) == DataKind::Logged) << c.file;
+        EXPECT_EQ(DataSetName(*set), QStringLiteral("kept")) << c.file;
+        EXPECT_EQ(std::get<LoggedDataSet>(*set).Header.DataCount, 3) << c.file;
     }
 }
 
 // Files that do not hold together, as a container or as their layout, are
-// refused with one message; nothing of them reaches the shared data sets.
+// refused with one message; nothing of them reaches the caller.
 TEST_F(DataFiles, DamagedFilesAreRefusedAndNothingIsRead)
 {
-    App().Data.Logged = SampleLoggedSet();
-    App().Data.Manual = SampleManualSet();
-    App().Data.Monitor = SampleMonitorSet();
-    const SharedDataSets before = App().Data;
     for (const char *file : { "monitor_first_no_0.LX3", "monitor_first_no_negative.LX3",
              "monitor_first_no_2.LX3", "monitor_kept_count_above_last_no.LX3",
              "monitor_sample_numbers_skip.LX3", "manual_count_one_below_rows.LX2",
              "logged_field_left_over.LX1", "logged_field_missing.LX1", "logged_container_truncated.LX1",
              "logged_csv_renamed.LX1", "manual_junk.LX2", "monitor_pdf_renamed.LX3" }) {
-        std::optional<DataKind> kind;
-        const DataFileOutcome outcome = OpenDataSet(TestDataPath(QString::fromLatin1(file)), kind);
+        std::optional<AnyDataSet> set;
+        const DataFileOutcome outcome = OpenDataSet(TestDataPath(QString::fromLatin1(file)), set);
         EXPECT_FALSE(outcome.ok) << file;
         EXPECT_EQ(outcome.messageNumber, MessageNumber::FileDamaged) << file;
         EXPECT_EQ(OutcomeText(outcome), kDamagedText + QStringLiteral("(8110)")) << file;
-        EXPECT_FALSE(kind.has_value()) << file;
-        for (DataKind k : kDataKinds)
-            EXPECT_EQ(ComposeDataText(k, false, App().Data, {}), ComposeDataText(k, false, before, {}))
-                << file;
+        EXPECT_FALSE(set.has_value()) << file;
     }
 }
 
 // A monitor file keeps the sample numbers of its run, which may start anywhere.
 TEST_F(DataFiles, MonitorFileWhoseSamplesStartAbove1Opens)
 {
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataFile(TestDataPath(QStringLiteral("monitor_samples_from_5001.LX3")), kind));
-    EXPECT_EQ(kind, DataKind::Monitor);
-    const MonitorDataSet &monitor = App().Data.Monitor;
+    std::optional<AnyDataSet> set;
+    ASSERT_TRUE(OpenDataFile(TestDataPath(QStringLiteral("monitor_samples_from_5001.LX3")), set));
+    ASSERT_TRUE(set && KindOf(*set) == DataKind::Monitor);
+    const MonitorDataSet &monitor = std::get<MonitorFileContent>(*set).data;
     EXPECT_EQ(monitor.Header.KeptCount, 3);
     EXPECT_EQ(monitor.Rows[1].No, 5001);
     EXPECT_EQ(monitor.Rows[3].No, 5003);
@@ -363,19 +338,18 @@ public:
 TEST_F(DataFiles, SavingAndOpeningShowTheWaitCursorButNotOverTheirQuestions)
 {
     WaitCursorRecorder recorder;
-    App().Data.Manual = SampleManualSet();
     const QString file = path(QStringLiteral("m.LX2"));
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
+    ASSERT_FALSE(SaveDataFile(SampleManualSet(), file).isEmpty());
     EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
 
     recorder.changes.clear();
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataFile(file, kind));
+    std::optional<AnyDataSet> set;
+    ASSERT_TRUE(OpenDataFile(file, set));
     EXPECT_EQ(recorder.changes, (QList<bool> { true, false }));
 
     recorder.messageAnswers.enqueue(MessageResult::Yes); // overwrite
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, file));
-    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("missing.LX2")), kind));
+    ASSERT_FALSE(SaveDataFile(SampleManualSet(), file).isEmpty());
+    EXPECT_FALSE(OpenDataFile(path(QStringLiteral("missing.LX2")), set));
     EXPECT_EQ(recorder.shown.size(), 2);
     EXPECT_FALSE(recorder.promptedUnderWaitCursor);
     EXPECT_FALSE(recorder.cursorOn);
@@ -397,10 +371,8 @@ TEST_F(DataFiles, PassphraseSetting)
 
 TEST_F(DataFiles, CommandLineVerbs)
 {
-    App().Data.Logged = SampleLoggedSet();
-    App().Data.Manual = SampleManualSet();
-    ASSERT_TRUE(SaveDataFile(DataKind::Logged, path(QStringLiteral("some.LX1"))));
-    ASSERT_TRUE(SaveDataFile(DataKind::Manual, path(QStringLiteral("some.LX2"))));
+    ASSERT_FALSE(SaveDataFile(SampleLoggedSet(), path(QStringLiteral("some.LX1"))).isEmpty());
+    ASSERT_FALSE(SaveDataFile(SampleManualSet(), path(QStringLiteral("some.LX2"))).isEmpty());
     ResetProgramForTesting();
 
     EXPECT_EQ(RunCommandLine(
@@ -420,9 +392,10 @@ TEST_F(DataFiles, CommandLineVerbs)
     SetDataFilePassphraseOverride(std::nullopt);
     EXPECT_EQ(
         RunCommandLine({ "convert", path(QStringLiteral("some.LX1")), path(QStringLiteral("copy.LX1")) }), 0);
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("copy.LX1")), kind));
-    EXPECT_EQ(App().Data.Logged.Header.LogName, QStringLiteral("copy"));
+    std::optional<AnyDataSet> set;
+    ASSERT_TRUE(OpenDataFile(path(QStringLiteral("copy.LX1")), set));
+    ASSERT_TRUE(set.has_value());
+    EXPECT_EQ(DataSetName(*set), QStringLiteral("copy"));
 
     const QString plain = path(QStringLiteral("plain.bin"));
     WriteBytes(plain, QByteArray("\x00\x01 any bytes \xff", 15));

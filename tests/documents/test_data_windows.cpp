@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,10 +42,10 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Fills the shared manual set with entries 1..n at the given minutes past 10:00.
-void ShareManualEntries(const QList<int> &minutes, bool fromFile = false)
+// A manual set with entries 1..n at the given minutes past 10:00.
+ManualDataSet ManualEntries(const QList<int> &minutes)
 {
-    ManualDataSet &set = App().Data.Manual;
+    ManualDataSet set;
     set.reset();
     set.Header.DataCount = int(minutes.size());
     set.Header.Resolution = 0.1;
@@ -59,14 +60,13 @@ void ShareManualEntries(const QList<int> &minutes, bool fromFile = false)
         row.Ch2Sensor = Sensor::Pt;
         row.Resolution = 0.1;
     }
-    App().Flags.ManualFromFile = fromFile;
+    return set;
 }
 
-// Fills the shared logged set with CH1 samples (nothing = missing) and CH2 at 20.0.
-void ShareLoggedSamples(
-    const QList<std::optional<double>> &ch1, const QString &interval, bool fromFile = false)
+// A logged set with CH1 samples (nothing = missing) and CH2 at 20.0.
+LoggedDataSet LoggedSamples(const QList<std::optional<double>> &ch1, const QString &interval)
 {
-    LoggedDataSet &set = App().Data.Logged;
+    LoggedDataSet set;
     set.reset();
     LoggedDataHeader &h = set.Header;
     h.DataCount = int(ch1.size());
@@ -86,7 +86,7 @@ void ShareLoggedSamples(
         row.Ch1Value = ch1[i - 1].value_or(kLoggedMissing);
         row.Ch2Value = 20.0;
     }
-    App().Flags.LoggedFromFile = fromFile;
+    return set;
 }
 
 QString Cell(QWidget &window, const char *grid, int row, int column)
@@ -122,13 +122,10 @@ enum class Kind { Manual, Logged };
 std::unique_ptr<DataWindowBase> OpenDownloaded(Kind kind)
 {
     std::unique_ptr<DataWindowBase> window;
-    if (kind == Kind::Manual) {
-        ShareManualEntries({ 1, 2, 3 });
-        window = std::make_unique<ManualDataWindow>();
-    } else {
-        ShareLoggedSamples({ 25.0, 19.0, 21.0 }, QStringLiteral("30分"));
-        window = std::make_unique<LoggedDataWindow>();
-    }
+    if (kind == Kind::Manual)
+        window = std::make_unique<ManualDataWindow>(ManualEntries({ 1, 2, 3 }), false);
+    else
+        window = std::make_unique<LoggedDataWindow>(LoggedSamples({ 25.0, 19.0, 21.0 }, QStringLiteral("30分")), false);
     window->show();
     return window;
 }
@@ -172,11 +169,10 @@ private Q_SLOTS:
         QFETCH(QList<int>, minutes);
         QFETCH(QStringList, listed);
         ScriptedPrompts prompts;
-        ShareManualEntries(minutes);
-        ManualDataWindow window;
+        ManualDataWindow window(ManualEntries(minutes), false);
 
         QCOMPARE(Column(window, "sprList1", 0), listed);
-        QCOMPARE(QString::number(App().Data.Manual.Rows[1].No), listed.first()); // a save writes this order
+        QCOMPARE(QString::number(window.dataSet().Rows[1].No), listed.first()); // a save writes this order
         QCOMPARE(Field(window, "imtFileName")->text(), QStringLiteral("M_05011030"));
         QCOMPARE(Field(window, "immDateTime")->text(), QStringLiteral("2010/05/01 10:30:00"));
         QVERIFY(window.unsaved());
@@ -186,14 +182,14 @@ private Q_SLOTS:
     void manualReadingsAndStatistics()
     {
         ScriptedPrompts prompts;
-        ShareManualEntries({ 1, 2, 3 }, true);
-        ManualDataRow &r = App().Data.Manual.Rows[2];
+        ManualDataSet set = ManualEntries({ 1, 2, 3 });
+        ManualDataRow &r = set.Rows[2];
         r.Ch1Value = 812.7;
         r.Ch1Sensor = Sensor::R;
-        App().Data.Manual.Rows[3].Ch1Value = -500.1;
+        set.Rows[3].Ch1Value = -500.1;
         for (int i = 1; i <= 3; ++i)
-            App().Data.Manual.Rows[i].Ch2Value = -612.0;
-        ManualDataWindow window;
+            set.Rows[i].Ch2Value = -612.0;
+        ManualDataWindow window(std::move(set), true);
 
         QCOMPARE(Column(window, "sprList1", 2), (QStringList { "21.0", "812", "-----" }));
         QCOMPARE(Column(window, "sprList1", 4), (QStringList { "-----", "-----", "-----" }));
@@ -220,14 +216,14 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         std::unique_ptr<DataWindowBase> window;
         if (kind == Kind::Manual) {
-            ShareManualEntries({ 1, 2, 3 }, true);
-            App().Data.Manual.Header.FileName = QStringLiteral("from_disk");
-            window = std::make_unique<ManualDataWindow>();
+            ManualDataSet set = ManualEntries({ 1, 2, 3 });
+            set.Header.FileName = QStringLiteral("from_disk");
+            window = std::make_unique<ManualDataWindow>(std::move(set), true);
             QCOMPARE(Column(*window, "sprList1", 0), (QStringList { "1", "2", "3" }));
         } else {
-            ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
-            App().Data.Logged.Header.LogName = QStringLiteral("from_disk");
-            window = std::make_unique<LoggedDataWindow>();
+            LoggedDataSet set = LoggedSamples({ 20.0 }, QStringLiteral("1分"));
+            set.Header.LogName = QStringLiteral("from_disk");
+            window = std::make_unique<LoggedDataWindow>(std::move(set), true);
         }
         window->show();
 
@@ -280,7 +276,6 @@ private Q_SLOTS:
         QCOMPARE(window->close(), closes);
         QCOMPARE(prompts.shownTexts().value(0), question);
         QCOMPARE(prompts.shown.value(0).style, MessageStyle::YesNoCancel | MessageStyle::Question);
-        QCOMPARE(App().Flags.CloseAllCancelled, !closes);
     }
 
     void closeAfterSavingOnYes()
@@ -307,9 +302,9 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         QTemporaryDir folder;
         const QString source = folder.filePath(QStringLiteral("kiln.lx1"));
-        ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
-        App().Data.Logged.Header.LogName = QStringLiteral("kiln");
-        LoggedDataWindow window;
+        LoggedDataSet set = LoggedSamples({ 20.0 }, QStringLiteral("1分"));
+        set.Header.LogName = QStringLiteral("kiln");
+        LoggedDataWindow window(std::move(set), true);
         window.setSourceFile(source);
         window.show();
         TypeText(Field(window, "imtComment"), QStringLiteral("再確認"));
@@ -427,13 +422,11 @@ private Q_SLOTS:
         QCOMPARE(previewTitle, QStringLiteral("プレビュー"));
         QCOMPARE(pages, 1);
 
-        App().Data.Manual.reset();
-        App().Data.Logged.reset();
         std::unique_ptr<DataWindowBase> empty;
         if (kind == Kind::Manual)
-            empty = std::make_unique<ManualDataWindow>();
+            empty = std::make_unique<ManualDataWindow>(ManualEntries({}), false);
         else
-            empty = std::make_unique<LoggedDataWindow>();
+            empty = std::make_unique<LoggedDataWindow>(LoggedSamples({}, QStringLiteral("30分")), false);
         try {
             empty->sub_PrintData();
             QFAIL("printing an empty set must fail");
@@ -461,16 +454,15 @@ private Q_SLOTS:
     void typedDateTimeReplacesReadTimeOnlyWhenValid()
     {
         ScriptedPrompts prompts;
-        ShareManualEntries({ 1 }, true);
-        App().Data.Manual.Header.ReadTime = DateTime();
-        ManualDataWindow window;
+        ManualDataSet set = ManualEntries({ 1 });
+        set.Header.ReadTime = DateTime();
+        ManualDataWindow window(std::move(set), true);
         window.show();
         QLineEdit *dateTime = Field(window, "immDateTime");
         QCOMPARE(dateTime->displayText(), QStringLiteral("____/__/__ __:__:__"));
         QVERIFY(!dateTime->isEnabled()); // file data keep their date-time
 
-        ShareManualEntries({ 1 });
-        ManualDataWindow downloaded;
+        ManualDataWindow downloaded(ManualEntries({ 1 }), false);
         downloaded.show();
         QLineEdit *field = Field(downloaded, "immDateTime");
         field->selectAll();
@@ -484,8 +476,7 @@ private Q_SLOTS:
     void loggedIntegralFollowsTheBaseField()
     {
         ScriptedPrompts prompts;
-        ShareLoggedSamples({ 25.0, 19.0, 21.0 }, QStringLiteral("30分"), true);
-        LoggedDataWindow window;
+        LoggedDataWindow window(LoggedSamples({ 25.0, 19.0, 21.0 }, QStringLiteral("30分")), true);
         window.show();
         QLineEdit *base1 = Field(window, "imnWarnch1");
         QLineEdit *base2 = Field(window, "imnWarnch2");
@@ -514,12 +505,12 @@ private Q_SLOTS:
         samples[0] = 30.0;
         samples[1] = 30.1;
         samples[2] = std::nullopt;
-        ShareLoggedSamples(samples, QStringLiteral("1分"));
-        LoggedDataHeader &h = App().Data.Logged.Header;
+        LoggedDataSet set = LoggedSamples(samples, QStringLiteral("1分"));
+        LoggedDataHeader &h = set.Header;
         h.Ch1UpperLimit = 30.0;
         h.Ch1LowerLimit = 0.0;
-        h.BatteryAlarmTime = App().Data.Logged.Rows[57].Time;
-        LoggedDataWindow window;
+        h.BatteryAlarmTime = set.Rows[57].Time;
+        LoggedDataWindow window(set, false);
 
         QCOMPARE(Field(window, "imtEndDate")->text(), QStringLiteral("2010/05/01 11:39:00"));
         QCOMPARE(window.dataSet().Header.EndTimeText, QStringLiteral("2010/05/01 11:39:00"));
@@ -543,22 +534,17 @@ private Q_SLOTS:
             tip(99).startsWith(h.BatteryAlarmTime.toDisplayText() + QStringLiteral(" にバッテリ電圧警報")));
     }
 
-    void loggedTakesGraphEditsBackOnlyWhenEdited()
+    void loggedHandsItsDataToTheGraphAndTakesTheEditsBack()
     {
         ScriptedPrompts prompts;
-        ShareLoggedSamples({ 20.0 }, QStringLiteral("1分"), true);
-        LoggedDataWindow window;
+        LoggedDataWindow window(LoggedSamples({ 20.0 }, QStringLiteral("1分")), true);
         window.show();
-        window.sub_LocalToGlobalType();
-        QCOMPARE(App().Data.Logged.Graph.LogName, window.dataSet().Header.LogName);
-
-        App().Data.Logged.Header.Comment = QStringLiteral("炉の扉を開けた");
-        window.sub_GraphParamSet();
-        QVERIFY(Field(window, "imtComment")->text().isEmpty());
+        LoggedDataSet graph = window.graphData();
+        QCOMPARE(graph.Graph.LogName, window.dataSet().Header.LogName);
         QVERIFY(!window.unsaved());
 
-        App().Flags.GraphEdited = true;
-        window.sub_GraphParamSet();
+        graph.Header.Comment = QStringLiteral("炉の扉を開けた");
+        window.takeGraphEdits(graph);
         QCOMPARE(Field(window, "imtComment")->text(), QStringLiteral("炉の扉を開けた"));
         QVERIFY(window.unsaved());
         prompts.messageAnswers.enqueue(MessageResult::Cancel);
@@ -569,8 +555,7 @@ private Q_SLOTS:
     void loggedOpensAFullMemory()
     {
         ScriptedPrompts prompts;
-        ShareLoggedSamples(QList<std::optional<double>>(kMaxRows, 20.0), QStringLiteral("5秒"));
-        LoggedDataWindow window;
+        LoggedDataWindow window(LoggedSamples(QList<std::optional<double>>(kMaxRows, 20.0), QStringLiteral("5秒")), false);
         window.show();
         auto *list = window.findChild<QTableView *>(QStringLiteral("vaSpread1"));
         QCOMPARE(list->model()->rowCount(), kMaxRows);

@@ -199,24 +199,27 @@ TEST_F(ListReportTest, MonitorListShowsKeptSamplesWithSensorsOnlyOnRunStarts)
 
 TEST_F(ListReportTest, ListsTenThousandRowsThenEnds)
 {
-    App().Data.Logged = LoggedSetOf(kMaxRows);
+    LoggedDataSet logged = LoggedSetOf(kMaxRows);
     // A fresh report each time: a second run lists the rows again from the first.
     for (int run = 1; run <= 2; ++run) {
-        const ReportDocument document = ListReport(DataKind::Logged, App().Data);
+        const ReportDocument document = ListReport(logged);
         ASSERT_EQ(document.rowCount(), kMaxRows);
         EXPECT_EQ(document.row(kMaxRows - 1).first(), QStringLiteral("10000"));
     }
     // A count beyond the row store ends with the store.
-    App().Data.Logged.Header.DataCount = kMaxRows + 5;
-    EXPECT_EQ(ListReport(DataKind::Logged, App().Data).rowCount(), kMaxRows);
+    logged.Header.DataCount = kMaxRows + 5;
+    EXPECT_EQ(ListReport(logged).rowCount(), kMaxRows);
 }
 
 TEST_F(ListReportTest, EmptySetsAreRefusedWith1100)
 {
-    for (const DataKind kind : kDataKinds) {
-        const std::string name = DataKindName(kind).toStdString();
+    MonitorDataSet monitor;
+    monitor.reset();
+    for (const AnyDataSet &empty : { AnyDataSet(LoggedDataSet()), AnyDataSet(ManualDataSet()),
+             AnyDataSet(MonitorFileContent { monitor, {} }) }) {
+        const std::string name = DataKindName(KindOf(empty)).toStdString();
         try {
-            (void)ListReport(kind, App().Data);
+            (void)ListReport(empty);
             ADD_FAILURE() << "an empty " << name << " set was listed";
         } catch (const AppError &error) {
             EXPECT_EQ(error.number(), 1100) << name;
@@ -248,30 +251,28 @@ private:
 
 TEST_F(ListReportPdfTest, EachListReadsBackAsTextOnA4Portrait)
 {
-    App().Data.Manual = SampleManualSet();
-    App().Data.Logged = SampleLoggedSet();
-    App().Data.Logged.Header.BatteryAlarmTime = At(2010, 5, 1, 13);
-    App().Data.Monitor = SampleMonitorSet();
+    LoggedDataSet logged = SampleLoggedSet();
+    logged.Header.BatteryAlarmTime = At(2010, 5, 1, 13);
     struct Case {
-        DataKind kind;
+        AnyDataSet set;
         QStringList texts;
     };
     const Case cases[] = {
-        { DataKind::Manual,
+        { SampleManualSet(),
             // "～" shares its glyph with "〜", which is what the text reads back as.
             { "TDL6810 手動収録データ", "2011/02/03 印刷", "山田, 太郎", "ｺﾒﾝﾄ", "①", "【演算値】", "ｾﾝｻ",
                 "2010/05/01 09:30", "-----" } },
-        { DataKind::Logged,
+        { logged,
             { "TDL6810 自動収録データ", "Log_05011000", "【設定値】", "上限警報値／数", "2時間", "-1234.6",
                 "2010/05/01 13:00:00に電圧低下の警告がありました", "2010/05/01 12:00:00", "-----" } },
-        { DataKind::Monitor,
+        { MonitorFileContent { SampleMonitorSet(), {} },
             { "TDL6810 PCモニタデータ", "PC_05011000", "CH1ｾﾝｻ種類", "2010/05/01 10:00:10", "-----", "Pt" } },
     };
     for (const Case &c : cases) {
-        const QString text = writtenText(ListReport(c.kind, App().Data));
+        const QString text = writtenText(ListReport(c.set));
         for (const QString &expected : c.texts)
             EXPECT_TRUE(text.contains(expected))
-                << DataKindName(c.kind).toStdString() << ": " << expected.toStdString();
+                << DataKindName(KindOf(c.set)).toStdString() << ": " << expected.toStdString();
         EXPECT_EQ(PdfInfoField(pdfPath(), QStringLiteral("Pages")), QStringLiteral("1"));
         EXPECT_EQ(PdfInfoField(pdfPath(), QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
     }
@@ -279,8 +280,7 @@ TEST_F(ListReportPdfTest, EachListReadsBackAsTextOnA4Portrait)
 
 TEST_F(ListReportPdfTest, TenThousandRowsFillEveryPageUnderItsHeadingThenEnd)
 {
-    App().Data.Logged = LoggedSetOf(kMaxRows);
-    const ReportDocument document = ListReport(DataKind::Logged, App().Data);
+    const ReportDocument document = ListReport(LoggedSetOf(kMaxRows));
     const QString text = writtenText(document);
     EXPECT_EQ(PdfInfoField(pdfPath(), QStringLiteral("Pages")), QString::number(document.pageCount()));
     EXPECT_EQ(text.count(QStringLiteral("収録日時")), document.pageCount());
@@ -293,10 +293,10 @@ TEST_F(ListReportPdfTest, TenThousandRowsFillEveryPageUnderItsHeadingThenEnd)
 
 TEST_F(ListReportPdfTest, NamesTooLongForTheirFieldEndInAnEllipsis)
 {
-    App().Data.Logged = SampleLoggedSet();
-    App().Data.Logged.Header.LogName = QString(120, QLatin1Char('W'));
-    App().Data.Logged.Header.Worker = QStringLiteral("山田");
-    const QString text = writtenText(ListReport(DataKind::Logged, App().Data));
+    LoggedDataSet logged = SampleLoggedSet();
+    logged.Header.LogName = QString(120, QLatin1Char('W'));
+    logged.Header.Worker = QStringLiteral("山田");
+    const QString text = writtenText(ListReport(logged));
     EXPECT_TRUE(text.contains(QStringLiteral("WWW...")));
     EXPECT_FALSE(text.contains(QString(120, QLatin1Char('W'))));
     EXPECT_TRUE(text.contains(QStringLiteral("山田")));

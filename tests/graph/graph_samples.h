@@ -55,12 +55,12 @@ inline LoggedDataSet ConstantSamples(int n, double value = 25.0)
 
 // A data set opened in a graph session, as the window opens it.
 struct OpenedGraph {
-    LoggedDataSet data;
-    bool edited = true;
-    GraphSession session { data, edited };
+    GraphSession session;
+    LoggedDataSet &data;
 
     explicit OpenedGraph(LoggedDataSet set)
-        : data(std::move(set))
+        : session(std::move(set))
+        , data(session.data())
     {
         session.open();
     }

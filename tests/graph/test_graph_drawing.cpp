@@ -18,13 +18,11 @@ const QSizeF kPicture(1224, 620);
 const QRectF kPlot(56, 60, 1000, 500);
 
 struct Graph {
-    LoggedDataSet data;
-    bool edited = false;
-    GraphSession session { data, edited };
+    GraphSession session;
     RecordingCanvas canvas { kPicture };
 
     explicit Graph(LoggedDataSet set)
-        : data(std::move(set))
+        : session(std::move(set))
     {
         session.open();
     }
@@ -32,6 +30,7 @@ struct Graph {
     void redraw()
     {
         canvas.reset();
+        session.recompute();
         RedrawGraph(session, canvas, {}, kPicture);
     }
 
@@ -250,6 +249,7 @@ TEST(GraphDrawing, NoTextsOverprintOnTheSmallestPicture)
         RecordingCanvas measure(QSizeF(1, 1), kCharWidth, kLineHeight);
         const QSizeF picture = SmallestScreenPicture(MeasureGraphText(measure));
         RecordingCanvas canvas(picture, kCharWidth, kLineHeight);
+        graph.session.recompute();
         RedrawGraph(graph.session, canvas, {}, picture);
 
         QList<std::pair<QRectF, QString>> boxes;

@@ -76,14 +76,13 @@ TEST(GraphSelection, ValuesOfTheSelectedSamplesNotOfTheRectangle)
     for (int i = 0; i < 100; ++i)
         ch1.push_back(i < 50 ? 20.0 + i / 10.0 : 80.0);
     LoggedDataSet data = GraphSamples(ch1, Samples(100, 10.0));
-    bool edited = false;
-    GraphSession session(data, edited);
+    GraphSession session(data);
     session.open();
     session.setRangeMode(0);
     session.prepareFrame();
     session.prepareCurves(kPlot.size());
     GraphState &s = session.state();
-    edited = false;
+    session.clearEdited();
     // A thin rectangle high up over the first samples.
     SelectRange(s, kPlot, { 0, 10 }, { 300, 20 });
     session.prepareFrame();
@@ -93,7 +92,7 @@ TEST(GraphSelection, ValuesOfTheSelectedSamplesNotOfTheRectangle)
     EXPECT_EQ(s.AxisBottom[1], 100);
     // The difference axis keeps the rectangle's values in the common range mode.
     EXPECT_TRUE(s.DiffAxisFromSelection);
-    EXPECT_FALSE(edited);
+    EXPECT_FALSE(session.edited());
 
     session.showWholeData();
     session.prepareFrame();
@@ -133,8 +132,7 @@ TEST(GraphTooltip, NearestSampleWithin150Twips)
     // (21.0) at 450.
     LoggedDataSet data
         = GraphSamples(Samples(4, 25.0), Samples(4, 21.0), QStringLiteral("1分"), GraphStart(10, 0, 30));
-    bool edited = false;
-    GraphSession session(data, edited);
+    GraphSession session(data);
     session.open();
     session.setShown(GraphChannel::Diff, false);
     GraphState &s = session.state();

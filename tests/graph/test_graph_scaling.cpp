@@ -193,7 +193,7 @@ TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
     data.Graph.MarginTop = 1500.0;
     OpenedGraph graph(data);
     const GraphState &s = graph.session.state();
-    EXPECT_FALSE(graph.edited);
+    EXPECT_FALSE(graph.session.edited());
     EXPECT_EQ(s.FirstShown, 101);
     EXPECT_EQ(s.LastShown, 200);
     EXPECT_TRUE(s.RangeFixed);
@@ -214,7 +214,7 @@ TEST(GraphSession, OpeningTakesTheSavedRangeAndPageAndClearsEdited)
     EXPECT_EQ(plain.data.Graph.PaperSize, PaperSizeCode::A4);
     EXPECT_EQ(plain.data.Graph.Orientation, PageOrientation::Landscape);
     EXPECT_EQ(plain.data.Graph.MarginBottom, 1100.0);
-    EXPECT_FALSE(plain.edited);
+    EXPECT_FALSE(plain.session.edited());
 }
 
 TEST(GraphSession, ChangesMarkTheGraphEdited)
@@ -230,9 +230,9 @@ TEST(GraphSession, ChangesMarkTheGraphEdited)
         [](GraphSession &s) { s.setPageSetup({}); },
     };
     for (const auto &change : changes) {
-        graph.edited = false;
+        graph.session.clearEdited();
         change(graph.session);
-        EXPECT_TRUE(graph.edited);
+        EXPECT_TRUE(graph.session.edited());
     }
     const GraphSettings &g = graph.data.Graph;
     EXPECT_EQ(g.ShowCh2, 0);
@@ -242,10 +242,10 @@ TEST(GraphSession, ChangesMarkTheGraphEdited)
     EXPECT_EQ(graph.data.Header.Comment, QStringLiteral("再測定"));
 
     // Going back to the whole data set is no edit; the range it shows is stored all the same.
-    graph.edited = false;
+    graph.session.clearEdited();
     graph.session.showWholeData();
     graph.session.prepareFrame();
     graph.session.storeShownRange();
-    EXPECT_FALSE(graph.edited);
+    EXPECT_FALSE(graph.session.edited());
     EXPECT_EQ(g.SavedLast, 5);
 }

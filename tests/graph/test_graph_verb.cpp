@@ -1,7 +1,6 @@
 // The graph verb end to end: the program itself, without a display.
 
 #include "documents/data_file.h"
-#include "services/app_state.h"
 #include "support/program_reset.h"
 #include "tests/graph/graph_samples.h"
 
@@ -39,13 +38,12 @@ protected:
     // CH1 alone, in the common range.
     QString loggedFile()
     {
-        LoggedDataSet &set = App().Data.Logged;
-        set = GraphSamples(Samples(30, 21.5), Samples(30, 18.0));
+        LoggedDataSet set = GraphSamples(Samples(30, 21.5), Samples(30, 18.0));
         set.Graph.ShowCh2 = 0;
         set.Graph.RangeMode = 0;
         set.Graph.SavedFirst = 11, set.Graph.SavedLast = 20;
         const QString file = path("Log_05011000.LX1");
-        EXPECT_TRUE(SaveDataSet(DataKind::Logged, file, ExistingTarget::Replace).ok);
+        EXPECT_TRUE(SaveDataSet(set, file, ExistingTarget::Replace).ok);
         return file;
     }
 

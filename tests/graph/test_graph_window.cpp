@@ -12,6 +12,7 @@
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/data_folder.h"
+#include "support/patience.h"
 #include "support/pdf_tools.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -20,9 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -50,9 +52,9 @@ Samples Ramp(int n, double from)
     return samples;
 }
 
-void ShareSamples(int n)
+LoggedDataSet SampleSet(int n)
 {
-    App().Data.Logged = GraphSamples(Ramp(n, 20.0), Ramp(n, 15.0));
+    return GraphSamples(Ramp(n, 20.0), Ramp(n, 15.0));
 }
 
 template <typename T> T *Child(QWidget &window, const char *name)
@@ -118,16 +120,15 @@ private Q_SLOTS:
     void init()
     {
         ResetProgramForTesting();
-        ShareSamples(250);
+        m_samples = SampleSet(250);
     }
     void cleanup() { ResetProgramForTesting(); }
 
-    void opensOnTheSharedDataSet()
+    void opensOnTheDataSetGiven()
     {
-        App().Data.Logged.Graph.SavedFirst = 1;
-        App().Data.Logged.Graph.SavedLast = 100;
-        App().Flags.GraphEdited = true;
-        GraphWindow window;
+        m_samples.Graph.SavedFirst = 1;
+        m_samples.Graph.SavedLast = 100;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("Log_05011000"));
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(GridText(window, 0, 4), QStringLiteral("上限:30／0\n下限:10／0"));
         QCOMPARE(GridText(window, 2, 5), QStringLiteral("5.0"));
         QVERIFY(GridText(window, 2, 8).isEmpty());
-        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.session().edited());
         QVERIFY(!window.picture()->drawing().isNull());
         QVERIFY(!Child<QToolButton>(window, "gPrevPage")->isVisible());
         QVERIFY(Child<QToolButton>(window, "gNextPage")->isVisible());
@@ -149,16 +150,16 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.colorAnswers.enqueue(-1);
         prompts.colorAnswers.enqueue(0x000080FF);
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const GraphSettings &settings = App().Data.Logged.Graph;
+        const GraphSettings &settings = window.session().settings();
 
         Child<QPushButton>(window, "cmdColor1")->click(); // cancelled
-        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.session().edited());
         QCOMPARE(settings.Ch1Color, kColorBlue);
         Child<QPushButton>(window, "cmdColor1")->click();
-        QVERIFY(App().Flags.GraphEdited);
+        QVERIFY(window.session().edited());
         QCOMPARE(settings.Ch1Color, 0x000080FF);
         QCOMPARE(window.session().state().PlotColor[1], 0x000080FF);
         auto *grid = Child<QTableWidget>(window, "vaSpread1");
@@ -167,9 +168,9 @@ private Q_SLOTS:
         // The chooser opens at the curve's colour.
         QCOMPARE(prompts.colorRequests, (QList<int32_t> { kColorBlue, kColorBlue }));
 
-        App().Flags.GraphEdited = false;
+        window.session().open(); // opening again clears the edited mark
         Child<QCheckBox>(window, "chkIndication2")->click();
-        QVERIFY(App().Flags.GraphEdited);
+        QVERIFY(window.session().edited());
         QCOMPARE(settings.ShowCh2, 0);
         QVERIFY(GridText(window, 1, 5).isEmpty());
         QVERIFY(GridText(window, 1, 4).isEmpty());
@@ -180,15 +181,15 @@ private Q_SLOTS:
         Child<QRadioButton>(window, "optRange0")->click();
         QCOMPARE(settings.RangeMode, 0);
 
-        App().Flags.GraphEdited = false;
+        window.session().open();
         QTest::keyClicks(Child<QLineEdit>(window, "imtNote3"), QStringLiteral("ok"));
         QCOMPARE(settings.DiffNote, QStringLiteral("ok"));
-        QVERIFY(App().Flags.GraphEdited);
+        QVERIFY(window.session().edited());
     }
 
     void zoomPagesAndTheWholeDataLeaveTheGraphUnedited()
     {
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         GraphPicture &picture = *window.picture();
@@ -201,7 +202,7 @@ private Q_SLOTS:
         const int32_t first = state.FirstShown, last = state.LastShown;
         QVERIFY2(first >= 48 && first <= 52 && last >= 98 && last <= 102,
             qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
-        QCOMPARE(App().Data.Logged.Graph.SavedFirst, first);
+        QCOMPARE(window.session().settings().SavedFirst, first);
         QCOMPARE(Child<QLabel>(window, "lblDataNum")->text(), QString::number(last - first + 1));
 
         // Both ends outside the plot area: nothing happens.
@@ -217,25 +218,62 @@ private Q_SLOTS:
         Child<QAction>(window, "popRange")->trigger();
         QCOMPARE(state.FirstShown, 1);
         QCOMPARE(state.LastShown, 250);
-        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.session().edited());
     }
 
-    void headerFieldsEditTheSharedHeader()
+    // Resizes between two paints make one drawing, at the paint, and no
+    // resize or repaint changes what a save writes; a zoom still does.
+    void resizesDrawOnceAtTheNextPaintAndLeaveTheDataSetAlone()
     {
-        GraphWindow window;
+        QTemporaryDir folder;
+        ScriptedPrompts prompts;
+        GraphWindow window(m_samples);
+        const auto savedBytes = [&](const QString &subfolder) {
+            QDir(folder.path()).mkdir(subfolder);
+            const QString path = folder.filePath(subfolder + QStringLiteral("/graph.LX1"));
+            QFile file(path);
+            const bool saved = !SaveDataFile(AnyDataSet(window.session().data()), path).isEmpty();
+            return saved && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QByteArray opened = savedBytes(QStringLiteral("opened"));
+        QVERIFY(!opened.isEmpty());
+
+        GraphPicture &picture = *window.picture();
+        QSignalSpy drawings(&picture, &GraphPicture::redrawn);
+        for (const int width : { 700, 760, 820 })
+            window.resize(width, window.height() + 20);
+        QCOMPARE(drawings.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(drawings.count(), 1, kPatienceMs);
+        picture.update();
+        QCoreApplication::processEvents();
+        QCOMPARE(drawings.count(), 1); // a repaint without a change shows the last drawing
+        QCOMPARE(savedBytes(QStringLiteral("resized")), opened);
+
+        const QRectF plot = picture.layout().plot();
+        Drag(picture, plot.topLeft() + QPointF(plot.width() * 0.2, 100),
+            plot.topLeft() + QPointF(plot.width() * 0.4, 600));
+        QVERIFY(window.session().data().Graph.SavedFirst > 1);
+        QVERIFY(savedBytes(QStringLiteral("zoomed")) != opened);
+    }
+
+    void headerFieldsEditTheHeader()
+    {
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClicks(Child<QLineEdit>(window, "imtComment"), QStringLiteral("re"));
-        QCOMPARE(App().Data.Logged.Header.Comment, QStringLiteral("re"));
-        QVERIFY(App().Flags.GraphEdited);
+        QCOMPARE(window.session().data().Header.Comment, QStringLiteral("re"));
+        QVERIFY(window.session().edited());
 
-        App().Flags.GraphEdited = false;
+        window.session().open(); // opening again clears the edited mark
         auto *date = Child<QLineEdit>(window, "immDateTime");
         date->setText(QStringLiteral("2010/13/01 10:00:00")); // no date: nothing changes
-        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.session().edited());
         date->setText(QStringLiteral("2010/06/01 10:00:00"));
-        QCOMPARE(App().Data.Logged.Header.ReadTime, *DateTime::fromParts(2010, 6, 1, 10, 0, 0));
-        QVERIFY(App().Flags.GraphEdited);
+        QCOMPARE(window.session().data().Header.ReadTime, *DateTime::fromParts(2010, 6, 1, 10, 0, 0));
+        QVERIFY(window.session().edited());
     }
 
     void printShowsTheViewInThePreviewAndSavesItAsPdf()
@@ -243,9 +281,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         ScriptedPrompts prompts;
         prompts.fileAnswers.enqueue(folder.filePath("graph.pdf"));
-        App().Data.Logged.Graph.SavedFirst = 51;
-        App().Data.Logged.Graph.SavedLast = 150;
-        GraphWindow window;
+        m_samples.Graph.SavedFirst = 51;
+        m_samples.Graph.SavedLast = 150;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -273,16 +311,16 @@ private Q_SLOTS:
         }
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(window.isEnabled());
-        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.session().edited());
     }
 
     void printRefusesASingleShownSample()
     {
-        ShareSamples(1);
+        m_samples = SampleSet(1);
         App().Catalog.set(MessageNumber::GraphTooFewSamples, QStringLiteral("データが少なすぎます！"),
             MessageStyle::Exclamation);
         ScriptedPrompts prompts;
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Child<QAction>(window, "mnuGraphprint")->trigger();
@@ -300,7 +338,7 @@ private Q_SLOTS:
         prompts.fileAnswers.enqueue(folder.filePath("graph"));
         prompts.fileAnswers.enqueue(folder.filePath("graph.svg"));
         prompts.fileAnswers.enqueue(folder.filePath("typed"));
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -315,7 +353,7 @@ private Q_SLOTS:
         Child<QAction>(window, "mnuSaveImage")->trigger();
         QVERIFY(QFileInfo::exists(folder.filePath("typed.svg")));
         QVERIFY(prompts.shown.isEmpty());
-        QVERIFY(!App().Flags.GraphEdited);
+        QVERIFY(!window.session().edited());
     }
 
     // The image never replaces the data file the graph shows, even through a
@@ -334,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(data, link));
         ScriptedPrompts prompts;
         prompts.fileAnswers << link << unwritable;
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.setDataFile(data);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -351,7 +389,7 @@ private Q_SLOTS:
 
     void theWindowKeepsTheRoomItsGraphTextsNeed()
     {
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(200, 150);
@@ -371,7 +409,7 @@ private Q_SLOTS:
         App().Settings.pIniPathName = folder.filePath("settings.ini");
         RememberDataFolder(folder.filePath("kiln.LX1"));
         const QString target = folder.filePath("graph.png");
-        GraphWindow window;
+        GraphWindow window(m_samples);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const int answer : { MessageResult::No, MessageResult::Cancel, MessageResult::Yes }) {
@@ -391,11 +429,10 @@ private Q_SLOTS:
     void mainWindowTakesTheChangesBackOnlyWhenEdited()
     {
         ScriptedPrompts prompts;
-        App().Flags.LoggedFromFile = true;
         frmMDIMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        auto *logged = new LoggedDataWindow;
+        auto *logged = new LoggedDataWindow(m_samples, true);
         QMdiSubWindow *frame = main.mdiArea()->addSubWindow(logged);
         frame->show();
         main.mdiArea()->setActiveSubWindow(frame);
@@ -419,8 +456,11 @@ private Q_SLOTS:
         QCOMPARE(Child<QLineEdit>(*logged, "imtComment")->text(), QStringLiteral("abc"));
         // Closing stored the page the graph prints on.
         QCOMPARE(logged->dataSet().Graph.PaperSize, 9);
-        QVERIFY(main.menuWatch().isActive());
+        QVERIFY(main.menusFollowChildren());
     }
+
+private:
+    LoggedDataSet m_samples;
 };
 
 QTEST_MAIN(GraphWindowTest)

@@ -57,7 +57,7 @@ public:
         if (onValue)
             onValue(n);
     }
-    void setMenuMode(int mode) override { menuModes.append(mode); }
+    void setMenuMode(MenuMode mode) override { menuModes.append(int(mode)); }
     bool cancelPressed() const override { return cancel; }
 };
 
@@ -329,10 +329,10 @@ TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)
                   "--logged", loggedPath }),
         0);
 
-    App().Data.Manual.reset();
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataFile(manualPath, kind));
-    const ManualDataSet &manual = App().Data.Manual;
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataFile(manualPath, opened));
+    ASSERT_TRUE(opened.has_value());
+    const ManualDataSet &manual = std::get<ManualDataSet>(*opened);
     EXPECT_EQ(manual.Header.FileName, QStringLiteral("wrapped"));
     QList<int> order;
     for (int i = 1; i <= manual.Header.DataCount; ++i)

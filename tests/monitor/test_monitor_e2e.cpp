@@ -63,9 +63,10 @@ TEST_F(MonitorVerbTest, RunsNSamplesAndTheStopSampleThenSaves)
     ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "2", "--name", "炉A", "--comment", "試験", "--out",
                   out }),
         0);
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataSet(out, kind).ok);
-    const MonitorDataSet &data = App().Data.Monitor;
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(out, opened).ok);
+    ASSERT_TRUE(opened.has_value());
+    const MonitorDataSet &data = std::get<MonitorFileContent>(*opened).data;
     EXPECT_EQ(data.Header.KeptCount, 3) << "two samples and the stop sample";
     EXPECT_EQ(data.Header.Comment, "試験");
     EXPECT_EQ(data.Header.IntervalText, "1秒");
@@ -143,11 +144,13 @@ TEST_F(MonitorVerbTest, AMissingDeviceAndALostPort)
     pull.start(20);
     const QString out = file("lost.LX3");
     EXPECT_EQ(monitor({ "--interval", "1秒", "--out", out }), 1);
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataSet(out, kind).ok);
-    const MonitorDataHeader &h = App().Data.Monitor.Header;
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(out, opened).ok);
+    ASSERT_TRUE(opened.has_value());
+    const MonitorDataSet &openedMonitor = std::get<MonitorFileContent>(*opened).data;
+    const MonitorDataHeader &h = openedMonitor.Header;
     EXPECT_GE(h.KeptCount, 1);
-    EXPECT_NE(App().Data.Monitor.Rows[h.KeptCount].Mark, 2) << "no stop sample without a port";
+    EXPECT_NE(openedMonitor.Rows[h.KeptCount].Mark, 2) << "no stop sample without a port";
 }
 
 TEST_F(MonitorVerbTest, AHeldAnswerLeavesFailedSlotsAndEveryStampOnTheGrid)
@@ -169,9 +172,10 @@ TEST_F(MonitorVerbTest, AHeldAnswerLeavesFailedSlotsAndEveryStampOnTheGrid)
     hold.start(20);
     const QString out = file("held.LX3");
     ASSERT_EQ(monitor({ "--interval", "1秒", "--samples", "7", "--out", out }), 0);
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataSet(out, kind).ok);
-    const MonitorDataSet &data = App().Data.Monitor;
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(out, opened).ok);
+    ASSERT_TRUE(opened.has_value());
+    const MonitorDataSet &data = std::get<MonitorFileContent>(*opened).data;
     ASSERT_EQ(data.Header.KeptCount, 8) << "seven samples and the stop sample";
     int failed = 0;
     for (int i = 1; i <= 7; ++i) {

@@ -355,12 +355,14 @@ TEST_F(MonitorRunTest, TheFullDataSetIsSavedAndTheRunGoesOnInAFreshOne)
     EXPECT_EQ(session.keptCount(), 0);
     EXPECT_FALSE(session.unsaved());
     EXPECT_TRUE(recorder.newName.startsWith("PC_"));
-    const DateTime last = KeptRow(App().Data.Monitor, 10000).Time;
 
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataSet(recorder.splitPaths[0], kind).ok);
-    EXPECT_EQ(App().Data.Monitor.Header.KeptCount, 10000);
-    EXPECT_EQ(App().Data.Monitor.Rows[10000].No, 10000);
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(recorder.splitPaths[0], opened).ok);
+    ASSERT_TRUE(opened.has_value());
+    const MonitorDataSet &openedMonitor = std::get<MonitorFileContent>(*opened).data;
+    const DateTime last = KeptRow(openedMonitor, 10000).Time;
+    EXPECT_EQ(openedMonitor.Header.KeptCount, 10000);
+    EXPECT_EQ(openedMonitor.Rows[10000].No, 10000);
 
     fire();
     ASSERT_EQ(session.keptCount(), 1);
@@ -386,9 +388,10 @@ TEST_F(MonitorRunTest, AStoppedSetOf9999IsSavedWholeWhenStartFillsIt)
     fillTo(9999);
     start(); // its first sample is number 10000
     ASSERT_EQ(recorder.splitPaths.size(), 1) << "saved before a tick pushes sample 1 out";
-    std::optional<DataKind> kind;
-    ASSERT_TRUE(OpenDataSet(recorder.splitPaths[0], kind).ok);
-    const MonitorDataSet &saved = App().Data.Monitor;
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(recorder.splitPaths[0], opened).ok);
+    ASSERT_TRUE(opened.has_value());
+    const MonitorDataSet &saved = std::get<MonitorFileContent>(*opened).data;
     EXPECT_EQ(saved.Header.KeptCount, 10000);
     EXPECT_EQ(saved.Rows[1].No, 1);
     EXPECT_EQ(saved.Rows[10000].Mark, MonitorMark::RunStart);

@@ -51,10 +51,8 @@ class MenuModes : public UiHooks
 public:
     MenuModes() { SetUiHooks(this); }
     ~MenuModes() override { SetUiHooks(nullptr); }
-    void setMenuMode(int mode) override { modes.append(mode); }
-    void setMenuWatchRunning(bool enabled) override { watch.append(enabled); }
+    void setMenuMode(MenuMode mode) override { modes.append(int(mode)); }
     QList<int> modes;
-    QList<bool> watch;
 };
 
 template <typename T> T *Child(QWidget &window, const char *name)
@@ -114,16 +112,14 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         MenuModes hooks;
-        App().MonitorGraph.AutoRange = false;
         frmMonitor window;
         QCOMPARE(window.windowTitle(), QStringLiteral("PCモニタ"));
         QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("PC_05011000"));
-        QVERIFY(App().MonitorGraph.AutoRange);
+        QVERIFY(window.graphSettings().AutoRange);
         auto *interval = Child<QComboBox>(window, "cboInterval");
         QCOMPARE(interval->count(), 17);
         QCOMPARE(interval->currentIndex(), 0); // no settings file yet
         QCOMPARE(hooks.modes, QList<int> { 4 });
-        QCOMPARE(hooks.watch, QList<bool> { false });
         QVERIFY(Button(window, "cmdStartStop0")->isEnabled());
         QVERIFY(!Button(window, "cmdSave")->isEnabled());
         QVERIFY(!Button(window, "cmdClear")->isEnabled());
@@ -298,7 +294,6 @@ private Q_SLOTS:
         prompts.messageAnswers.clear();
         prompts.messageAnswers << MessageResult::Cancel;
         QVERIFY(!window->close());
-        QVERIFY(App().Flags.CloseAllCancelled);
         prompts.messageAnswers.clear();
         prompts.messageAnswers << MessageResult::None; // no box could be shown
         QVERIFY(!window->close());
@@ -342,9 +337,7 @@ private Q_SLOTS:
     void fileViewShowsAndCannotRun()
     {
         ScriptedPrompts prompts;
-        App().Data.Monitor = RisingSession(10000).data();
-        App().Flags.MonitorFromFile = true;
-        frmMonitor window;
+        frmMonitor window(MonitorFileContent { RisingSession(10000).data(), {} });
         QCOMPARE(Child<QTableView>(window, "sprMonitor")->model()->rowCount(), 10000);
         QVERIFY(!Button(window, "cmdStartStop0")->isEnabled());
         QVERIFY(Button(window, "cmdSave")->isEnabled());
@@ -356,8 +349,9 @@ private Q_SLOTS:
         QVERIFY(window.close());
         QVERIFY(prompts.shown.isEmpty());
 
-        App().Data.Monitor.reset();
-        frmMonitor empty;
+        MonitorDataSet nothing;
+        nothing.reset();
+        frmMonitor empty(MonitorFileContent { nothing, {} });
         QVERIFY_THROWS_EXCEPTION(AppError, empty.sub_PrintData());
     }
 
@@ -366,9 +360,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         MonitorSession run = RisingSession(40);
         run.header().IntervalText = QStringLiteral("7秒"); // not in this machine's list
-        App().Data.Monitor = run.data();
-        App().Flags.MonitorFromFile = true;
-        frmMonitor window;
+        frmMonitor window(MonitorFileContent { run.data(), {} });
         window.show();
         auto *interval = Child<QComboBox>(window, "cboInterval");
         QCOMPARE(interval->currentText(), QStringLiteral("7秒"));
@@ -389,9 +381,7 @@ private Q_SLOTS:
         prompts.fileAnswers << pdfFolder.filePath(QStringLiteral("graph.pdf"));
         MonitorSession run = RisingSession(30, true);
         run.findExtremePositions();
-        App().Data.Monitor = run.data();
-        App().Flags.MonitorFromFile = true;
-        frmMonitor window;
+        frmMonitor window(MonitorFileContent { run.data(), {} });
         window.show();
         MenuModes hooks;
 
@@ -473,10 +463,8 @@ private Q_SLOTS:
     void mainWindowOpensFilesAndKeepsItsCloseWhileTheMonitorIsOpen()
     {
         ScriptedPrompts prompts;
-        App().Data.Monitor = RisingSession(5).data();
         const QString path = folder->filePath(QStringLiteral("saved.LX3"));
-        QVERIFY(SaveDataSet(DataKind::Monitor, path, ExistingTarget::Replace).ok);
-        App().Data.Monitor.reset();
+        QVERIFY(SaveDataSet(MonitorFileContent { RisingSession(5).data(), {} }, path, ExistingTarget::Replace).ok);
 
         frmMDIMain main;
         main.show();
@@ -489,16 +477,14 @@ private Q_SLOTS:
         QVERIFY(monitor);
         QCOMPARE(monitor->windowTitle(), path);
         QCOMPARE(monitor->session().keptCount(), 5);
-        QVERIFY(App().Flags.MonitorFromFile);
+        QVERIFY(!Button(*monitor, "cmdStartStop0")->isEnabled()); // file view
         QVERIFY(!main.command(QStringLiteral("mnuFileOpen"))->isEnabled());
         QVERIFY(main.command(QStringLiteral("mnuFileSave"))->isEnabled());
 
         // Another monitor file replaces the window; the old window's closing
         // must not empty the data set just read.
-        App().Data.Monitor = RisingSession(7).data();
         const QString other = folder->filePath(QStringLiteral("other.LX3"));
-        QVERIFY(SaveDataSet(DataKind::Monitor, other, ExistingTarget::Replace).ok);
-        App().Data.Monitor.reset();
+        QVERIFY(SaveDataSet(MonitorFileContent { RisingSession(7).data(), {} }, other, ExistingTarget::Replace).ok);
         prompts.fileAnswers.clear();
         prompts.fileAnswers << other;
         main.onOpenFile();
@@ -520,7 +506,7 @@ private Q_SLOTS:
         {
             MonitorJournal journal(App().autosaveDir());
             for (int no = 1; no <= 3; ++no)
-                QVERIFY(journal.record(session.data(), App().MonitorGraph, no));
+                QVERIFY(journal.record(session.data(), MonitorGraphSettings {}, no));
         } // the program ended without saving
         const QString other = App().autosaveDir() + "/monitor-0.journal";
         QFile empty(other);
@@ -553,7 +539,7 @@ private Q_SLOTS:
         App().Catalog.set(1220, kRecoverQuestion, MessageStyle::Hidden);
         {
             MonitorJournal journal(App().autosaveDir());
-            QVERIFY(journal.record(RisingSession(2).data(), App().MonitorGraph, 1));
+            QVERIFY(journal.record(RisingSession(2).data(), MonitorGraphSettings {}, 1));
         }
         frmMDIMain main;
         for (const int answer : { MessageResult::None, MessageResult::Cancel, MessageResult::Ok }) {
