@@ -29,12 +29,14 @@ struct Verb {
 const Verb kVerbs[] = {
     { "status", "", "Prints the instrument's status records, one Record.Field=value per line.",
         RunStatusCommand, TakesInstrument },
-    { "download", "[--manual OUT.LX2] [--logged OUT.LX1]",
+    { "download", "[--manual OUT.LX2] [--logged OUT.LX1] [--tidy]",
         "Downloads the manual and the logged memory and saves each as its data window would.",
         RunDownloadCommand, TakesInstrument | TakesPassphrase },
-    { "monitor", "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv]",
+    { "monitor",
+        "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv] [--tidy] "
+        "[--mqtt HOST[:PORT]] [--mqtt-prefix P]",
         "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM/SIGHUP, and saves "
-        "the data set.",
+        "the data set; publishes each sample to an MQTT broker when the settings or --mqtt say so.",
         RunMonitorCommand, TakesInstrument | TakesPassphrase },
     { "settings", "", "Prints what the read-only settings view shows, one label=value line per field.",
         RunSettingsCommand, TakesInstrument },
@@ -46,9 +48,9 @@ const Verb kVerbs[] = {
         "[--end \"YYYY/MM/DD HH:MM\"]",
         "Writes the general settings, the logging plan or both as the settings window does; only with --yes.",
         RunConfigureCommand, TakesInstrument },
-    { "convert", "IN OUT",
-        "Opens data file IN (its kind from the extension) and saves it to OUT: as CSV when OUT ends in CSV, "
-        "else as a data file.",
+    { "convert", "IN OUT [--tidy]",
+        "Opens data file IN (its kind from the extension) and saves it to OUT: as CSV when OUT ends in CSV "
+        "(with --tidy the UTF-8 export with ISO 8601 times), else as a data file.",
         RunConvertCommand, TakesPassphrase },
     { "encrypt", "IN OUT", "Enciphers any file into the data-file container.", RunEncryptCommand,
         TakesPassphrase },

@@ -586,11 +586,7 @@ QMdiSubWindow *frmMDIMain::monitorFrame() const
 void frmMDIMain::offerRecoveredMonitorData()
 {
     for (const QString &path : AbandonedJournals(App().autosaveDir())) {
-        QFile journal(path);
-        std::optional<RecoveredMonitorRun> run;
-        if (journal.open(QIODevice::ReadOnly))
-            run = ParseJournal(journal.readAll());
-        journal.close();
+        std::optional<RecoveredMonitorRun> run = ReadJournal(path);
         if (!run) {
             QFile::remove(path); // nothing in it to recover
             continue;

@@ -134,9 +134,7 @@ void DrawBarePolylines(QImage &image, const QList<QPolygonF> &curves)
 // (as after a change of range or mode) or the graph only draws.
 void RedrawAgainstBarePolyline(benchmark::State &state, bool statistics)
 {
-    LoggedDataSet data = TenThousandSamples();
-    bool edited = false;
-    GraphSession session(data, edited);
+    GraphSession session(TenThousandSamples());
     session.open();
     QImage image(kPixels, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(3780);
@@ -203,8 +201,7 @@ void ResizeBurst(QWidget &window, QSize from)
 
 void BM_GraphRedrawsPerResizeBurst(benchmark::State &state)
 {
-    App().Data.Logged = TenThousandSamples();
-    GraphWindow window;
+    GraphWindow window(TenThousandSamples());
     window.resize(kPixels);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {

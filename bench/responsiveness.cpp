@@ -137,15 +137,15 @@ Scenario LoggedMemoryOf(int pages)
 }
 
 // The download of the logged memory from its start to its end, the event loop
-// running throughout; its number, 0 on success, and the samples read.
-int DownloadWholeLoggedMemory(int &samples)
+// running throughout, into data; its number, 0 on success.
+int DownloadWholeLoggedMemory(LoggedDataSet &data)
 {
     LoggedDownloadJob job;
     QEventLoop loop;
     QObject::connect(&job, &LinkJob::finished, &loop, &QEventLoop::quit);
     job.start();
     loop.exec();
-    samples = job.dataSet().Header.DataCount;
+    data = job.dataSet();
     return job.result();
 }
 
@@ -215,11 +215,11 @@ void DuringLoggedDownload(benchmark::State &state)
     }
     for (auto _ : state) {
         TimerLateness lateness;
-        int samples = 0;
-        const int result = DownloadWholeLoggedMemory(samples);
+        LoggedDataSet data;
+        const int result = DownloadWholeLoggedMemory(data);
         ReportLateness(state, lateness.delaysMs());
         state.counters["result"] = result;
-        state.counters["samples"] = samples;
+        state.counters["samples"] = data.Header.DataCount;
     }
 }
 BENCHMARK(DuringLoggedDownload)->Arg(500)->Arg(25)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

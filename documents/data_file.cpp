@@ -8,6 +8,7 @@
 #include "core/message_numbers.h"
 #include "documents/csv_export.h"
 #include "documents/file_crypt.h"
+#include "documents/tidy_csv_export.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,11 +31,14 @@ QString kindTextOfPath(const QString &path)
     return path.right(3).toUpper();
 }
 
-// The data set as the file's plain text: the data-file layout, or the CSV export.
-std::optional<QByteArray> composedText(const AnyDataSet &set, bool csv)
+// The data set as the file's plain text: the data-file layout (no csv), or a
+// CSV export.
+std::optional<QByteArray> composedText(const AnyDataSet &set, std::optional<CsvForm> csv)
 {
     try {
-        return ComposeDataText(set, csv);
+        if (csv == CsvForm::Tidy)
+            return TidyCsvText(set);
+        return ComposeDataText(set, csv.has_value());
     } catch (const DataTextError &) {
         return std::nullopt;
     }
@@ -47,9 +51,9 @@ DataFileOutcome unwritable(const QString &path)
     return outcome;
 }
 
-DataFileOutcome writeCsv(const AnyDataSet &set, const QString &path)
+DataFileOutcome writeCsv(const AnyDataSet &set, const QString &path, CsvForm csv)
 {
-    const std::optional<QByteArray> text = composedText(set, true);
+    const std::optional<QByteArray> text = composedText(set, csv);
     if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     if (!WriteWholeFile(path, *text))
@@ -60,7 +64,7 @@ DataFileOutcome writeCsv(const AnyDataSet &set, const QString &path)
 // The plain text is enciphered in memory; only the container reaches the disk.
 DataFileOutcome writeEnciphered(const AnyDataSet &set, const QString &path)
 {
-    const std::optional<QByteArray> text = composedText(set, false);
+    const std::optional<QByteArray> text = composedText(set, std::nullopt);
     if (!text)
         return DataFileOutcome::failure(MessageNumber::DataTextFailed);
     QByteArray container;
@@ -71,12 +75,12 @@ DataFileOutcome writeEnciphered(const AnyDataSet &set, const QString &path)
     return DataFileOutcome::success();
 }
 
-DataFileOutcome writeTarget(const AnyDataSet &set, const QString &path, ExistingTarget existing)
+DataFileOutcome writeTarget(const AnyDataSet &set, const QString &path, ExistingTarget existing, CsvForm csv)
 {
     if (existing == ExistingTarget::Ask && !MayReplaceExisting(path))
         return DataFileOutcome::silentFailure();
     const WaitCursorScope busy;
-    DataFileOutcome outcome = IsCsvPath(path) ? writeCsv(set, path) : writeEnciphered(set, path);
+    DataFileOutcome outcome = IsCsvPath(path) ? writeCsv(set, path, csv) : writeEnciphered(set, path);
     if (outcome.ok)
         outcome.written = path;
     return outcome;
@@ -88,17 +92,18 @@ bool hasForeignDataExtension(DataKind kind, const QString &path)
     return named && *named != kind;
 }
 
-DataFileOutcome writeDataSet(AnyDataSet &set, QString path, ExistingTarget existing)
+DataFileOutcome writeDataSet(AnyDataSet &set, SaveTarget target, ExistingTarget existing)
 {
-    if (path.isEmpty())
-        path = ChooseSaveTarget(KindOf(set), DataSetName(set));
+    if (target.path.isEmpty())
+        target = ChooseSaveTarget(KindOf(set), DataSetName(set));
+    const QString &path = target.path;
     if (path.isEmpty())
         return DataFileOutcome::silentFailure();
     if (hasForeignDataExtension(KindOf(set), path))
         return DataFileOutcome::failure(MessageNumber::ForeignExtension);
     // The file carries the name of the set.
     SetDataSetName(set, DataSetNameOfPath(path));
-    return writeTarget(set, path, existing);
+    return writeTarget(set, path, existing, target.csv);
 }
 
 // The file is deciphered in memory; its plain text never reaches the disk.
@@ -197,9 +202,9 @@ QString OutcomeText(const DataFileOutcome &outcome)
     return outcome.text + QStringLiteral("(%1)").arg(outcome.messageNumber);
 }
 
-DataFileOutcome SaveDataSet(AnyDataSet set, const QString &path, ExistingTarget existing)
+DataFileOutcome SaveDataSet(AnyDataSet set, const QString &path, ExistingTarget existing, CsvForm csv)
 {
-    return guarded([&] { return writeDataSet(set, path, existing); });
+    return guarded([&] { return writeDataSet(set, { path, csv }, existing); });
 }
 
 DataFileOutcome OpenDataSet(const QString &path, std::optional<AnyDataSet> &set)
@@ -207,23 +212,23 @@ DataFileOutcome OpenDataSet(const QString &path, std::optional<AnyDataSet> &set)
     return guarded([&] { return readDataSet(path, set); });
 }
 
-QString SaveDataFile(AnyDataSet set, const QString &path, ExistingTarget existing)
+QString SaveDataFile(AnyDataSet set, const QString &path, ExistingTarget existing, CsvForm csv)
 {
-    const DataFileOutcome outcome = SaveDataSet(std::move(set), path, existing);
+    const DataFileOutcome outcome = SaveDataSet(std::move(set), path, existing, csv);
     ShowOutcome(outcome);
     return outcome.written;
 }
 
 QString SaveDataFileAs(AnyDataSet set, const QString &proposal, const QString &dataFile)
 {
-    const QString path = ChooseSaveTarget(KindOf(set), proposal);
-    if (path.isEmpty())
+    const SaveTarget target = ChooseSaveTarget(KindOf(set), proposal);
+    if (target.path.isEmpty())
         return QString();
-    if (IsCsvPath(path) && IsSameFile(path, dataFile)) {
-        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(path));
+    if (IsCsvPath(target.path) && IsSameFile(target.path, dataFile)) {
+        ShowMessageAbout(MessageNumber::SameInputAndOutput, QDir::toNativeSeparators(target.path));
         return QString();
     }
-    return SaveDataFile(std::move(set), path);
+    return SaveDataFile(std::move(set), target.path, ExistingTarget::Ask, target.csv);
 }
 
 bool OpenDataFile(const QString &path, std::optional<AnyDataSet> &set)

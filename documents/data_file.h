@@ -3,7 +3,7 @@
 // The program's data files: the save and open procedures over data sets the
 // callers own, and the file dialogs. A data file is the plain text of one data set,
 // enciphered in memory; the plain text never touches the disk. A name ending
-// in "CSV" saves the CSV export instead.
+// in "CSV" saves one of the CSV exports instead.
 
 #include "core/graph_settings.h"
 #include "core/records.h"
@@ -66,8 +66,11 @@ bool ShowOutcome(const DataFileOutcome &outcome);
 QString OutcomeText(const DataFileOutcome &outcome);
 
 // The save and open procedures without their messages (the dialog and the
-// overwrite question still go through the prompts).
-DataFileOutcome SaveDataSet(AnyDataSet set, const QString &path, ExistingTarget existing);
+// overwrite question still go through the prompts). A path ending in CSV
+// receives the export csv names; a target chosen in the dialog, the form of
+// its file type.
+DataFileOutcome SaveDataSet(
+    AnyDataSet set, const QString &path, ExistingTarget existing, CsvForm csv = CsvForm::Cp932);
 // A path of another kind than LX1, LX2, LX3 is deciphered but reads nothing:
 // it succeeds with no set.
 DataFileOutcome OpenDataSet(const QString &path, std::optional<AnyDataSet> &set);
@@ -77,9 +80,9 @@ DataFileOutcome OpenDataSet(const QString &path, std::optional<AnyDataSet> &set)
 // DataSetNameOfPath of the path returned, which the caller takes over. Shows its
 // own messages. Returns the path written; empty when nothing was saved. A path
 // ending in the extension of another data kind is refused: the file would not
-// open as its kind.
-[[nodiscard]] QString SaveDataFile(
-    AnyDataSet set, const QString &path = QString(), ExistingTarget existing = ExistingTarget::Ask);
+// open as its kind. A path ending in CSV receives the export csv names.
+[[nodiscard]] QString SaveDataFile(AnyDataSet set, const QString &path = QString(),
+    ExistingTarget existing = ExistingTarget::Ask, CsvForm csv = CsvForm::Cp932);
 // Saves the data set to a file the operator chooses, offered proposal (a
 // path, or a bare name). A CSV export onto dataFile, the file the set was read
 // from, is refused with 8107; saving the set there is an ordinary save.

@@ -15,6 +15,7 @@ namespace {
 
 const QString kCsvExtension = QStringLiteral("CSV");
 const QString kCsvFilter = QStringLiteral("CSVファイル (*.csv)");
+const QString kTidyCsvFilter = QStringLiteral("CSV (UTF-8, ISO 8601) (*.csv)");
 const QString kAllDataFilter = QStringLiteral("TDL6810データ (*.LX* *.lx*)");
 
 QString labelOf(DataKind kind)
@@ -35,7 +36,7 @@ QString labelOf(DataKind kind)
 QString saveFilter(DataKind kind)
 {
     const QString ownFilter = QStringLiteral("%1 (*.%2)").arg(labelOf(kind), DataKindName(kind));
-    return QStringList { ownFilter, kCsvFilter }.join(QStringLiteral(";;"));
+    return QStringList { ownFilter, kCsvFilter, kTidyCsvFilter }.join(QStringLiteral(";;"));
 }
 
 QString openFilterOf(DataKind kind)
@@ -80,7 +81,7 @@ void propose(FileDialogRequest &request, DataKind kind, const QString &proposal)
 
 } // namespace
 
-QString ChooseSaveTarget(DataKind kind, const QString &proposal)
+SaveTarget ChooseSaveTarget(DataKind kind, const QString &proposal)
 {
     FileDialogRequest request;
     request.title = SaveDialogTitle(kind);
@@ -91,12 +92,13 @@ QString ChooseSaveTarget(DataKind kind, const QString &proposal)
     for (;;) {
         const std::optional<FileChoice> choice = CurrentPrompts().saveFileName(request);
         if (!choice || choice->path.isEmpty())
-            return QString();
+            return {};
+        const bool tidy = choice->filter == kTidyCsvFilter;
         const std::optional<QString> target
-            = SaveTargetPath(kind, choice->path, choice->filter == kCsvFilter);
+            = SaveTargetPath(kind, choice->path, tidy || choice->filter == kCsvFilter);
         if (target) {
             RememberDataFolder(*target);
-            return *target;
+            return { *target, tidy ? CsvForm::Tidy : CsvForm::Cp932 };
         }
         ShowMessage(MessageNumber::ForeignExtension);
         propose(request, kind, QFileInfo(choice->path).absoluteFilePath());

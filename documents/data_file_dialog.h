@@ -11,6 +11,16 @@
 
 #include <optional>
 
+// What a save writes to a target ending in CSV: the export in code page 932
+// with Japanese labels (csv_export.h), or the tidy UTF-8 export (tidy_csv_export.h).
+enum class CsvForm { Cp932, Tidy };
+
+// The target the operator chose in a save dialog; an empty path when cancelled.
+struct SaveTarget {
+    QString path;
+    CsvForm csv = CsvForm::Cp932;
+};
+
 namespace DataFileDialogText {
 inline const QString OpenTitle = QStringLiteral("ファイルを開く");
 } // namespace DataFileDialogText
@@ -22,11 +32,11 @@ QString SaveDialogTitle(DataKind kind);
 // empty when cancelled.
 QString ChooseDataFileToOpen();
 // The operator's choice of a target for the data set of kind, offered kind
-// and CSV, proposing proposal: a path, or a bare name placed in the last
-// folder used. The path returned ends in the extension of the chosen filter
-// (added when none was typed); a typed extension of another kind is refused
-// with its message and asked again. Empty when cancelled.
-QString ChooseSaveTarget(DataKind kind, const QString &proposal);
+// and the two CSV forms, proposing proposal: a path, or a bare name placed in
+// the last folder used. The path returned ends in the extension of the chosen
+// filter (added when none was typed); a typed extension of another kind is
+// refused with its message and asked again. An empty path when cancelled.
+SaveTarget ChooseSaveTarget(DataKind kind, const QString &proposal);
 
 // The target of a save in the CSV form (csvChosen) or as a data file of
 // kind: path with that form's extension added when it has none of the data

@@ -84,7 +84,7 @@ QString FreeMonitorPath(const QString &base)
 }
 
 DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
-    const QString &path, ExistingTarget existing)
+    const QString &path, ExistingTarget existing, CsvForm csv)
 {
-    return SaveDataSet(MonitorFileContent { data, graph }, path, existing);
+    return SaveDataSet(MonitorFileContent { data, graph }, path, existing, csv);
 }

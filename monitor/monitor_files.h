@@ -34,9 +34,9 @@ QString FreeMonitorPath(const QString &base);
 // The same for fileName in folder.
 QString FreeAutosavePath(const QString &folder, const QString &fileName);
 
-// Saves data with the graph settings as the monitor data file (or CSV) at
-// path; with an empty path the operator chooses. The file holds the set named
-// after the saved base name; the outcome's written path gives it to a caller
-// that takes it over.
+// Saves data with the graph settings as the monitor data file (or CSV in the
+// form csv) at path; with an empty path the operator chooses. The file holds
+// the set named after the saved base name; the outcome's written path gives
+// it to a caller that takes it over.
 DataFileOutcome SaveMonitorData(const MonitorDataSet &data, const MonitorGraphSettings &graph,
-    const QString &path, ExistingTarget existing);
+    const QString &path, ExistingTarget existing, CsvForm csv = CsvForm::Cp932);

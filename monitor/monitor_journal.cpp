@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -424,4 +425,12 @@ std::optional<RecoveredMonitorRun> ParseJournal(const QByteArray &text)
         return std::nullopt;
     KeepSamples(rows, run);
     return run;
+}
+
+std::optional<RecoveredMonitorRun> ReadJournal(const QString &path)
+{
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ParseJournal(journal.readAll());
 }

@@ -81,3 +81,5 @@ QStringList AbandonedJournals(const QString &folder);
 // The samples of a journal's text; nothing when it holds no sample. Missing
 // samples between two recorded ones come back as failed samples.
 std::optional<RecoveredMonitorRun> ParseJournal(const QByteArray &text);
+// The same read from the journal file at path; nothing when it cannot be read either.
+std::optional<RecoveredMonitorRun> ReadJournal(const QString &path);

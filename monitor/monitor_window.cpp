@@ -11,7 +11,10 @@
 #include "monitor/monitor_graph_view.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_print.h"
+#include "monitor/monitor_options_dialog.h"
 #include "monitor/monitor_set_dialog.h"
+#include "monitor/mqtt_publisher.h"
+#include "link/link_state.h"
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/message_catalog.h"
@@ -68,7 +71,7 @@ frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
     : QWidget(parent)
     , m_journal(App().autosaveDir())
     , m_graphSettings(file ? file->graph : MonitorGraphSettings {})
-    , m_run({ m_session, *this, m_graphSettings, App().autosaveDir(), &m_journal })
+    , m_run({ m_session, m_observers, m_graphSettings, App().autosaveDir(), &m_journal })
     , m_fromFile(file.has_value())
     , m_interval(new QComboBox(this))
     , m_fileName(new ByteLimitedField(kHeaderTextMaxBytes, this, MonitorFileNameText))
@@ -79,8 +82,10 @@ frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
     , m_save(NewButton(QStringLiteral("cmdSave"), QStringLiteral("保存"), this))
     , m_print(NewButton(QStringLiteral("cmdPrint"), QStringLiteral("グラフ印刷"), this))
     , m_drawSet(NewButton(QStringLiteral("cmdDrawSet"), QStringLiteral("画面設定"), this))
+    , m_options(NewButton(QStringLiteral("cmdOptions"), QStringLiteral("オプション"), this))
     , m_close(NewButton(QStringLiteral("cmdClose"), QStringLiteral("閉じる"), this))
     , m_answerStatus(new QLabel(this))
+    , m_mqttStatus(new QLabel(this))
     , m_model(new MonitorGridModel(m_session.data(), this))
     , m_grid(new QTableView(this))
     , m_graph(new MonitorGraphView(
@@ -89,6 +94,7 @@ frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
           },
           this))
 {
+    m_observers.add(this);
     setObjectName(QStringLiteral("frmMonitor"));
     setWindowTitle(kCaption);
     resize(kDesignSize);
@@ -110,6 +116,7 @@ frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
         showLastRow();
     paintColorBoxes();
     ApplyMenuMode(MenuMode::MonitorIdle);
+    startPublishing();
 
     connect(m_fileName, &QLineEdit::textEdited, this, [this] { m_session.setUnsaved(true); });
     connect(m_comment, &QLineEdit::textEdited, this, [this] { m_session.setUnsaved(true); });
@@ -125,10 +132,14 @@ frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
     connect(m_save, &QPushButton::clicked, this, [this] { onSaveClicked(); });
     connect(m_print, &QPushButton::clicked, this, &frmMonitor::onPrintClicked);
     connect(m_drawSet, &QPushButton::clicked, this, &frmMonitor::onDrawSetClicked);
+    connect(m_options, &QPushButton::clicked, this, &frmMonitor::onOptionsClicked);
     connect(m_close, &QPushButton::clicked, this, &frmMonitor::onCloseClicked);
 }
 
-frmMonitor::~frmMonitor() = default;
+frmMonitor::~frmMonitor()
+{
+    stopPublishing();
+}
 
 QSize frmMonitor::sizeHint() const
 {
@@ -148,7 +159,7 @@ void frmMonitor::buildLayout()
     fields->addWidget(m_comment, 3);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : { m_start, m_stop, m_clear, m_save, m_print, m_drawSet })
+    for (QPushButton *button : { m_start, m_stop, m_clear, m_save, m_print, m_drawSet, m_options })
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(m_close);
@@ -193,12 +204,16 @@ void frmMonitor::buildLayout()
     m_answerStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     m_answerStatus->setWordWrap(true);
     m_answerStatus->hide();
+    m_mqttStatus->setObjectName(QStringLiteral("lblMqttStatus"));
+    m_mqttStatus->setWordWrap(true);
+    m_mqttStatus->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->addLayout(body, 1);
     layout->addWidget(m_answerStatus);
+    layout->addWidget(m_mqttStatus);
 }
 
 QWidget *frmMonitor::buildChannelFrame(int channel)
@@ -315,6 +330,7 @@ void frmMonitor::setControlState(ControlState state)
     m_print->setEnabled(stopped || fileView);
     m_close->setEnabled(state != ControlState::Running);
     m_drawSet->setEnabled(editable);
+    m_options->setEnabled(editable);
 }
 
 void frmMonitor::setRunningLook(bool running)
@@ -473,6 +489,61 @@ void frmMonitor::onDrawSetClicked()
     if (dialog.exec() == QDialog::Accepted)
         m_graph->redrawAll();
     paintColorBoxes();
+}
+
+void frmMonitor::onOptionsClicked()
+{
+    frmMonitorOptions dialog(App().Settings, LocalMqttInstrument(Link().portNumber()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    stopPublishing();
+    startPublishing();
+}
+
+void frmMonitor::startPublishing()
+{
+    const MqttSettings settings = ReadMqttSettings(App().Settings);
+    if (m_fromFile || !settings.enabled)
+        return;
+    MqttSetupResult setup = MakeMqttSetup(settings, Link().portNumber(), App().autosaveDir());
+    if (!setup.setup) {
+        m_mqttProblem = setup.problem;
+        showPublishingStatus();
+        return;
+    }
+    m_mqtt = std::make_unique<MqttPublisher>(std::move(*setup.setup));
+    m_mqttObserver = std::make_unique<MqttRunObserver>(m_session, *m_mqtt);
+    m_observers.add(m_mqttObserver.get());
+    connect(m_mqtt.get(), &MqttPublisher::stateChanged, this, [this] {
+        if (m_mqtt->connected())
+            m_mqttProblem.clear();
+        showPublishingStatus();
+    });
+    connect(m_mqtt.get(), &MqttPublisher::problem, this, [this](const QString &text) {
+        m_mqttProblem = text;
+        showPublishingStatus();
+    });
+    m_mqtt->start();
+}
+
+void frmMonitor::stopPublishing()
+{
+    m_observers.remove(m_mqttObserver.get());
+    m_mqttObserver.reset();
+    m_mqtt.reset();
+    m_mqttProblem.clear();
+    showPublishingStatus();
+}
+
+void frmMonitor::showPublishingStatus()
+{
+    QStringList parts;
+    if (m_mqtt)
+        parts << m_mqtt->statusText();
+    if (!m_mqttProblem.isEmpty())
+        parts << m_mqttProblem;
+    m_mqttStatus->setText(parts.join(QStringLiteral(" — ")));
+    m_mqttStatus->setVisible(!parts.isEmpty());
 }
 
 bool frmMonitor::clearData()

@@ -11,15 +11,18 @@
 #include "monitor/monitor_session.h"
 #include "core/graph_settings.h"
 #include "documents/data_text.h"
+#include "monitor/mqtt_run_observer.h"
 #include "services/child_window.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class ByteLimitedField;
 class MonitorGraphView;
 class MonitorGridModel;
+class MqttPublisher;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -76,6 +79,11 @@ private:
     void onStopClicked();
     void onClearClicked();
     void onDrawSetClicked();
+    void onOptionsClicked();
+    // Publishes the samples when the settings say so (never in file view).
+    void startPublishing();
+    void stopPublishing();
+    void showPublishingStatus();
     void onPrintClicked();
     void onCloseClicked();
 
@@ -89,7 +97,11 @@ private:
     MonitorSession m_session;
     MonitorJournal m_journal;
     MonitorGraphSettings m_graphSettings;
+    MonitorRunFanOut m_observers; // this window, and the publisher while there is one
     MonitorRun m_run;
+    std::unique_ptr<MqttPublisher> m_mqtt;
+    std::unique_ptr<MqttRunObserver> m_mqttObserver;
+    QString m_mqttProblem; // the publisher's latest, until it connects
     bool m_fromFile;
     std::optional<DataFileOutcome> m_splitFailure; // shown once the run has ended
     bool m_journalFailed = false;
@@ -97,10 +109,11 @@ private:
     QComboBox *m_interval;
     ByteLimitedField *m_fileName;
     ByteLimitedField *m_comment;
-    QPushButton *m_start, *m_stop, *m_clear, *m_save, *m_print, *m_drawSet, *m_close;
+    QPushButton *m_start, *m_stop, *m_clear, *m_save, *m_print, *m_drawSet, *m_options, *m_close;
     QLabel *m_value[2];
     QLabel *m_sensor[2];
     QLabel *m_answerStatus; // since when samples fail, while they do
+    QLabel *m_mqttStatus; // connected or not and how many samples wait, while publishing
     QFrame *m_colorBox[2];
     MonitorGridModel *m_model;
     QTableView *m_grid;

@@ -2,8 +2,9 @@
 # Installs the build tree into a staging folder and checks it there as a
 # desktop, a software centre and a user would meet it: the desktop entry and
 # the AppStream metadata validate, the icons and the manuals are in place, the
-# manual pages render, and the installed program answers --version and runs a
-# headless verb against the installed defaults, with no build tree around.
+# manual pages render, the systemd unit example verifies, and the installed
+# program answers --version and runs a headless verb against the installed
+# defaults, with no build tree around.
 # Usage: check-staged-install.sh BUILD_DIR
 set -euo pipefail
 
@@ -86,4 +87,18 @@ grep -q 'no-such-device' <<<"$failure" && grep -q '(532)$' <<<"$failure" ||
     fail "a missing device gave: $failure"
 
 "$prefix/bin/tdl6810-sim" --help >/dev/null || fail "the simulator does not start"
+
+# The monitor service example runs the installed program's monitor verb.
+unit="$share/tdl6810app/systemd/tdl6810app-monitor.service"
+[[ -f "$unit" ]] || fail "no systemd unit example"
+grep -q '^ExecStart=tdl6810app monitor ' "$unit" || fail "the systemd unit does not run the monitor verb"
+# systemd-analyze checks it without a running systemd, given the staged program
+# in place of the one on the search path; a warning counts as a failure.
+if command -v systemd-analyze >/dev/null; then
+    mkdir "$staging/unit"
+    sed "s|^ExecStart=tdl6810app |ExecStart=$app |" "$unit" >"$staging/unit/${unit##*/}"
+    warnings="$(systemd-analyze verify --man=no "$staging/unit/${unit##*/}" 2>&1)" ||
+        fail "the systemd unit does not verify: $warnings"
+    [[ -z "$warnings" ]] || fail "the systemd unit verifies with warnings: $warnings"
+fi
 echo "The staged install is complete and valid."

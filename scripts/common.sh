@@ -6,7 +6,8 @@ build_dir="$repo_root/build"
 
 packages=(qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth poppler-utils
           libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build g++ clang libclang-rt-14-dev
-          scdoc librsvg2-bin desktop-file-utils appstream man-db)
+          scdoc librsvg2-bin desktop-file-utils appstream man-db python3
+          libmosquitto-dev mosquitto mosquitto-clients openssl)
 
 install_missing_packages() {
     local missing=()

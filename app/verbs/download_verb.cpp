@@ -29,6 +29,7 @@ const QString kVerb = QStringLiteral("download");
 struct DownloadRequest {
     QString manualPath;
     QString loggedPath;
+    CsvForm csv = CsvForm::Cp932;
 };
 
 // The request, or the text of what is wrong with the arguments.
@@ -37,7 +38,8 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     QCommandLineParser parser;
     const QCommandLineOption manual(QStringLiteral("manual"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption logged(QStringLiteral("logged"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({manual, logged});
+    const QCommandLineOption tidy(kTidyOption);
+    parser.addOptions({ manual, logged, tidy });
     if (!parser.parse(QStringList { kVerb } + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
@@ -55,13 +57,18 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
             return QStringLiteral("--%1 expects a .%2 or .csv file, not %3.")
                 .arg(QLatin1String(option), DataKindName(kind), path);
     }
+    if (parser.isSet(tidy)) {
+        if (!IsCsvPath(request.manualPath) && !IsCsvPath(request.loggedPath))
+            return TidyWithoutCsvProblem(QStringLiteral("--manual or --logged"));
+        request.csv = CsvForm::Tidy;
+    }
     return request;
 }
 
 // Job is the download job, prepare the window's opening of downloaded data.
 template <typename Job, typename DataSet>
 int DownloadAndSave(StderrProgress &progress, const QString &label,
-    void (*prepare)(DataSet &, bool fromFile, DateTime now), const QString &path)
+    void (*prepare)(DataSet &, bool fromFile, DateTime now), const QString &path, CsvForm csv)
 {
     progress.begin(label);
     Job job;
@@ -71,7 +78,7 @@ int DownloadAndSave(StderrProgress &progress, const QString &label,
     prepare(set, false, CurrentDateTime());
     // Named on the command line, the file is replaced like the other verbs do:
     // only once the new one is complete.
-    const DataFileOutcome saved = SaveDataSet(std::move(set), path, ExistingTarget::Replace);
+    const DataFileOutcome saved = SaveDataSet(std::move(set), path, ExistingTarget::Replace, csv);
     if (!saved.ok)
         return FailVerb(path + QStringLiteral(": ") + OutcomeText(saved));
     return ExitStatus::Success;
@@ -87,10 +94,10 @@ int RunDownloads(const DownloadRequest &request)
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
         status = DownloadAndSave<ManualDownloadJob>(
-            progress, JobLabel::ManualDownload, PrepareManualDataSet, request.manualPath);
+            progress, JobLabel::ManualDownload, PrepareManualDataSet, request.manualPath, request.csv);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
         status = DownloadAndSave<LoggedDownloadJob>(
-            progress, JobLabel::LoggedDownload, PrepareLoggedDataSet, request.loggedPath);
+            progress, JobLabel::LoggedDownload, PrepareLoggedDataSet, request.loggedPath, request.csv);
     return status;
 }
 

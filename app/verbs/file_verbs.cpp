@@ -8,6 +8,8 @@
 #include "documents/file_crypt.h"
 #include "documents/manual_data_logic.h"
 
+#include <QCommandLineParser>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -67,29 +69,36 @@ int failCrypt(const FileVerbArguments &files, int code, int cipherFailure)
 int RunConvertCommand(const QStringList &arguments)
 {
     const QString verb = QStringLiteral("convert");
-    const std::optional<FileVerbArguments> files = parsePaths(verb, arguments);
-    if (!files)
+    QCommandLineParser parser;
+    const QCommandLineOption tidy(kTidyOption);
+    parser.addOption(tidy);
+    const std::optional<QStringList> paths = PositionalArguments(parser, verb, arguments, 2, kPathNames);
+    if (!paths)
         return ExitStatus::Usage;
-    if (!DataKindOfPath(files->in))
+    const FileVerbArguments files { paths->at(0), paths->at(1) };
+    if (!DataKindOfPath(files.in))
         return VerbUsageError(verb, QStringLiteral("IN must be a data file ending in LX1, LX2 or LX3."));
-    if (const std::optional<int> failed = failUnreadable(files->in))
+    if (parser.isSet(tidy) && !IsCsvPath(files.out))
+        return VerbUsageError(verb, TidyWithoutCsvProblem(QStringLiteral("OUT")));
+    const CsvForm csv = parser.isSet(tidy) ? CsvForm::Tidy : CsvForm::Cp932;
+    if (const std::optional<int> failed = failUnreadable(files.in))
         return *failed;
-    if (const std::optional<int> failed = FailOutputIsInput(files->in, files->out))
+    if (const std::optional<int> failed = FailOutputIsInput(files.in, files.out))
         return *failed;
 
     std::optional<AnyDataSet> set;
-    const DataFileOutcome opened = OpenDataSet(files->in, set);
+    const DataFileOutcome opened = OpenDataSet(files.in, set);
     if (!opened.ok)
-        return failOutcome(files->in, opened);
+        return failOutcome(files.in, opened);
     // The manual window keeps room for 100 rows; its CSV export lists them all.
     if (auto *manual = std::get_if<ManualDataSet>(&*set))
         manual->Rows.resize(std::max(kManualRowCapacity, manual->Header.DataCount));
-    const DataFileOutcome saved = SaveDataSet(std::move(*set), files->out, ExistingTarget::Replace);
+    const DataFileOutcome saved = SaveDataSet(std::move(*set), files.out, ExistingTarget::Replace, csv);
     if (saved.ok)
         return ExitStatus::Success;
     // A data set the layouts cannot write (a text with a line break) came from IN.
     const bool inputAtFault = saved.messageNumber == MessageNumber::DataTextFailed;
-    return failOutcome(inputAtFault ? files->in : files->out, saved);
+    return failOutcome(inputAtFault ? files.in : files.out, saved);
 }
 
 int RunEncryptCommand(const QStringList &arguments)

@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+QString TidyWithoutCsvProblem(const QString &outputs)
+{
+    return QStringLiteral("--tidy writes CSV: %1 must end in .csv.").arg(outputs);
+}
+
 int FailVerb(const QString &line)
 {
     QTextStream(stderr) << line << Qt::endl;
@@ -59,6 +64,12 @@ std::optional<QStringList> PositionalArguments(
     const QString &verb, const QStringList &arguments, int count, const QString &names)
 {
     QCommandLineParser parser;
+    return PositionalArguments(parser, verb, arguments, count, names);
+}
+
+std::optional<QStringList> PositionalArguments(QCommandLineParser &parser, const QString &verb,
+    const QStringList &arguments, int count, const QString &names)
+{
     if (!parser.parse(QStringList { verb } + arguments)) {
         VerbUsageError(verb, parser.errorText());
         return std::nullopt;

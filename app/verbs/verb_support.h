@@ -9,7 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineParser;
+
 #include <optional>
+
+// The switch of the verbs that write CSV for the tidy UTF-8 export, and the
+// usage problem of giving it without a CSV output (found before any work).
+inline const QString kTidyOption = QStringLiteral("tidy");
+QString TidyWithoutCsvProblem(const QString &outputs);
 
 // Prints line on stderr; returns the failure exit status.
 int FailVerb(const QString &line);
@@ -40,3 +47,7 @@ std::optional<int> FailOutputIsInput(const QString &in, const QString &out);
 // ("--" ends the options); nothing after printing the usage error.
 std::optional<QStringList> PositionalArguments(
     const QString &verb, const QStringList &arguments, int count, const QString &names);
+// The same for a verb that also takes the options of parser, which holds
+// them afterwards.
+std::optional<QStringList> PositionalArguments(QCommandLineParser &parser, const QString &verb,
+    const QStringList &arguments, int count, const QString &names);

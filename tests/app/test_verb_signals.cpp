@@ -74,6 +74,18 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // Runs the verb to its end; its exit code, with its stderr in lastErr.
+    int runToEnd(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.setProcessEnvironment(environment);
+        process.start(TDL_APP_BINARY, verb(arguments));
+        EXPECT_TRUE(process.waitForFinished(kPatienceMs));
+        lastErr = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
     // The number of monitor samples kept in path and the mark of the last one.
     std::pair<int, int> monitorFile(const QString &path)
     {
@@ -115,6 +127,41 @@ TEST_F(VerbProcessTest, StopSignalsEndAMonitorRunWithItsStopSampleSaved)
         EXPECT_GE(kept, 3) << "signal " << signal;
         EXPECT_EQ(lastMark, 2) << "signal " << signal << ": the stop sample ends the file";
     }
+}
+
+// A run killed outright leaves its journal behind. The next run saves it to
+// AUTOSAVE before it begins and removes it; a save that fails keeps it.
+TEST_F(VerbProcessTest, AMonitorRunFirstSavesTheJournalsOfRunsCutShort)
+{
+    const QDir autosave(folder.filePath("AUTOSAVE"));
+    EXPECT_EQ(signalAfterLines({ "monitor", "--demo", "--interval", "1秒", "--name", "cut" }, SIGKILL, 3), -1);
+    const QStringList journals = autosave.entryList({ "*.journal" }, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    const QString saved = autosave.filePath("cut.LX3");
+    const QStringList nextRun { "monitor", "--demo", "--interval", "1秒", "--samples", "1", "--out", file("next.LX3") };
+
+    // The save follows a link through a file as if it were a folder, and fails.
+    QFile notAFolder(file("not_a_folder"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    ASSERT_TRUE(QFile::link(file("not_a_folder/cut.LX3"), saved));
+    EXPECT_EQ(runToEnd(nextRun), 1) << lastErr.constData();
+    EXPECT_TRUE(lastErr.contains((saved + ": ").toUtf8())) << lastErr.constData();
+    EXPECT_TRUE(lastErr.contains("(8105)")) << lastErr.constData();
+    EXPECT_EQ(autosave.entryList({ "*.journal" }, QDir::Files), journals);
+    EXPECT_EQ(monitorFile(file("next.LX3")).first, 2) << "the new run goes on";
+
+    ASSERT_TRUE(QFile::remove(saved));
+    EXPECT_EQ(runToEnd(nextRun), 0) << lastErr.constData();
+    EXPECT_TRUE(lastErr.contains(("saved " + saved + " (recovered from " + autosave.filePath(journals[0])).toUtf8()))
+        << lastErr.constData();
+    EXPECT_TRUE(autosave.entryList({ "*.journal" }, QDir::Files).isEmpty());
+    std::optional<AnyDataSet> recovered;
+    ASSERT_TRUE(OpenDataSet(saved, recovered).ok && recovered);
+    const MonitorDataSet &data = std::get<MonitorFileContent>(*recovered).data;
+    EXPECT_GE(data.Header.KeptCount, 1);
+    EXPECT_EQ(data.Header.Comment, QString());
+    EXPECT_EQ(data.Rows[1].Mark, 1) << "the killed run's first sample";
 }
 
 TEST_F(VerbProcessTest, StopSignalsCancelADownloadAndSaveNothing)

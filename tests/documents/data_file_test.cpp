@@ -155,7 +155,8 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     ASSERT_EQ(prompts.fileRequests.size(), 1);
     EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("自動収録データを保存"));
     EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("Log_05011000.LX1"));
-    EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("自動収録データ (*.LX1);;CSVファイル (*.csv)"));
+    EXPECT_EQ(prompts.fileRequests[0].filter,
+        QStringLiteral("自動収録データ (*.LX1);;CSVファイル (*.csv);;CSV (UTF-8, ISO 8601) (*.csv)"));
 
     prompts.fileAnswers.enqueue(path(QStringLiteral("chosen.LX1")));
     const QString chosen = SaveDataFile(logged);
@@ -175,6 +176,24 @@ TEST_F(DataFiles, DialogsProposeTheNameAndMayBeCancelled)
     EXPECT_EQ(open.filter,
         QStringLiteral("TDL6810データ (*.LX* *.lx*);;モニタデータ (*.LX3 *.lx3);;"
                        "自動収録データ (*.LX1 *.lx1);;手動収録データ (*.LX2 *.lx2)"));
+}
+
+// Both CSV types write a .csv; the type chosen, not the name, decides which export.
+TEST_F(DataFiles, TheTidyCsvTypeWritesTheTidyExport)
+{
+    constexpr int TidyFilter = 2;
+    const AnyDataSet monitor = MonitorFileContent { SampleMonitorSet(), {} };
+    prompts.fileAnswers << path(QStringLiteral("tidy")) << path(QStringLiteral("tidy2.CSV"));
+    prompts.filterAnswers << TidyFilter << TidyFilter;
+    ASSERT_FALSE(SaveDataFile(monitor).isEmpty()) << prompts.shownTexts().join(u'|').toStdString();
+    ASSERT_FALSE(SaveDataFileAs(monitor, QStringLiteral("tidy2")).isEmpty());
+    EXPECT_TRUE(ReadBytes(path(QStringLiteral("tidy.csv"))).startsWith("# kind: monitor\r\n"));
+    EXPECT_TRUE(ReadBytes(path(QStringLiteral("tidy2.CSV"))).startsWith("# kind: monitor\r\n"));
+
+    prompts.fileAnswers << path(QStringLiteral("classic.csv"));
+    EXPECT_FALSE(SaveDataFileAs(monitor, QStringLiteral("classic")).isEmpty());
+    EXPECT_TRUE(ReadBytes(path(QStringLiteral("classic.csv"))).startsWith("\"\",\""))
+        << "a .csv name alone keeps choosing the CP932 export";
 }
 
 TEST_F(DataFiles, TheChosenFilterDecidesTheFormAndTheExtension)

@@ -1,5 +1,5 @@
-// The monitor window, its settings dialog and its place in the main window,
-// on the offscreen platform with scripted prompts and the substitute
+// The monitor window, its settings and options dialogs, its publishing and
+// its place in the main window, on the offscreen platform with scripted prompts and the substitute
 // instrument behind an in-process transport.
 
 #include "monitor_samples.h"
@@ -14,8 +14,10 @@
 #include "link/transact.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_journal.h"
+#include "monitor/monitor_options_dialog.h"
 #include "monitor/monitor_set_dialog.h"
 #include "monitor/monitor_window.h"
+#include "monitor/mqtt_settings.h"
 #include "services/app_state.h"
 #include "services/ui_hooks.h"
 #include "support/fake_transport.h"
@@ -458,6 +460,62 @@ private Q_SLOTS:
         QCOMPARE(settings.XStartNo, 1);
         QCOMPARE(settings.XEndNo, 300); // stored as shown, with auto range on
         QVERIFY(settings.AutoRange);
+    }
+
+    void optionsDialogChecksAndStoresThePublishingSettings()
+    {
+        ScriptedPrompts prompts;
+        {
+            frmMonitorOptions dialog(App().Settings, QStringLiteral("labpc-com4"));
+            QVERIFY(!Child<QLineEdit>(dialog, "txtMqttHost")->isEnabled());
+            QCOMPARE(Child<QLineEdit>(dialog, "txtMqttInstrument")->placeholderText(),
+                QStringLiteral("labpc-com4"));
+            Child<QCheckBox>(dialog, "chkMqttEnabled")->setChecked(true);
+            QVERIFY(Child<QLineEdit>(dialog, "txtMqttHost")->isEnabled());
+            QVERIFY(Button(dialog, "txtMqttCaFileBrowse")->isEnabled());
+            Child<QCheckBox>(dialog, "chkMqttTls")->setChecked(true);
+            QCOMPARE(Child<QSpinBox>(dialog, "imNumMqttPort")->value(), 8883);
+            Button(dialog, "cmdOk")->click(); // no host
+            QVERIFY(prompts.shownTexts().value(0).contains(QStringLiteral("ホスト名")));
+            QVERIFY(dialog.result() != QDialog::Accepted);
+            QVERIFY(!ReadMqttSettings(App().Settings).enabled);
+
+            Child<QLineEdit>(dialog, "txtMqttHost")->setText(QStringLiteral("broker.lab"));
+            Child<QLineEdit>(dialog, "txtMqttPrefix")->setText(QStringLiteral("lab/floor2"));
+            Child<QLineEdit>(dialog, "txtMqttUser")->setText(QStringLiteral("logger"));
+            Button(dialog, "cmdOk")->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        const MqttSettings stored = ReadMqttSettings(App().Settings);
+        QVERIFY(stored.enabled && stored.tls);
+        QCOMPARE(stored.host, QStringLiteral("broker.lab"));
+        QCOMPARE(stored.port, 8883);
+        QCOMPARE(stored.prefix, QStringLiteral("lab/floor2"));
+        QCOMPARE(stored.user, QStringLiteral("logger"));
+    }
+
+    void publishingShowsHowManySamplesWait()
+    {
+        ScriptedPrompts prompts;
+        MqttSettings mqtt;
+        mqtt.enabled = true;
+        mqtt.host = QStringLiteral("127.0.0.1");
+        mqtt.port = 1; // nothing listens there: the samples wait
+        mqtt.instrument = QStringLiteral("window-test");
+        QVERIFY(WriteMqttSettings(App().Settings, mqtt));
+        frmMonitor window;
+        window.show();
+        auto *status = Child<QLabel>(window, "lblMqttStatus");
+        QVERIFY(status->isVisible());
+        QVERIFY(Button(window, "cmdOptions")->isEnabled());
+        Button(window, "cmdStartStop0")->click();
+        QVERIFY(!Button(window, "cmdOptions")->isEnabled());
+        Button(window, "cmdStartStop1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
+        QVERIFY2(status->text().contains(QStringLiteral("送信待ち 2 件")), qPrintable(status->text()));
+        QVERIFY(Button(window, "cmdOptions")->isEnabled());
+        QVERIFY(QFile::exists(App().autosaveDir() + QStringLiteral("/mqtt-window-test.queue")));
+        QCOMPARE(prompts.shown.size(), 0);
     }
 
     void mainWindowOpensFilesAndKeepsItsCloseWhileTheMonitorIsOpen()
