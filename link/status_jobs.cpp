@@ -53,6 +53,14 @@ LinkTask<> SettingsAccessJob::run()
     m_access = SettingsAccess::ReadOnly;
 }
 
+LinkTask<> SettingsReadJob::run()
+{
+    requirePortOpens();
+    co_await request(Command::ReadSettings, kNoParameter);
+    co_await request(Command::ReadControl, kNoParameter);
+    co_await request(Command::ReadLogging, kNoParameter);
+}
+
 LinkTask<> MonitorCheckJob::run()
 {
     requirePortOpens();

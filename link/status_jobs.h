@@ -51,6 +51,17 @@ private:
     SettingsAccess m_access = SettingsAccess::ReadOnly;
 };
 
+// The settings verb's reading: RS1, RS2 and RS3, whatever the operating mode.
+class SettingsReadJob : public LinkJob
+{
+    Q_OBJECT
+public:
+    using LinkJob::LinkJob;
+
+protected:
+    LinkTask<> run() override;
+};
+
 // The Monitor command's check: RS1; 1102 unless the instrument is in
 // operating mode 2, the only one in which it can be monitored.
 class MonitorCheckJob : public LinkJob
