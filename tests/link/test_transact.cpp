@@ -10,6 +10,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cmath>
@@ -20,6 +21,14 @@
 namespace {
 
 const QByteArray kAccepted = InstrumentAnswerFrame("A0000");
+
+// Lets the event loop run for ms milliseconds.
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // A port whose close does not take effect.
 class StuckTransport : public FakeTransport
@@ -276,6 +285,28 @@ TEST_F(TransactTest, EventsRunFreelyWhileAJobWaitsAndLineErrorsAreToldOutsideIt)
     EXPECT_GE(ticks, 10);
     ASSERT_EQ(watching.shown.size(), 1);
     EXPECT_FALSE(boxInsideSignal);
+}
+
+TEST_F(TransactTest, AJobDestroyedWhileItAwaitsItsAnswerClosesThePortAndFreesTheLink)
+{
+    // Windows own their jobs: closing one while the instrument is silent must
+    // end the exchange, and nothing queued for it may reach it afterwards.
+    answerWith(QByteArray());
+    auto job = std::make_unique<ExchangesJob>(QList<ExchangeRequest> { { QStringLiteral("RS1"), QStringLiteral("---") } });
+    bool ended = false;
+    QObject::connect(job.get(), &LinkJob::finished, [&ended] { ended = true; });
+    job->start();
+    RunEventLoopFor(50);
+    ASSERT_TRUE(fake->isOpen());
+
+    job.reset();
+    RunEventLoopFor(50);
+
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(fake->isOpen());
+    EXPECT_FALSE(Link().busy());
+    answerLikeTheInstrument();
+    EXPECT_EQ(transact("RS4"), 0);
 }
 
 TEST_F(TransactTest, PortThatWillNotCloseEndsWith8021)
