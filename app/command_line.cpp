@@ -33,7 +33,7 @@ const Verb kVerbs[] = {
         "Downloads the manual and the logged memory and saves each as its data window would.",
         RunDownloadCommand, TakesInstrument | TakesPassphrase },
     { "monitor",
-        "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv] [--tidy] "
+        "[--interval TEXT] [--samples N] [--name NAME] [--comment TEXT] [--out FILE.LX3|FILE.csv] [--tidy] [--wait-for-device] "
         "[--mqtt HOST[:PORT]] [--mqtt-prefix P]",
         "Runs the monitor as the monitor window's Start does, until N samples or SIGINT/SIGTERM/SIGHUP, and saves "
         "the data set; publishes each sample to an MQTT broker when the settings or --mqtt say so.",

@@ -13,6 +13,7 @@
 #include "canvas/painter_canvas.h"
 #include "graph/graph_drawing.h"
 #include "graph/graph_picture.h"
+#include "graph/graph_scaling.h"
 #include "graph/graph_session.h"
 #include "graph/graph_window.h"
 #include "services/app_state.h"
@@ -102,12 +103,13 @@ QList<QPolygonF> CurvePixels(const GraphSession &session, const GraphLayout &lay
 {
     const GraphState &s = session.state();
     const QRectF plot = layout.plot();
+    const PlotScales scales = PlotScalesFor(s, plot.size());
     QList<QPolygonF> curves;
     for (int channel = GraphChannel::Ch1; channel <= GraphChannel::Count; ++channel) {
         QPolygonF points;
         for (int k = s.FirstShown; k <= s.LastShown; ++k) {
-            const double x = plot.left() + (k - s.FirstShown) * s.TwipsPerSample;
-            const double y = s.AxisScale[channel] * (s.AxisTop[channel] - session.GetSampleTenths(k, channel))
+            const double x = plot.left() + (k - s.FirstShown) * scales.twipsPerSample;
+            const double y = scales.axisScale[channel] * (s.AxisTop[channel] - session.GetSampleTenths(k, channel))
                 + plot.top();
             points.append(QPointF(x, y) / kTwipsPerPixel);
         }

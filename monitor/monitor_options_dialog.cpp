@@ -1,5 +1,6 @@
 #include "monitor/monitor_options_dialog.h"
 
+#include "monitor/device_wait.h"
 #include "services/prompts.h"
 
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -33,8 +35,8 @@ QSpinBox *NewNumber(const char *name, int minimum, int maximum, QWidget *parent)
 
 } // namespace
 
-frmMonitorOptions::frmMonitorOptions(
-    const clsINIFile &settings, const QString &defaultInstrument, QWidget *parent)
+frmMonitorOptions::frmMonitorOptions(const clsINIFile &settings, const QString &defaultInstrument,
+    const QString &devicePath, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_groups(new QVBoxLayout)
@@ -42,6 +44,7 @@ frmMonitorOptions::frmMonitorOptions(
     setObjectName(QStringLiteral("frmMonitorOptions"));
     setWindowTitle(kCaption);
     m_groups->addWidget(buildMqttGroup(defaultInstrument));
+    m_groups->addWidget(buildDeviceWaitGroup(devicePath));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -57,6 +60,7 @@ frmMonitorOptions::frmMonitorOptions(
     layout->addStretch();
     layout->addWidget(buttons);
     showMqtt(ReadMqttSettings(settings));
+    m_waitForDevice->setChecked(ReadWaitForDevice(settings));
 }
 
 QGroupBox *frmMonitorOptions::buildMqttGroup(const QString &defaultInstrument)
@@ -110,6 +114,27 @@ QGroupBox *frmMonitorOptions::buildMqttGroup(const QString &defaultInstrument)
         if (m_port->value() == (tls ? MqttSettings().port : kMqttPortTls))
             m_port->setValue(tls ? kMqttPortTls : MqttSettings().port);
     });
+    return group;
+}
+
+QGroupBox *frmMonitorOptions::buildDeviceWaitGroup(const QString &devicePath)
+{
+    auto *group = new QGroupBox(QStringLiteral("再接続を待つ"), this);
+    group->setObjectName(QStringLiteral("grpDeviceWait"));
+    m_waitForDevice = new QCheckBox(
+        QStringLiteral("通信ポートを開けない間も測定を続け、機器が戻ったら再開する"), group);
+    m_waitForDevice->setObjectName(QStringLiteral("chkWaitForDevice"));
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(m_waitForDevice);
+    if (!SurvivesReplug(devicePath)) {
+        auto *warning = new QLabel(QStringLiteral("%1 は抜き差しの後に別の名前で戻ることがあります。"
+                                                  "通信設定で /dev/serial/by-id/ の名前を選んでください。")
+                                       .arg(devicePath),
+            group);
+        warning->setObjectName(QStringLiteral("lblDeviceWaitWarning"));
+        warning->setWordWrap(true);
+        layout->addWidget(warning);
+    }
     return group;
 }
 
@@ -176,7 +201,9 @@ void frmMonitorOptions::onOkClicked()
         if (!problem && !password.problem.isEmpty())
             problem = password.problem;
     }
-    if (!problem && !WriteMqttSettings(m_settings, s))
+    // Nothing is written while a field is refused.
+    if (!problem
+        && !(WriteMqttSettings(m_settings, s) && WriteWaitForDevice(m_settings, m_waitForDevice->isChecked())))
         problem = QStringLiteral("設定ファイル %1 に書けません。").arg(m_settings.pIniPathName);
     if (problem) {
         CurrentPrompts().message(*problem, MessageStyle::Ok | MessageStyle::Exclamation, kCaption);

@@ -18,14 +18,16 @@ class QVBoxLayout;
 class frmMonitorOptions : public QDialog
 {
 public:
-    // defaultInstrument: what an empty instrument name stands for.
-    frmMonitorOptions(
-        const clsINIFile &settings, const QString &defaultInstrument, QWidget *parent = nullptr);
+    // defaultInstrument: what an empty instrument name stands for; devicePath:
+    // the device the run opens, which a run waiting for it must find again.
+    frmMonitorOptions(const clsINIFile &settings, const QString &defaultInstrument,
+        const QString &devicePath, QWidget *parent = nullptr);
 
     MqttSettings mqttSettings() const;
 
 private:
     QGroupBox *buildMqttGroup(const QString &defaultInstrument);
+    QGroupBox *buildDeviceWaitGroup(const QString &devicePath);
     QWidget *fileField(QLineEdit *field, const QString &title);
     void showMqtt(const MqttSettings &s);
     void onOkClicked();
@@ -43,4 +45,5 @@ private:
     QLineEdit *m_user;
     QLineEdit *m_passwordFile;
     QSpinBox *m_queueLimit;
+    QCheckBox *m_waitForDevice;
 };

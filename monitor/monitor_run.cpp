@@ -191,7 +191,7 @@ std::optional<LiveSample> MonitorRun::exchangeLive()
     m_exchanging = true;
     const int result = m_exchange(kLiveCommand);
     m_exchanging = false;
-    if (result == MessageNumber::PortOpenFailed) {
+    if (result == MessageNumber::PortOpenFailed && !m_waitForDevice) {
         // The adapter is gone: the run ends without a stop sample.
         m_lastError = result;
         m_stopRequested = true;

@@ -3,7 +3,7 @@
 // One monitoring run as Start does it, on the event loop: RY1 and RS1, the
 // first sample, then one RS4 per slot of the run's grid (see SampleSlots),
 // until Stop (which takes a stop sample) or the port is lost (which ends the
-// run at once). A run that reaches 10000 samples saves them to AUTOSAVE and
+// run at once, unless the run waits for the device to come back). A run that reaches 10000 samples saves them to AUTOSAVE and
 // goes on in a fresh data set. Every sample carries the time it was taken: a
 // reading goes to the last slot not after its answer came in, and the slots
 // that passed without one (a slow exchange, a suspended computer) are recorded
@@ -102,6 +102,11 @@ public:
     // exchange under way and the slots it leaves to record.
     void requestStop();
 
+    // With wait on, a port that cannot be opened gives a failed sample (532)
+    // for each slot and the run goes on, taking up again once the device is
+    // back; without it, the run ends as a lost port does.
+    void setWaitForDevice(bool wait) { m_waitForDevice = wait; }
+
     bool running() const { return m_running; }
     // 532 when the port was lost, else 0.
     int lastError() const { return m_lastError; }
@@ -152,6 +157,7 @@ private:
     std::optional<AnswerTrouble> m_trouble;
     bool m_running = false;
     bool m_stopRequested = false;
+    bool m_waitForDevice = false;
     bool m_exchanging = false;
     bool m_journalFailureTold = false;
     int m_lastError = 0;

@@ -5,7 +5,10 @@
 #include "documents/byte_limited_field.h"
 #include "documents/list_report_preview.h"
 #include "documents/reading_text.h"
+#include "link/port_devices.h"
+#include "link/serial_transport.h"
 #include "link/transact.h"
+#include "monitor/device_wait.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_graph_view.h"
@@ -63,6 +66,14 @@ QLabel *Caption(const QString &text, QWidget *buddy)
 QMdiSubWindow *FrameOf(QWidget *window)
 {
     return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+}
+
+// The device the run opens: the link's own, else the one of its port number.
+QString LinkDevicePath()
+{
+    if (const auto *serial = qobject_cast<const SerialTransport *>(Link().port()))
+        return serial->devicePath();
+    return DeviceForPort(App().Settings, Link().portNumber());
 }
 
 } // namespace
@@ -376,6 +387,7 @@ void frmMonitor::onStartClicked()
     ApplyMenuMode(MenuMode::MonitorRunning);
     m_fileName->setText(MonitorFileNameOr(m_fileName->text(), CurrentDateTime()));
     try {
+        m_run.setWaitForDevice(ReadWaitForDevice(App().Settings));
         m_run.start({ m_fileName->text(), m_comment->text(), m_interval->currentText() });
     } catch (const AppError &error) {
         setRunningLook(false);
@@ -493,7 +505,8 @@ void frmMonitor::onDrawSetClicked()
 
 void frmMonitor::onOptionsClicked()
 {
-    frmMonitorOptions dialog(App().Settings, LocalMqttInstrument(Link().portNumber()), this);
+    frmMonitorOptions dialog(
+        App().Settings, LocalMqttInstrument(Link().portNumber()), LinkDevicePath(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     stopPublishing();

@@ -17,6 +17,7 @@
 #include "core/message_numbers.h"
 #include "link/link_state.h"
 #include "link/transact.h"
+#include "monitor/device_wait.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_grid_model.h"
@@ -46,6 +47,7 @@ struct MonitorRequest {
     QString comment;
     QString outPath;
     CsvForm csv = CsvForm::Cp932;
+    bool waitForDevice = false;
     std::optional<QString> mqttHost;
     std::optional<int> mqttPort;
     std::optional<QString> mqttPrefix;
@@ -87,9 +89,10 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
     const QCommandLineOption comment(QStringLiteral("comment"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption tidy(kTidyOption);
+    const QCommandLineOption waitForDevice(QStringLiteral("wait-for-device"));
     const QCommandLineOption mqtt(QStringLiteral("mqtt"), QString(), QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption mqttPrefix(QStringLiteral("mqtt-prefix"), QString(), QStringLiteral("P"));
-    parser.addOptions({ interval, samples, name, comment, out, tidy, mqtt, mqttPrefix });
+    parser.addOptions({ interval, samples, name, comment, out, tidy, waitForDevice, mqtt, mqttPrefix });
     if (!parser.parse(QStringList { kVerb } + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
@@ -121,6 +124,7 @@ std::variant<MonitorRequest, QString> ParseRequest(const QStringList &arguments)
             return TidyWithoutCsvProblem(QStringLiteral("--out"));
         request.csv = CsvForm::Tidy;
     }
+    request.waitForDevice = parser.isSet(waitForDevice);
     if (parser.isSet(mqtt))
         if (const auto problem = ParseBroker(parser.value(mqtt), request))
             return *problem;
@@ -259,6 +263,7 @@ int Monitor(const MonitorRequest &request, std::unique_ptr<MqttPublisher> publis
     }
     MonitorRun run({ session, observers, graph, App().autosaveDir(), &journal });
     observer.run = &run;
+    run.setWaitForDevice(request.waitForDevice || ReadWaitForDevice(App().Settings));
     const StopSignals stopSignals([&run] { run.requestStop(); });
 
     const QString name = MonitorFileNameOr(request.name, CurrentDateTime());

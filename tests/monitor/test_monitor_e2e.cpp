@@ -153,6 +153,39 @@ TEST_F(MonitorVerbTest, AMissingDeviceAndALostPort)
     EXPECT_NE(openedMonitor.Rows[h.KeptCount].Mark, 2) << "no stop sample without a port";
 }
 
+TEST_F(MonitorVerbTest, WaitingForTheDeviceBridgesAReplug)
+{
+    // Pulled once sample 1 is in the journal, plugged in again three samples later.
+    const QString slave = QFile::symLinkTarget(instrument.devicePath());
+    ASSERT_FALSE(slave.isEmpty());
+    bool pulled = false;
+    QTimer replug;
+    QObject::connect(&replug, &QTimer::timeout, [&] {
+        const int lines = JournalLines(App().autosaveDir());
+        if (!pulled && lines >= 3) { // heading, header, sample 1
+            pulled = QFile::remove(instrument.devicePath());
+        } else if (pulled && lines >= 6) {
+            replug.stop();
+            QFile::link(slave, instrument.devicePath());
+        }
+    });
+    replug.start(20);
+    const QString out = file("replugged.LX3");
+    ASSERT_EQ(monitor({ "--wait-for-device", "--interval", "1秒", "--samples", "7", "--out", out }), 0);
+    std::optional<AnyDataSet> opened;
+    ASSERT_TRUE(OpenDataSet(out, opened).ok && opened);
+    const MonitorDataSet &data = std::get<MonitorFileContent>(*opened).data;
+    const int kept = data.Header.KeptCount;
+    ASSERT_GE(kept, 8);
+    EXPECT_FALSE(data.Rows[1].Failed);
+    int failed = 0;
+    for (int i = 2; i < kept; ++i)
+        failed += data.Rows[i].Failed ? 1 : 0;
+    EXPECT_GE(failed, 3) << "a failed sample for each slot while the device was gone";
+    EXPECT_FALSE(data.Rows[kept - 1].Failed) << "the run took up again";
+    EXPECT_EQ(data.Rows[kept].Mark, 2) << "and ended with its stop sample";
+}
+
 TEST_F(MonitorVerbTest, AHeldAnswerLeavesFailedSlotsAndEveryStampOnTheGrid)
 {
     // Once sample 2 is in, four RS4 requests go unanswered: the exchange

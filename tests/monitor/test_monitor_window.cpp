@@ -14,6 +14,7 @@
 #include "link/transact.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_journal.h"
+#include "monitor/device_wait.h"
 #include "monitor/monitor_options_dialog.h"
 #include "monitor/monitor_set_dialog.h"
 #include "monitor/monitor_window.h"
@@ -466,8 +467,10 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         {
-            frmMonitorOptions dialog(App().Settings, QStringLiteral("labpc-com4"));
+            frmMonitorOptions dialog(App().Settings, QStringLiteral("labpc-com4"), QStringLiteral("/dev/ttyUSB3"));
             QVERIFY(!Child<QLineEdit>(dialog, "txtMqttHost")->isEnabled());
+            QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblDeviceWaitWarning")));
+            Child<QCheckBox>(dialog, "chkWaitForDevice")->setChecked(true);
             QCOMPARE(Child<QLineEdit>(dialog, "txtMqttInstrument")->placeholderText(),
                 QStringLiteral("labpc-com4"));
             Child<QCheckBox>(dialog, "chkMqttEnabled")->setChecked(true);
@@ -479,6 +482,7 @@ private Q_SLOTS:
             QVERIFY(prompts.shownTexts().value(0).contains(QStringLiteral("ホスト名")));
             QVERIFY(dialog.result() != QDialog::Accepted);
             QVERIFY(!ReadMqttSettings(App().Settings).enabled);
+            QVERIFY2(!ReadWaitForDevice(App().Settings), "nothing stored while a field is refused");
 
             Child<QLineEdit>(dialog, "txtMqttHost")->setText(QStringLiteral("broker.lab"));
             Child<QLineEdit>(dialog, "txtMqttPrefix")->setText(QStringLiteral("lab/floor2"));
@@ -492,6 +496,12 @@ private Q_SLOTS:
         QCOMPARE(stored.port, 8883);
         QCOMPARE(stored.prefix, QStringLiteral("lab/floor2"));
         QCOMPARE(stored.user, QStringLiteral("logger"));
+        QVERIFY(ReadWaitForDevice(App().Settings));
+
+        const frmMonitorOptions stable(App().Settings, QStringLiteral("labpc-com4"),
+            QStringLiteral("/dev/serial/by-id/usb-FTDI_USB_Serial-if00-port0"));
+        QVERIFY2(!stable.findChild<QLabel *>(QStringLiteral("lblDeviceWaitWarning")), "a by-id name needs no warning");
+        QVERIFY(stable.findChild<QCheckBox *>(QStringLiteral("chkWaitForDevice"))->isChecked());
     }
 
     void publishingShowsHowManySamplesWait()

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +61,17 @@ protected:
             broker.folder() + QStringLiteral("/mqtt-oven-1.queue") };
     }
 
+    // Each payload once, in the order it first arrived: QoS 1 delivers at least
+    // once, so a message in flight when the broker went away may come twice.
+    static std::vector<QByteArray> FirstArrivals(const std::vector<QByteArray> &payloads)
+    {
+        std::vector<QByteArray> first;
+        for (const QByteArray &payload : payloads)
+            if (std::find(first.begin(), first.end(), payload) == first.end())
+                first.push_back(payload);
+        return first;
+    }
+
     // The sample payloads of samples first..last of a rising run.
     static std::vector<QByteArray> Samples(int first, int last)
     {
@@ -97,10 +110,12 @@ TEST_F(MqttBrokerTest, SamplesArriveInOrderAndAnOutageLosesNone)
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
 
     ASSERT_TRUE(WaitUntil([&] { return publisher.waiting() == 0; }, kPatienceMs));
-    ASSERT_TRUE(WaitUntil([&] { return subscriber->payloadsOn(kSampleTopic).size() >= 10; }, kPatienceMs));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FirstArrivals(subscriber->payloadsOn(kSampleTopic)).size() >= 10; }, kPatienceMs));
     std::vector<QByteArray> all = before;
     all.insert(all.end(), during.begin(), during.end());
-    EXPECT_EQ(subscriber->payloadsOn(kSampleTopic), all);
+    EXPECT_EQ(FirstArrivals(subscriber->payloadsOn(kSampleTopic)), all)
+        << subscriber->payloadsOn(kSampleTopic).size() << " arrivals";
     EXPECT_EQ(QFile(broker.folder() + QStringLiteral("/mqtt-oven-1.queue")).size(), 0);
 }
 
