@@ -1,9 +1,10 @@
 #pragma once
 
-// One exchange with the instrument: open the port, send the request, wait for
-// the answer while events run, check it, decode it into the status records,
-// retry on failure, close the port. Every exchange in the program goes through
-// Transact.
+// One exchange with the instrument that waits for its answer in a nested
+// event loop: open the port, send the request, wait, check, decode it into
+// App().Status, retry on failure, close the port. Only the settings editor and
+// the monitor run still exchange this way; everything else runs link jobs
+// (link/link_job.h), which never wait inside an exchange.
 
 
 #include "link/exchange.h"
