@@ -409,28 +409,22 @@ void frmMDIMain::onSettings()
 void frmMDIMain::showSettingsWindow()
 {
     checkWindowCount();
-    SettingsAccessJob access;
-    std::unique_ptr<frmSetting> editor;
-    // One progress dialog for the command's reads and the settings window's own.
-    const bool read = frmWait::Run(this, JobLabel::StatusRead, false, access, [&] {
-        if (access.access() == SettingsAccess::ReadOnly)
-            return true;
-        editor = std::make_unique<frmSetting>(
-            this, qOverload<QWidget *, const QString &, bool, frmWait::Job>(&frmWait::Run));
-        return editor->load();
-    });
-    if (!read)
+    // The command's reads and, when the settings are editable, the window's own.
+    SettingsOpeningJob reading(SettingsWaits {}, true);
+    if (!frmWait::Run(this, JobLabel::StatusRead, false, reading))
         return;
-    if (editor) {
-        m_settingsWindowOpen = true;
-        editor->exec();
-        m_settingsWindowOpen = false;
-        updateMenus();
+    if (reading.access() == SettingsAccess::ReadOnly) {
+        frmReadOnlySetting view(this);
+        view.load(reading.records(), CurrentDateTime());
+        view.exec();
         return;
     }
-    frmReadOnlySetting view(this);
-    view.load(access.records(), CurrentDateTime());
-    view.exec();
+    frmSetting editor(this, qOverload<QWidget *, const QString &, bool, frmWait::Job>(&frmWait::Run));
+    editor.load(reading.records());
+    m_settingsWindowOpen = true;
+    editor.exec();
+    m_settingsWindowOpen = false;
+    updateMenus();
 }
 
 void frmMDIMain::onMonitor()

@@ -52,8 +52,8 @@ frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job jo
     SetUiHooks(this);
 }
 
-frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job, Job following)
-    : frmWait(parent, label, cancellable, std::move(following))
+frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+    : frmWait(parent, label, cancellable, Job())
 {
     m_linkJob = &job;
     connect(&job, &LinkJob::progressMaximumChanged, this, &frmWait::showProgressMax);
@@ -76,9 +76,9 @@ bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, Job j
     return dialog.m_succeeded;
 }
 
-bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job, Job following)
+bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
 {
-    frmWait dialog(parent, label, cancellable, job, std::move(following));
+    frmWait dialog(parent, label, cancellable, job);
     dialog.exec();
     return dialog.m_succeeded;
 }
@@ -119,14 +119,10 @@ void frmWait::runJob()
 {
     lblMsg->setText(m_label);
     m_running = true;
-    if (m_linkJob)
+    if (m_linkJob) {
         m_linkJob->start();
-    else
-        runFunctionJob();
-}
-
-void frmWait::runFunctionJob()
-{
+        return;
+    }
     try {
         // A job that raises its failure instead of reporting it gets its message here.
         bool jobSucceeded = false;
@@ -141,13 +137,9 @@ void frmWait::runFunctionJob()
 
 void frmWait::onLinkJobFinished(int result)
 {
-    ShowMessage(result);
-    if (result == JobResult::Success && m_job) {
-        runFunctionJob();
-        return;
-    }
     m_running = false;
     m_succeeded = result == JobResult::Success;
+    ShowMessage(result);
     finish();
 }
 

@@ -42,15 +42,12 @@ public:
     // AppError it raised is shown).
     [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, Job job);
     // The same for a link job, started once the dialog is on the screen; true
-    // when it ended with 0, else its message was shown. A following job, when
-    // given, runs in the same dialog once the link job has succeeded, and its
-    // result is the dialog's: one command, one progress dialog.
-    [[nodiscard]] static bool Run(
-        QWidget *parent, const QString &label, bool cancellable, LinkJob &job, Job following = {});
+    // when it ended with 0, else its message was shown.
+    [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
 
     // The dialog without running anything yet; Run shows it.
     frmWait(QWidget *parent, const QString &label, bool cancellable, Job job);
-    frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job, Job following = {});
+    frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
     ~frmWait() override;
 
     QLabel *lblMsg;
@@ -66,7 +63,6 @@ protected:
 private:
     void onCancelClicked();
     void runJob();
-    void runFunctionJob();
     void onLinkJobFinished(int result);
     void finish();
 

@@ -334,9 +334,13 @@ int Configure(const ConfigureRequest &request)
         progress.begin(JobLabel::SettingsWrite);
         WaitForSettingsTakeover();
     };
-    SettingsEditor editor(waits);
-    if (!editor.open())
+    SettingsOpeningJob opening(waits, false);
+    if (const int failure = RunLinkJob(opening)) {
+        ShowMessage(failure);
         return ExitStatus::Failure;
+    }
+    SettingsEditor editor(waits);
+    editor.takeOpening(opening.records());
     if (const std::optional<UsageProblem> problem = ApplyRequest(request, editor.form(), CurrentDateTime()))
         return VerbUsageError(QStringLiteral("configure"), *problem);
     const bool written = editor.runCommand(request.command).written;
