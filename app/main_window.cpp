@@ -157,7 +157,9 @@ frmMDIMain::frmMDIMain(QWidget *parent)
 frmMDIMain::~frmMDIMain()
 {
     // The children (closed ones awaiting deletion too) go after this window's
-    // own part: their frames' last signals must not reach it.
+    // own part: their frames' last signals, and the area's activation of
+    // whatever is left, must not reach it.
+    m_mdiArea->disconnect(this);
     for (QMdiSubWindow *frame : m_mdiArea->findChildren<QMdiSubWindow *>())
         frame->disconnect(this);
     if (CurrentUiHooks() == this)
