@@ -141,12 +141,9 @@ Scenario LoggedMemoryOf(int pages)
 int DownloadWholeLoggedMemory(LoggedDataSet &data)
 {
     LoggedDownloadJob job;
-    QEventLoop loop;
-    QObject::connect(&job, &LinkJob::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+    const int result = RunLinkJobToEnd(job);
     data = job.dataSet();
-    return job.result();
+    return result;
 }
 
 // Asks the run to stop after a number of samples and ends the event loop once it has.
