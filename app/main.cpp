@@ -104,12 +104,12 @@ int runWindows(
     int status = ExitStatus::Failure;
     QString instrumentError;
     if (InitializeApplication(options.instrument, &instrumentError)) {
-        frmMDIMain mainWindow;
+        MainWindow mainWindow;
         if (options.instrument.kind == InstrumentChoice::Kind::Demo)
             mainWindow.showDemoMode();
         mainWindow.show();
         (void)instance.listen(&mainWindow, [&mainWindow] { mainWindow.bringToFront(); });
-        QTimer::singleShot(0, &mainWindow, &frmMDIMain::offerRecoveredMonitorData);
+        QTimer::singleShot(0, &mainWindow, &MainWindow::offerRecoveredMonitorData);
         status = application.exec();
     } else if (!instrumentError.isEmpty()) {
         CurrentPrompts().message(

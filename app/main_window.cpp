@@ -82,23 +82,23 @@ struct ToolButton {
     const char *key;
     const char *themeIcon;
     const char *ownIcon;
-    void (frmMDIMain::*command)();
+    void (MainWindow::*command)();
 };
 
 // Positions in the button collection; the gaps are separators.
 const std::array<ToolButton, 12> kToolButtons = { {
-    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &frmMDIMain::onDownloadManual },
-    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &frmMDIMain::onDownloadLogged },
-    { 4, "全データ呼び出し", "document-import", "all_download", &frmMDIMain::onDownloadAll },
-    { 6, "設定", "preferences-system", "settings", &frmMDIMain::onSettings },
-    { 8, "モニタ", "utilities-system-monitor", "monitor", &frmMDIMain::onMonitor },
-    { 10, "グラフ", "office-chart-line", "graph", &frmMDIMain::onGraph },
-    { 12, "開く", "document-open", "open", &frmMDIMain::onOpenFile },
-    { 13, "閉じる", "window-close", "close", &frmMDIMain::onCloseWindow },
-    { 14, "全て閉じる", "", "close_all", &frmMDIMain::onCloseAll },
-    { 15, "名前を付けて保存", "document-save-as", "save", &frmMDIMain::onSaveAs },
-    { 16, "印刷", "document-print", "print", &frmMDIMain::onPrint },
-    { 18, "ポート選択", "network-wired", "port", &frmMDIMain::onPortSettings },
+    { 2, "手動収録データ呼び出し", "go-down", "manual_download", &MainWindow::onDownloadManual },
+    { 3, "自動収録データ呼び出し", "go-bottom", "logged_download", &MainWindow::onDownloadLogged },
+    { 4, "全データ呼び出し", "document-import", "all_download", &MainWindow::onDownloadAll },
+    { 6, "設定", "preferences-system", "settings", &MainWindow::onSettings },
+    { 8, "モニタ", "utilities-system-monitor", "monitor", &MainWindow::onMonitor },
+    { 10, "グラフ", "office-chart-line", "graph", &MainWindow::onGraph },
+    { 12, "開く", "document-open", "open", &MainWindow::onOpenFile },
+    { 13, "閉じる", "window-close", "close", &MainWindow::onCloseWindow },
+    { 14, "全て閉じる", "", "close_all", &MainWindow::onCloseAll },
+    { 15, "名前を付けて保存", "document-save-as", "save", &MainWindow::onSaveAs },
+    { 16, "印刷", "document-print", "print", &MainWindow::onPrint },
+    { 18, "ポート選択", "network-wired", "port", &MainWindow::onPortSettings },
 } };
 
 // The desktop's usual keys, beside the menus' access keys.
@@ -130,7 +130,7 @@ bool isOpenDialog(const QWidget *widget)
 
 } // namespace
 
-frmMDIMain::frmMDIMain(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_mdiArea(new QMdiArea(this))
     , m_outerHooks(CurrentUiHooks())
@@ -150,11 +150,11 @@ frmMDIMain::frmMDIMain(QWidget *parent)
     buildToolBar();
     resize(1024, 720);
 
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMDIMain::updateMenus);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
     SetUiHooks(this);
 }
 
-frmMDIMain::~frmMDIMain()
+MainWindow::~MainWindow()
 {
     // The children (closed ones awaiting deletion too) go after this window's
     // own part: their frames' last signals, and the area's activation of
@@ -166,7 +166,7 @@ frmMDIMain::~frmMDIMain()
         SetUiHooks(m_outerHooks);
 }
 
-void frmMDIMain::showDemoMode()
+void MainWindow::showDemoMode()
 {
     m_runInstrumentName = kDemoInstrumentName;
     auto *label = new QLabel(QStringLiteral("デモモード（内蔵の模擬機器に接続）"), this);
@@ -174,7 +174,7 @@ void frmMDIMain::showDemoMode()
     statusBar()->addPermanentWidget(label);
 }
 
-void frmMDIMain::bringToFront()
+void MainWindow::bringToFront()
 {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
@@ -182,7 +182,7 @@ void frmMDIMain::bringToFront()
     activateWindow();
 }
 
-QAction *frmMDIMain::addCommand(QWidget *owner, const QString &name, const QString &caption, Command command)
+QAction *MainWindow::addCommand(QWidget *owner, const QString &name, const QString &caption, Command command)
 {
     auto *action = new QAction(caption, owner);
     action->setObjectName(name);
@@ -192,7 +192,7 @@ QAction *frmMDIMain::addCommand(QWidget *owner, const QString &name, const QStri
     return action;
 }
 
-void frmMDIMain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     const auto addMenu = [&](const QString &name, const QString &caption) {
@@ -205,52 +205,52 @@ void frmMDIMain::buildMenus()
 
     QMenu *data = addMenu(QStringLiteral("mnuData"), QStringLiteral("データ(&D)"));
     addCommand(data, QStringLiteral("mnuDataSub01"), QStringLiteral("手動収録データ呼び出し(&M)"),
-        &frmMDIMain::onDownloadManual);
+        &MainWindow::onDownloadManual);
     addCommand(data, QStringLiteral("mnuDataSub02"), QStringLiteral("自動収録データ呼び出し(&L)"),
-        &frmMDIMain::onDownloadLogged);
+        &MainWindow::onDownloadLogged);
     addCommand(data, QStringLiteral("mnuDataSub03"), QStringLiteral("全データ呼び出し(&A)"),
-        &frmMDIMain::onDownloadAll);
-    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &frmMDIMain::onSettings);
-    addCommand(bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &frmMDIMain::onMonitor);
-    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &frmMDIMain::onGraph);
+        &MainWindow::onDownloadAll);
+    addCommand(bar, QStringLiteral("mnuSetting"), QStringLiteral("設定(&S)"), &MainWindow::onSettings);
+    addCommand(bar, QStringLiteral("mnuMonitor"), QStringLiteral("モニタ(&M)"), &MainWindow::onMonitor);
+    addCommand(bar, QStringLiteral("mnuGraph"), QStringLiteral("グラフ(&G)"), &MainWindow::onGraph);
 
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("ファイル(&F)"));
-    addCommand(file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &frmMDIMain::onOpenFile);
+    addCommand(file, QStringLiteral("mnuFileOpen"), QStringLiteral("開く(&O)"), &MainWindow::onOpenFile);
     addCommand(
-        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &frmMDIMain::onCloseWindow);
+        file, QStringLiteral("mnuFileClose"), QStringLiteral("閉じる(&C)"), &MainWindow::onCloseWindow);
     addCommand(
-        file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"), &frmMDIMain::onCloseAll);
+        file, QStringLiteral("mnuallclose"), QStringLiteral("全て閉じる(&E)"), &MainWindow::onCloseAll);
     file->addSeparator();
     addCommand(
-        file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"), &frmMDIMain::onSaveAs);
+        file, QStringLiteral("mnuFileSave"), QStringLiteral("名前を付けて保存(&A)"), &MainWindow::onSaveAs);
     file->addSeparator();
-    addCommand(file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &frmMDIMain::onPrint);
+    addCommand(file, QStringLiteral("mnuFilePrint"), QStringLiteral("印刷(&P)"), &MainWindow::onPrint);
     file->addSeparator();
-    addCommand(file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &frmMDIMain::onExit);
+    addCommand(file, QStringLiteral("mnuAppClose"), QStringLiteral("終了(&Q)"), &MainWindow::onExit);
     connect(file, &QMenu::aboutToShow, this, [this] {
         if (!activeChild())
-            fnc_MenuEnable(MenuMode::NoChild);
+            enableMenus(MenuMode::NoChild);
     });
 
     addCommand(
-        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &frmMDIMain::onPortSettings);
+        bar, QStringLiteral("mnuPortSet"), QStringLiteral("通信設定(&C)"), &MainWindow::onPortSettings);
     QMenu *windows = addMenu(QStringLiteral("mnuWindow"), QStringLiteral("ウィンドウ(&W)"));
     addCommand(windows, QStringLiteral("mnuWindowCascade"), QStringLiteral("重ねて表示(&C)"),
-        &frmMDIMain::onCascadeWindows);
+        &MainWindow::onCascadeWindows);
     addCommand(windows, QStringLiteral("mnuWindowTile"), QStringLiteral("並べて表示(&T)"),
-        &frmMDIMain::onTileWindows);
+        &MainWindow::onTileWindows);
     windows->addSeparator();
     connect(windows, &QMenu::aboutToShow, this, [this, windows] { listOpenWindows(windows); });
 
     QMenu *help = addMenu(QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
-    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &frmMDIMain::onHelp);
-    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &frmMDIMain::onAbout);
+    addCommand(help, QStringLiteral("mnuOphelp"), QStringLiteral("ヘルプ"), &MainWindow::onHelp);
+    addCommand(help, QStringLiteral("mnuVar"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), &MainWindow::onAbout);
 
     for (const Shortcut &shortcut : kShortcuts)
         command(QString::fromLatin1(shortcut.name))->setShortcuts(shortcut.keys);
 }
 
-void frmMDIMain::buildToolBar()
+void MainWindow::buildToolBar()
 {
     QToolBar *toolBar = addToolBar(QStringLiteral("tbToolBar"));
     toolBar->setObjectName(QStringLiteral("tbToolBar"));
@@ -270,17 +270,17 @@ void frmMDIMain::buildToolBar()
     }
 }
 
-void frmMDIMain::onCascadeWindows()
+void MainWindow::onCascadeWindows()
 {
     m_mdiArea->cascadeSubWindows();
 }
 
-void frmMDIMain::onTileWindows()
+void MainWindow::onTileWindows()
 {
     m_mdiArea->tileSubWindows();
 }
 
-void frmMDIMain::listOpenWindows(QMenu *menu)
+void MainWindow::listOpenWindows(QMenu *menu)
 {
     for (QAction *entry : menu->actions()) {
         if (entry->property(kWindowEntry).toBool())
@@ -302,7 +302,7 @@ void frmMDIMain::listOpenWindows(QMenu *menu)
     }
 }
 
-bool frmMDIMain::fnc_MenuEnable(MenuMode mode)
+bool MainWindow::enableMenus(MenuMode mode)
 {
     const int column = int(mode) - 1;
     if (column < 0 || column >= kMenuModeCount)
@@ -317,7 +317,7 @@ bool frmMDIMain::fnc_MenuEnable(MenuMode mode)
     return true;
 }
 
-void frmMDIMain::WindowType(int &kind) const
+void MainWindow::WindowType(int &kind) const
 {
     if (const ChildWindow *child = activeChild())
         kind = int(child->windowKind());
@@ -325,7 +325,7 @@ void frmMDIMain::WindowType(int &kind) const
         QApplication::restoreOverrideCursor();
 }
 
-ChildWindow *frmMDIMain::activeChild() const
+ChildWindow *MainWindow::activeChild() const
 {
     // The current sub-window stays current while a message box has the focus.
     const QMdiSubWindow *frame = m_mdiArea->currentSubWindow();
@@ -334,51 +334,51 @@ ChildWindow *frmMDIMain::activeChild() const
     return dynamic_cast<ChildWindow *>(frame->widget());
 }
 
-bool frmMDIMain::menusFollowChildren() const
+bool MainWindow::menusFollowChildren() const
 {
     return CurrentUiHooks() == this && !m_settingsWindowOpen && !monitorFrame();
 }
 
-void frmMDIMain::updateMenus()
+void MainWindow::updateMenus()
 {
     if (!menusFollowChildren())
         return;
     const ChildWindow *child = activeChild();
     if (!child) {
-        fnc_MenuEnable(MenuMode::NoChild);
+        enableMenus(MenuMode::NoChild);
         return;
     }
-    fnc_MenuEnable(
+    enableMenus(
         child->windowKind() == ChildWindow::Kind::Logged ? MenuMode::LoggedActive : MenuMode::OtherActive);
     const bool saveEnabled = child->hasSaveButton() && child->saveEnabled();
     command(QStringLiteral("mnuFileSave"))->setEnabled(saveEnabled);
     command(QStringLiteral("tbToolBar15"))->setEnabled(saveEnabled);
 }
 
-int frmMDIMain::loadedWindowCount() const
+int MainWindow::loadedWindowCount() const
 {
     const QWidgetList topLevel = QApplication::topLevelWidgets();
     const auto dialogs = std::count_if(topLevel.begin(), topLevel.end(), isOpenDialog);
     return 1 + int(m_mdiArea->subWindowList().size()) + int(dialogs);
 }
 
-void frmMDIMain::checkWindowCount() const
+void MainWindow::checkWindowCount() const
 {
     if (loadedWindowCount() > kMaxLoadedWindows)
         throw AppError(MessageNumber::TooManyWindows);
 }
 
-void frmMDIMain::onDownloadManual()
+void MainWindow::onDownloadManual()
 {
     RunShowingErrors([this] { runManualDownload(); });
 }
 
-void frmMDIMain::onDownloadLogged()
+void MainWindow::onDownloadLogged()
 {
     RunShowingErrors([this] { runLoggedDownload(); });
 }
 
-void frmMDIMain::onDownloadAll()
+void MainWindow::onDownloadAll()
 {
     RunShowingErrors([this] {
         checkWindowCount();
@@ -387,41 +387,41 @@ void frmMDIMain::onDownloadAll()
     });
 }
 
-void frmMDIMain::runManualDownload()
+void MainWindow::runManualDownload()
 {
     checkWindowCount();
     ManualDownloadJob download;
-    if (frmWait::Run(this, JobLabel::ManualDownload, true, download))
+    if (WaitDialog::Run(this, JobLabel::ManualDownload, true, download))
         showDataWindow(new ManualDataWindow(download.dataSet(), false), QString());
 }
 
-void frmMDIMain::runLoggedDownload()
+void MainWindow::runLoggedDownload()
 {
     checkWindowCount();
     LoggedDownloadJob download;
-    if (frmWait::Run(this, JobLabel::LoggedDownload, true, download))
+    if (WaitDialog::Run(this, JobLabel::LoggedDownload, true, download))
         showDataWindow(new LoggedDataWindow(download.dataSet(), false), QString());
 }
 
-void frmMDIMain::onSettings()
+void MainWindow::onSettings()
 {
     RunShowingErrors([this] { showSettingsWindow(); });
 }
 
-void frmMDIMain::showSettingsWindow()
+void MainWindow::showSettingsWindow()
 {
     checkWindowCount();
     // The command's reads and, when the settings are editable, the window's own.
     SettingsOpeningJob reading(SettingsWaits {}, true);
-    if (!frmWait::Run(this, JobLabel::StatusRead, false, reading))
+    if (!WaitDialog::Run(this, JobLabel::StatusRead, false, reading))
         return;
     if (reading.access() == SettingsAccess::ReadOnly) {
-        frmReadOnlySetting view(this);
+        ReadOnlySettingsView view(this);
         view.load(reading.records(), CurrentDateTime());
         view.exec();
         return;
     }
-    frmSetting editor(this, qOverload<QWidget *, const QString &, bool, frmWait::Job>(&frmWait::Run));
+    SettingsWindow editor(this, qOverload<QWidget *, const QString &, bool, WaitDialog::Job>(&WaitDialog::Run));
     editor.load(reading.records());
     m_settingsWindowOpen = true;
     editor.exec();
@@ -429,23 +429,23 @@ void frmMDIMain::showSettingsWindow()
     updateMenus();
 }
 
-void frmMDIMain::onMonitor()
+void MainWindow::onMonitor()
 {
     RunShowingErrors([this] {
         checkWindowCount();
         MonitorCheckJob check;
-        if (!frmWait::Run(this, JobLabel::Communicating, false, check))
+        if (!WaitDialog::Run(this, JobLabel::Communicating, false, check))
             return;
         openLiveMonitor();
     });
 }
 
-void frmMDIMain::onGraph()
+void MainWindow::onGraph()
 {
     RunShowingErrors([this] { showGraphWindow(); });
 }
 
-void frmMDIMain::showGraphWindow()
+void MainWindow::showGraphWindow()
 {
     ChildWindow *child = activeChild();
     if (!child)
@@ -461,12 +461,12 @@ void frmMDIMain::showGraphWindow()
         logged->takeGraphEdits(*edits);
 }
 
-void frmMDIMain::onOpenFile()
+void MainWindow::onOpenFile()
 {
     RunShowingErrors([this] { openChosenDataFile(); });
 }
 
-void frmMDIMain::openChosenDataFile()
+void MainWindow::openChosenDataFile()
 {
     checkWindowCount();
     const QString path = ChooseDataFileToOpen();
@@ -487,7 +487,7 @@ void frmMDIMain::openChosenDataFile()
         openMonitorFile(std::get<MonitorFileContent>(std::move(*set)), path);
 }
 
-void frmMDIMain::showDataWindow(DataWindowBase *window, const QString &sourceFile)
+void MainWindow::showDataWindow(DataWindowBase *window, const QString &sourceFile)
 {
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(window);
     if (!sourceFile.isEmpty())
@@ -497,10 +497,10 @@ void frmMDIMain::showDataWindow(DataWindowBase *window, const QString &sourceFil
     showNewChild(frame);
 }
 
-void frmMDIMain::showNewChild(QMdiSubWindow *frame)
+void MainWindow::showNewChild(QMdiSubWindow *frame)
 {
     // A child closed behind the active one may have been the monitor, which held the menus.
-    connect(frame, &QObject::destroyed, this, &frmMDIMain::updateMenus);
+    connect(frame, &QObject::destroyed, this, &MainWindow::updateMenus);
     frame->show();
     cascade(frame);
     m_mdiArea->setActiveSubWindow(frame);
@@ -509,7 +509,7 @@ void frmMDIMain::showNewChild(QMdiSubWindow *frame)
     frame->setFocus();
 }
 
-void frmMDIMain::cascade(QMdiSubWindow *frame)
+void MainWindow::cascade(QMdiSubWindow *frame)
 {
     const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
     const QList<QMdiSubWindow *> frames = m_mdiArea->subWindowList();
@@ -532,25 +532,25 @@ void frmMDIMain::cascade(QMdiSubWindow *frame)
     }
 }
 
-void frmMDIMain::openLiveMonitor()
+void MainWindow::openLiveMonitor()
 {
     openMonitorWindow(std::nullopt, QString());
 }
 
-frmMonitor *frmMDIMain::openMonitorFile(MonitorFileContent file, const QString &caption)
+MonitorWindow *MainWindow::openMonitorFile(MonitorFileContent file, const QString &caption)
 {
     if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
         return nullptr;
-    fnc_MenuEnable(MenuMode::MonitorIdle);
+    enableMenus(MenuMode::MonitorIdle);
     return openMonitorWindow(std::move(file), caption);
 }
 
-frmMonitor *frmMDIMain::openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption)
+MonitorWindow *MainWindow::openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption)
 {
     // There is one monitor window: another one first closes (and may ask to save).
     if (QMdiSubWindow *open = monitorFrame(); open && !open->close())
         return nullptr;
-    auto *monitor = new frmMonitor(std::move(file));
+    auto *monitor = new MonitorWindow(std::move(file));
     QMdiSubWindow *frame = m_mdiArea->addSubWindow(monitor);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     if (!caption.isEmpty())
@@ -561,7 +561,7 @@ frmMonitor *frmMDIMain::openMonitorWindow(std::optional<MonitorFileContent> file
     return monitor;
 }
 
-void frmMDIMain::setCloseBoxEnabled(bool enabled)
+void MainWindow::setCloseBoxEnabled(bool enabled)
 {
     // Changing the window's flags hides it; it comes back as it was.
     const bool visible = isVisible();
@@ -570,16 +570,16 @@ void frmMDIMain::setCloseBoxEnabled(bool enabled)
         show();
 }
 
-QMdiSubWindow *frmMDIMain::monitorFrame() const
+QMdiSubWindow *MainWindow::monitorFrame() const
 {
     for (QMdiSubWindow *frame : m_mdiArea->subWindowList()) {
-        if (qobject_cast<frmMonitor *>(frame->widget()))
+        if (qobject_cast<MonitorWindow *>(frame->widget()))
             return frame;
     }
     return nullptr;
 }
 
-void frmMDIMain::offerRecoveredMonitorData()
+void MainWindow::offerRecoveredMonitorData()
 {
     for (const QString &path : AbandonedJournals(App().autosaveDir())) {
         std::optional<RecoveredMonitorRun> run = ReadJournal(path);
@@ -595,24 +595,24 @@ void frmMDIMain::offerRecoveredMonitorData()
         if (answer != Answer::Yes)
             return; // the journal stays for the next start
         MonitorFileContent recovered { std::move(run->data), run->graph };
-        if (frmMonitor *monitor = openMonitorFile(std::move(recovered), kRecoveredMonitorCaption))
+        if (MonitorWindow *monitor = openMonitorFile(std::move(recovered), kRecoveredMonitorCaption))
             (void)monitor->adoptRecoveredJournal(path);
         return;
     }
 }
 
-void frmMDIMain::onCloseWindow()
+void MainWindow::onCloseWindow()
 {
     if (QMdiSubWindow *frame = m_mdiArea->currentSubWindow())
         frame->close();
 }
 
-void frmMDIMain::onCloseAll()
+void MainWindow::onCloseAll()
 {
     (void)closeAllChildren();
 }
 
-QMdiSubWindow *frmMDIMain::childToClose() const
+QMdiSubWindow *MainWindow::childToClose() const
 {
     if (QMdiSubWindow *frame = m_mdiArea->currentSubWindow())
         return frame;
@@ -621,7 +621,7 @@ QMdiSubWindow *frmMDIMain::childToClose() const
     return frames.isEmpty() ? nullptr : frames.last();
 }
 
-bool frmMDIMain::closeAllChildren()
+bool MainWindow::closeAllChildren()
 {
     while (QMdiSubWindow *frame = childToClose()) {
         WaitMilliseconds(0); // let queued events run, as between two closes
@@ -632,53 +632,53 @@ bool frmMDIMain::closeAllChildren()
     return true;
 }
 
-void frmMDIMain::onSaveAs()
+void MainWindow::onSaveAs()
 {
     ChildWindow *child = activeChild();
     if (child && child->hasSaveButton() && child->saveEnabled())
         RunShowingErrors([child] { child->onSaveClicked(); });
 }
 
-void frmMDIMain::onPrint()
+void MainWindow::onPrint()
 {
     if (ChildWindow *child = activeChild())
-        RunShowingErrors([child] { child->sub_PrintData(); });
+        RunShowingErrors([child] { child->printData(); });
 }
 
-void frmMDIMain::onPortSettings()
+void MainWindow::onPortSettings()
 {
     RunShowingErrors([this] {
         checkWindowCount();
-        frmPortSelect dialog(this, m_runInstrumentName, &DemoInstrumentDevice);
+        PortSelectDialog dialog(this, m_runInstrumentName, &DemoInstrumentDevice);
         if (dialog.exec() == QDialog::Accepted && dialog.demoChosen())
             showDemoMode();
     });
 }
 
-void frmMDIMain::onExit()
+void MainWindow::onExit()
 {
     closeFromMenu();
 }
 
-void frmMDIMain::closeFromMenu()
+void MainWindow::closeFromMenu()
 {
     m_closingFromMenu = true;
     close();
     m_closingFromMenu = false;
 }
 
-void frmMDIMain::onHelp()
+void MainWindow::onHelp()
 {
     ShowManual(ManualPath(QCoreApplication::applicationDirPath()));
 }
 
-void frmMDIMain::onAbout()
+void MainWindow::onAbout()
 {
     Ver_Dialog dialog(this);
     dialog.exec();
 }
 
-void frmMDIMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // While the monitor is open the window's own close box does nothing; File > Exit still works.
     if (monitorFrame() && !m_closingFromMenu) {
@@ -694,18 +694,18 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmMDIMain::setMenuMode(MenuMode mode)
+void MainWindow::setMenuMode(MenuMode mode)
 {
-    fnc_MenuEnable(mode);
+    enableMenus(mode);
 }
 
-void frmMDIMain::installed()
+void MainWindow::installed()
 {
     // A dialog's job is over: the menus follow the children again.
     updateMenus();
 }
 
-void frmMDIMain::setWaitCursor(bool on)
+void MainWindow::setWaitCursor(bool on)
 {
     if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -18,17 +18,17 @@
 #include <optional>
 
 class DataWindowBase;
-class frmMonitor;
+class MonitorWindow;
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
 
-class frmMDIMain : public QMainWindow, private UiHooks
+class MainWindow : public QMainWindow, private UiHooks
 {
     Q_OBJECT
 public:
-    explicit frmMDIMain(QWidget *parent = nullptr);
-    ~frmMDIMain() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
     // Says in the status bar that the windows talk to the built-in instrument.
@@ -37,7 +37,7 @@ public:
     void bringToFront();
 
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
-    bool fnc_MenuEnable(MenuMode mode);
+    bool enableMenus(MenuMode mode);
     // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
     void WindowType(int &kind) const;
     // False while a window that sets the menus itself is open: the monitor,
@@ -79,7 +79,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using Command = void (frmMDIMain::*)();
+    using Command = void (MainWindow::*)();
 
     void buildMenus();
     void buildToolBar();
@@ -103,10 +103,10 @@ private:
     void cascade(QMdiSubWindow *frame);
     void openLiveMonitor();
     // File view of a monitor data set read from a file or recovered.
-    frmMonitor *openMonitorFile(MonitorFileContent file, const QString &caption);
+    MonitorWindow *openMonitorFile(MonitorFileContent file, const QString &caption);
     // Shows the monitor window, live without a file; the main window keeps no
     // Close while it is open.
-    frmMonitor *openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption);
+    MonitorWindow *openMonitorWindow(std::optional<MonitorFileContent> file, const QString &caption);
     void setCloseBoxEnabled(bool enabled);
     // File > Exit: closes even while the monitor keeps the close box off.
     void closeFromMenu();

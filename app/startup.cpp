@@ -45,7 +45,7 @@ void CreateAutosaveFolder()
     (void)QDir().mkpath(App().autosaveDir());
 }
 
-int ReadCommPort(clsINIFile &settings)
+int ReadCommPort(IniFile &settings)
 {
     bool numeric = false;
     const int port = settings.getIniData(SettingsKey::CommPort).trimmed().toInt(&numeric);

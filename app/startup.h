@@ -16,7 +16,7 @@ void CreateAutosaveFolder();
 
 // COMM_PORT of the current section. A value that is missing, not a number or
 // not a port number 1..16 is replaced by 4 in the file, and 4 is used.
-int ReadCommPort(clsINIFile &settings);
+int ReadCommPort(IniFile &settings);
 
 // The main window's initialization: loads the catalog (false, after its two
 // messages, when that fails: the program then ends), opens the settings file

@@ -15,7 +15,7 @@ namespace {
 constexpr int kBlinkMs = 500;
 } // namespace
 
-frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job job)
+WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, Job job)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , lblMsg(new QLabel(JobLabel::Communicating, this))
     , prgBar(new QProgressBar(this))
@@ -48,20 +48,20 @@ frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, Job jo
     prgBar->setRange(0, 1);
     prgBar->setValue(0);
     cmdCancel->setVisible(cancellable);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmWait::onCancelClicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &WaitDialog::onCancelClicked);
     SetUiHooks(this);
 }
 
-frmWait::frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
-    : frmWait(parent, label, cancellable, Job())
+WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+    : WaitDialog(parent, label, cancellable, Job())
 {
     m_linkJob = &job;
-    connect(&job, &LinkJob::progressMaximumChanged, this, &frmWait::showProgressMax);
-    connect(&job, &LinkJob::progressValueChanged, this, &frmWait::showProgressValue);
-    connect(&job, &LinkJob::finished, this, &frmWait::onLinkJobFinished);
+    connect(&job, &LinkJob::progressMaximumChanged, this, &WaitDialog::showProgressMax);
+    connect(&job, &LinkJob::progressValueChanged, this, &WaitDialog::showProgressValue);
+    connect(&job, &LinkJob::finished, this, &WaitDialog::onLinkJobFinished);
 }
 
-frmWait::~frmWait()
+WaitDialog::~WaitDialog()
 {
     // Destroyed without running its job (never shown): undo what opening did.
     if (CurrentUiHooks() == this) {
@@ -69,28 +69,28 @@ frmWait::~frmWait()
     }
 }
 
-bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, Job job)
+bool WaitDialog::Run(QWidget *parent, const QString &label, bool cancellable, Job job)
 {
-    frmWait dialog(parent, label, cancellable, std::move(job));
+    WaitDialog dialog(parent, label, cancellable, std::move(job));
     dialog.exec();
     return dialog.m_succeeded;
 }
 
-bool frmWait::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+bool WaitDialog::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
 {
-    frmWait dialog(parent, label, cancellable, job);
+    WaitDialog dialog(parent, label, cancellable, job);
     dialog.exec();
     return dialog.m_succeeded;
 }
 
-void frmWait::onCancelClicked()
+void WaitDialog::onCancelClicked()
 {
     m_cancelPressed = true;
     if (m_linkJob)
         m_linkJob->cancel();
 }
 
-void frmWait::reject()
+void WaitDialog::reject()
 {
     // Only the job's end closes the dialog; until then Escape and the close
     // box mean Cancel where the job can be cancelled.
@@ -98,24 +98,24 @@ void frmWait::reject()
         onCancelClicked();
 }
 
-void frmWait::showEvent(QShowEvent *event)
+void WaitDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
         // Runs inside exec(), once the dialog is on the screen.
-        QTimer::singleShot(0, this, &frmWait::runJob);
+        QTimer::singleShot(0, this, &WaitDialog::runJob);
     }
 }
 
-void frmWait::closeEvent(QCloseEvent *event)
+void WaitDialog::closeEvent(QCloseEvent *event)
 {
     // The job runs under this dialog: it may not go away before the job ends.
     event->ignore();
     reject();
 }
 
-void frmWait::runJob()
+void WaitDialog::runJob()
 {
     lblMsg->setText(m_label);
     m_running = true;
@@ -135,7 +135,7 @@ void frmWait::runJob()
     finish();
 }
 
-void frmWait::onLinkJobFinished(int result)
+void WaitDialog::onLinkJobFinished(int result)
 {
     m_running = false;
     m_succeeded = result == JobResult::Success;
@@ -143,7 +143,7 @@ void frmWait::onLinkJobFinished(int result)
     finish();
 }
 
-void frmWait::finish()
+void WaitDialog::finish()
 {
     m_blink.stop();
     SetUiHooks(m_outerHooks);
@@ -151,18 +151,18 @@ void frmWait::finish()
     done(QDialog::Accepted);
 }
 
-void frmWait::showProgressMax(int n)
+void WaitDialog::showProgressMax(int n)
 {
     prgBar->setMaximum(n);
 }
 
-void frmWait::showProgressValue(int n)
+void WaitDialog::showProgressValue(int n)
 {
     if (n <= prgBar->maximum())
         prgBar->setValue(n);
 }
 
-void frmWait::setMenuMode(MenuMode mode)
+void WaitDialog::setMenuMode(MenuMode mode)
 {
     if (m_outerHooks)
         m_outerHooks->setMenuMode(mode);

@@ -8,7 +8,7 @@
 //
 // Use:
 //     SettingsAccessJob job;
-//     if (frmWait::Run(this, JobLabel::StatusRead, false, job))
+//     if (WaitDialog::Run(this, JobLabel::StatusRead, false, job))
 //         ...open the window for job.access()...
 //
 // A link job (link/link_job.h) runs while the dialog's own event loop goes
@@ -30,7 +30,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class frmWait : public QDialog, private UiHooks
+class WaitDialog : public QDialog, private UiHooks
 {
     Q_OBJECT
 public:
@@ -46,9 +46,9 @@ public:
     [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
 
     // The dialog without running anything yet; Run shows it.
-    frmWait(QWidget *parent, const QString &label, bool cancellable, Job job);
-    frmWait(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
-    ~frmWait() override;
+    WaitDialog(QWidget *parent, const QString &label, bool cancellable, Job job);
+    WaitDialog(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
+    ~WaitDialog() override;
 
     QLabel *lblMsg;
     QProgressBar *prgBar;

@@ -1,5 +1,5 @@
 // Processor time (user + system) of a long monitor run at "1秒", as a share of
-// one core: the monitor window (the real frmMonitor, started with its Start
+// one core: the monitor window (the real MonitorWindow, started with its Start
 // button) and, for comparison, the headless monitor verb in a process of its
 // own. The substitute instrument runs in another process (the simulator) and
 // its time is not counted. Each figure comes with the load average before and
@@ -99,7 +99,7 @@ void Report(benchmark::State &state, const CpuShare &share, int samples)
 }
 
 // Starts the window's run at "1秒" as the operator does.
-void StartMonitorWindow(frmMonitor &window)
+void StartMonitorWindow(MonitorWindow &window)
 {
     auto *interval = window.findChild<QComboBox *>(QStringLiteral("cboInterval"));
     interval->setCurrentIndex(interval->findText(kInterval));
@@ -107,7 +107,7 @@ void StartMonitorWindow(frmMonitor &window)
 }
 
 // This process's processor time from the window's Start over seconds of its run.
-CpuShare WindowRunFor(frmMonitor &window, int seconds)
+CpuShare WindowRunFor(MonitorWindow &window, int seconds)
 {
     CpuShare share;
     share.loadBefore = LoadAverage();
@@ -139,7 +139,7 @@ void MonitorWindowCpu(benchmark::State &state)
     App().Settings.pIniSectionName = QStringLiteral("MAIN");
     Link().setPort(std::make_unique<SerialTransport>(simulator.devicePath()));
     for (auto _ : state) {
-        frmMonitor window;
+        MonitorWindow window;
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) {
             state.SkipWithError("the window was not shown");

@@ -229,7 +229,7 @@ QString DataFilePassphrase()
 {
     if (g_passphraseOverride)
         return *g_passphraseOverride;
-    clsINIFile settings;
+    IniFile settings;
     settings.pIniPathName = App().Settings.pIniPathName;
     settings.pIniSectionName = SettingsKey::MainSection;
     if (!settings.pIniPathName.isEmpty()) {

@@ -23,9 +23,9 @@ template <typename Report, typename DataSet> ReportDocument run(const DataSet &d
 ReportDocument ListReport(const AnyDataSet &set)
 {
     if (const auto *manual = std::get_if<ManualDataSet>(&set))
-        return run<rptManualList>(*manual, manual->Header.DataCount);
+        return run<ManualListReport>(*manual, manual->Header.DataCount);
     if (const auto *logged = std::get_if<LoggedDataSet>(&set))
-        return run<rptLoggingList>(*logged, logged->Header.DataCount);
+        return run<LoggingListReport>(*logged, logged->Header.DataCount);
     const MonitorDataSet &monitor = std::get<MonitorFileContent>(set).data;
-    return run<rptMonitorList>(monitor, monitor.Header.KeptCount);
+    return run<MonitorListReport>(monitor, monitor.Header.KeptCount);
 }

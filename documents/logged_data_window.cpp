@@ -402,7 +402,7 @@ void LoggedDataWindow::onSaveClicked()
     saveAs();
 }
 
-void LoggedDataWindow::sub_PrintData()
+void LoggedDataWindow::printData()
 {
     printList(m_data.Header.DataCount);
 }

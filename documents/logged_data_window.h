@@ -28,7 +28,7 @@ public:
     LoggedDataSet graphData() const;
     // Takes the header and graph settings the graph window changed.
     void takeGraphEdits(const LoggedDataSet &edited);
-    void sub_PrintData() override;
+    void printData() override;
     void onSaveClicked() override;
 
     const LoggedDataSet &dataSet() const { return m_data; }

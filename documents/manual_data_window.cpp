@@ -214,7 +214,7 @@ void ManualDataWindow::onSaveClicked()
     saveAs();
 }
 
-void ManualDataWindow::sub_PrintData()
+void ManualDataWindow::printData()
 {
     printList(m_data.Header.DataCount);
 }

@@ -20,7 +20,7 @@ public:
     ~ManualDataWindow() override;
 
     Kind windowKind() const override { return Kind::Manual; }
-    void sub_PrintData() override;
+    void printData() override;
     void onSaveClicked() override;
 
     const ManualDataSet &dataSet() const { return m_data; }

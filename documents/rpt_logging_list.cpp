@@ -20,13 +20,13 @@ void addPlanRow(
 
 } // namespace
 
-rptLoggingList::rptLoggingList(const LoggedDataSet &data)
+LoggingListReport::LoggingListReport(const LoggedDataSet &data)
     : ListReportDefinition(kTitle)
     , m_data(data)
 {
 }
 
-ReportSection rptLoggingList::reportHeader()
+ReportSection LoggingListReport::reportHeader()
 {
     const LoggedDataHeader &h = m_data.Header;
     ReportSection header;
@@ -43,7 +43,7 @@ ReportSection rptLoggingList::reportHeader()
     return header;
 }
 
-void rptLoggingList::addSettings(ReportSection &header) const
+void LoggingListReport::addSettings(ReportSection &header) const
 {
     const LoggedDataHeader &h = m_data.Header;
     AddTableRow(header, 2835, QStringLiteral("【設定値】"), kChannelColumns,
@@ -67,7 +67,7 @@ void rptLoggingList::addSettings(ReportSection &header) const
         GeneralNumberText(h.DataCount));
 }
 
-void rptLoggingList::addResults(ReportSection &header) const
+void LoggingListReport::addResults(ReportSection &header) const
 {
     const LoggedDataHeader &h = m_data.Header;
     const auto number = [](double value) { return GeneralNumberText(value); };
@@ -91,7 +91,7 @@ void rptLoggingList::addResults(ReportSection &header) const
         QStringLiteral("fldAddCH2"), integral(h.Ch2Integral));
 }
 
-QList<ReportColumn> rptLoggingList::columns() const
+QList<ReportColumn> LoggingListReport::columns() const
 {
     return ListLeadingColumns()
         + QList<ReportColumn> {
@@ -99,7 +99,7 @@ QList<ReportColumn> rptLoggingList::columns() const
           };
 }
 
-bool rptLoggingList::fetchRow(QStringList &texts)
+bool LoggingListReport::fetchRow(QStringList &texts)
 {
     const LoggedDataHeader &h = m_data.Header;
     const int no = ++m_fetchCount;

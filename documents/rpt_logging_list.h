@@ -6,10 +6,10 @@
 #include "core/records.h"
 #include "documents/list_report_layout.h"
 
-class rptLoggingList : public ListReportDefinition
+class LoggingListReport : public ListReportDefinition
 {
 public:
-    explicit rptLoggingList(const LoggedDataSet &data);
+    explicit LoggingListReport(const LoggedDataSet &data);
 
     ReportSection reportHeader() override;
     QList<ReportColumn> columns() const override;

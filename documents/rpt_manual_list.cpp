@@ -6,13 +6,13 @@ const QString kTitle = QStringLiteral("TDL6810 手動収録データ");
 
 } // namespace
 
-rptManualList::rptManualList(const ManualDataSet &data)
+ManualListReport::ManualListReport(const ManualDataSet &data)
     : ListReportDefinition(kTitle)
     , m_data(data)
 {
 }
 
-ReportSection rptManualList::reportHeader()
+ReportSection ManualListReport::reportHeader()
 {
     const ManualDataHeader &h = m_data.Header;
     const auto number = [](double value) { return GeneralNumberText(value); };
@@ -31,7 +31,7 @@ ReportSection rptManualList::reportHeader()
     return header;
 }
 
-QList<ReportColumn> rptManualList::columns() const
+QList<ReportColumn> ManualListReport::columns() const
 {
     return ListLeadingColumns()
         + QList<ReportColumn> {
@@ -41,7 +41,7 @@ QList<ReportColumn> rptManualList::columns() const
           };
 }
 
-bool rptManualList::fetchRow(QStringList &texts)
+bool ManualListReport::fetchRow(QStringList &texts)
 {
     const int no = ++m_fetchCount;
     if (no > m_data.Header.DataCount || !m_data.Rows.contains(no))

@@ -6,10 +6,10 @@
 #include "core/records.h"
 #include "documents/list_report_layout.h"
 
-class rptManualList : public ListReportDefinition
+class ManualListReport : public ListReportDefinition
 {
 public:
-    explicit rptManualList(const ManualDataSet &data);
+    explicit ManualListReport(const ManualDataSet &data);
 
     ReportSection reportHeader() override;
     QList<ReportColumn> columns() const override;

@@ -17,13 +17,13 @@ constexpr TableColumn kRunField { 6945, 2835 };
 
 } // namespace
 
-rptMonitorList::rptMonitorList(const MonitorDataSet &data)
+MonitorListReport::MonitorListReport(const MonitorDataSet &data)
     : ListReportDefinition(kTitle)
     , m_data(data)
 {
 }
 
-ReportSection rptMonitorList::reportHeader()
+ReportSection MonitorListReport::reportHeader()
 {
     const MonitorDataHeader &h = m_data.Header;
     ReportSection header;
@@ -48,7 +48,7 @@ ReportSection rptMonitorList::reportHeader()
     return header;
 }
 
-QStringList rptMonitorList::extremeTexts(double value, int no, int channel) const
+QStringList MonitorListReport::extremeTexts(double value, int no, int channel) const
 {
     if (value == kNoExtreme)
         return { kNoValueText, kNoValueText };
@@ -59,7 +59,7 @@ QStringList rptMonitorList::extremeTexts(double value, int no, int channel) cons
     return { QString::number(no), FormatTemperature(value, m_data.Header.Resolution, sensor) };
 }
 
-QList<ReportColumn> rptMonitorList::columns() const
+QList<ReportColumn> MonitorListReport::columns() const
 {
     return ListLeadingColumns()
         + QList<ReportColumn> {
@@ -69,7 +69,7 @@ QList<ReportColumn> rptMonitorList::columns() const
           };
 }
 
-bool rptMonitorList::fetchRow(QStringList &texts)
+bool MonitorListReport::fetchRow(QStringList &texts)
 {
     const MonitorDataHeader &h = m_data.Header;
     const int fetch = ++m_fetchCount;

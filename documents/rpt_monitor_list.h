@@ -7,10 +7,10 @@
 #include "core/records.h"
 #include "documents/list_report_layout.h"
 
-class rptMonitorList : public ListReportDefinition
+class MonitorListReport : public ListReportDefinition
 {
 public:
-    explicit rptMonitorList(const MonitorDataSet &data);
+    explicit MonitorListReport(const MonitorDataSet &data);
 
     ReportSection reportHeader() override;
     QList<ReportColumn> columns() const override;

@@ -13,9 +13,9 @@ QString PortKey(int portNumber)
     return QStringLiteral("COM%1").arg(portNumber);
 }
 
-clsINIFile PortsSectionOf(const clsINIFile &settings)
+IniFile PortsSectionOf(const IniFile &settings)
 {
-    clsINIFile ports;
+    IniFile ports;
     ports.pIniPathName = settings.pIniPathName;
     ports.pIniSectionName = SettingsKey::PortsSection;
     return ports;
@@ -29,13 +29,13 @@ QString DefaultDeviceForPort(int portNumber)
     return QStringLiteral("/dev/ttyUSB%1").arg(portNumber - 1);
 }
 
-QString DeviceForPort(const clsINIFile &settings, int portNumber)
+QString DeviceForPort(const IniFile &settings, int portNumber)
 {
     const QString configured = PortsSectionOf(settings).getIniData(PortKey(portNumber)).trimmed();
     return configured.isEmpty() ? DefaultDeviceForPort(portNumber) : configured;
 }
 
-void SetDeviceForPort(const clsINIFile &settings, int portNumber, const QString &device)
+void SetDeviceForPort(const IniFile &settings, int portNumber, const QString &device)
 {
     PortsSectionOf(settings).writeIniData(PortKey(portNumber), device);
 }

@@ -16,11 +16,11 @@ inline constexpr int kLastPortNumber = 16;
 QString DefaultDeviceForPort(int portNumber);
 
 // The device for the port, read from the file of settings (its current section is untouched).
-QString DeviceForPort(const clsINIFile &settings, int portNumber);
+QString DeviceForPort(const IniFile &settings, int portNumber);
 
 // Stores the device for the port in the file of settings; a failed write is
 // shown to the operator as every settings write is.
-void SetDeviceForPort(const clsINIFile &settings, int portNumber, const QString &device);
+void SetDeviceForPort(const IniFile &settings, int portNumber, const QString &device);
 
 // The serial devices present now, by their stable /dev/serial/by-id name
 // where there is one. Pseudo-terminals are never listed.

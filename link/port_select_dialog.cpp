@@ -97,7 +97,7 @@ void Tell(const QString &text)
 // A probe is a live-reading request without retries, answered by anything
 // that looks like the instrument. use points the link at an entry before
 // its probes; cancel() takes effect before the next probe.
-class frmPortSelect::ProbeJob : public LinkJob
+class PortSelectDialog::ProbeJob : public LinkJob
 {
 public:
     ProbeJob(QList<int> entries, int attempts, std::function<void(int)> use)
@@ -138,10 +138,10 @@ private:
 
 // Keeps a second search or confirmation from starting while one runs: the
 // buttons stay live while the probes wait for their answers.
-class frmPortSelect::BusyScope
+class PortSelectDialog::BusyScope
 {
 public:
-    explicit BusyScope(frmPortSelect &dialog) : m_dialog(dialog)
+    explicit BusyScope(PortSelectDialog &dialog) : m_dialog(dialog)
     {
         m_dialog.m_busy = true;
         m_dialog.m_cancelRequested = false;
@@ -163,10 +163,10 @@ private:
         m_dialog.assignDeviceButton->setEnabled(enabled && !m_dialog.runEntryListed());
     }
 
-    frmPortSelect &m_dialog;
+    PortSelectDialog &m_dialog;
 };
 
-frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName, DemoStarter startDemo)
+PortSelectDialog::PortSelectDialog(QWidget *parent, const QString &runInstrumentName, DemoStarter startDemo)
     : QDialog(parent)
     , m_runDevice(RunningPort::current().runOnlyDevice())
     , m_runName(runInstrumentName.isEmpty() ? kDefaultRunInstrumentName : runInstrumentName)
@@ -179,9 +179,9 @@ frmPortSelect::frmPortSelect(QWidget *parent, const QString &runInstrumentName, 
     loadPortList();
 }
 
-frmPortSelect::~frmPortSelect() = default;
+PortSelectDialog::~PortSelectDialog() = default;
 
-void frmPortSelect::buildControls()
+void PortSelectDialog::buildControls()
 {
     setObjectName(QStringLiteral("frmPortSelect"));
     setWindowTitle(QStringLiteral("ポート設定"));
@@ -235,14 +235,14 @@ void frmPortSelect::buildControls()
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
-    connect(commList, &QComboBox::currentIndexChanged, this, &frmPortSelect::showDeviceOfListedPort);
-    connect(assignDeviceButton, &QPushButton::clicked, this, &frmPortSelect::onAssignDeviceClicked);
-    connect(autoSearchButton, &QPushButton::clicked, this, &frmPortSelect::onAutoSearchClicked);
-    connect(okButton, &QPushButton::clicked, this, &frmPortSelect::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &frmPortSelect::onCancelClicked);
+    connect(commList, &QComboBox::currentIndexChanged, this, &PortSelectDialog::showDeviceOfListedPort);
+    connect(assignDeviceButton, &QPushButton::clicked, this, &PortSelectDialog::onAssignDeviceClicked);
+    connect(autoSearchButton, &QPushButton::clicked, this, &PortSelectDialog::onAutoSearchClicked);
+    connect(okButton, &QPushButton::clicked, this, &PortSelectDialog::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &PortSelectDialog::onCancelClicked);
 }
 
-void frmPortSelect::loadPortList()
+void PortSelectDialog::loadPortList()
 {
     for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
         commList->addItem(kPortItemPrefix + QString::number(port));
@@ -260,18 +260,18 @@ void frmPortSelect::loadPortList()
     showDeviceOfListedPort();
 }
 
-int frmPortSelect::listedPort() const
+int PortSelectDialog::listedPort() const
 {
     const int index = commList->currentIndex();
     return index < 0 || index == kRunEntryIndex ? 0 : index + 1;
 }
 
-bool frmPortSelect::runEntryListed() const
+bool PortSelectDialog::runEntryListed() const
 {
     return hasRunEntry() && commList->currentIndex() == kRunEntryIndex;
 }
 
-QString frmPortSelect::runDevice()
+QString PortSelectDialog::runDevice()
 {
     if (m_runDevice.isEmpty() && m_startDemo) {
         QString error;
@@ -282,14 +282,14 @@ QString frmPortSelect::runDevice()
     return m_runDevice;
 }
 
-QString frmPortSelect::deviceAt(int index) const
+QString PortSelectDialog::deviceAt(int index) const
 {
     if (index == kRunEntryIndex)
         return m_runDevice.isEmpty() ? kDemoNotStartedText : m_runDevice;
     return index < 0 ? QString() : DeviceForPort(App().Settings, index + 1);
 }
 
-void frmPortSelect::useEntry(int index)
+void PortSelectDialog::useEntry(int index)
 {
     if (index == kRunEntryIndex)
         UseDevice(runDevice());
@@ -297,7 +297,7 @@ void frmPortSelect::useEntry(int index)
         UsePort(index + 1);
 }
 
-void frmPortSelect::showDeviceOfListedPort()
+void PortSelectDialog::showDeviceOfListedPort()
 {
     const QString device = deviceAt(commList->currentIndex());
     deviceLabel->setText(device);
@@ -307,13 +307,13 @@ void frmPortSelect::showDeviceOfListedPort()
     assignDeviceButton->setEnabled(!runEntryListed() && !m_busy);
 }
 
-void frmPortSelect::refreshDeviceTips()
+void PortSelectDialog::refreshDeviceTips()
 {
     for (int index = 0; index < commList->count(); ++index)
         commList->setItemData(index, deviceAt(index), Qt::ToolTipRole);
 }
 
-void frmPortSelect::onAssignDeviceClicked()
+void PortSelectDialog::onAssignDeviceClicked()
 {
     const int port = listedPort();
     if (port == 0)
@@ -327,7 +327,7 @@ void frmPortSelect::onAssignDeviceClicked()
         UsePort(port);
 }
 
-void frmPortSelect::onAutoSearchClicked()
+void PortSelectDialog::onAutoSearchClicked()
 {
     if (m_busy)
         return;
@@ -359,7 +359,7 @@ void frmPortSelect::onAutoSearchClicked()
         });
 }
 
-void frmPortSelect::startProbes(
+void PortSelectDialog::startProbes(
     QList<int> entries, int attempts, std::function<void(int)> use, std::function<void(std::optional<int>)> ended)
 {
     auto busy = std::make_shared<BusyScope>(*this);
@@ -374,7 +374,7 @@ void frmPortSelect::startProbes(
     m_probes->start();
 }
 
-QList<int> frmPortSelect::searchOrder() const
+QList<int> PortSelectDialog::searchOrder() const
 {
     QList<int> order;
     if (!m_runDevice.isEmpty())
@@ -384,7 +384,7 @@ QList<int> frmPortSelect::searchOrder() const
     return order;
 }
 
-bool frmPortSelect::listedEntryOpens()
+bool PortSelectDialog::listedEntryOpens()
 {
     const BusyScope busy(*this);
     ClosePort();
@@ -399,7 +399,7 @@ bool frmPortSelect::listedEntryOpens()
     return opened;
 }
 
-void frmPortSelect::onOkClicked()
+void PortSelectDialog::onOkClicked()
 {
     if (m_busy)
         return;
@@ -428,7 +428,7 @@ void frmPortSelect::onOkClicked()
         });
 }
 
-void frmPortSelect::keepListedEntry(int port)
+void PortSelectDialog::keepListedEntry(int port)
 {
     // The instrument of this run is for this run alone: nothing to store.
     if (runEntryListed()) {
@@ -436,7 +436,7 @@ void frmPortSelect::keepListedEntry(int port)
         accept();
         return;
     }
-    clsINIFile &settings = App().Settings;
+    IniFile &settings = App().Settings;
     settings.pIniSectionName = SettingsKey::MainSection;
     const QString stored = QString::number(port);
     settings.writeIniData(SettingsKey::CommPort, stored);
@@ -445,12 +445,12 @@ void frmPortSelect::keepListedEntry(int port)
         accept();
 }
 
-void frmPortSelect::onCancelClicked()
+void PortSelectDialog::onCancelClicked()
 {
     reject();
 }
 
-void frmPortSelect::reject()
+void PortSelectDialog::reject()
 {
     // A running search or check ends at its next step and closes the dialog then.
     if (m_busy) {

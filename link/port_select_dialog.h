@@ -22,7 +22,7 @@ inline const QString kDemoInstrumentName = QStringLiteral("デモ用模擬機器
 // the reason in error, when it cannot start.
 using DemoStarter = std::function<QString(QString *error)>;
 
-class frmPortSelect : public QDialog
+class PortSelectDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -30,10 +30,10 @@ public:
     // (the demo instrument, --device), which is then one of the choices.
     // Without one, startDemo offers the demo instrument in its place, started
     // when chosen and used for this run alone: COMM_PORT keeps its number.
-    explicit frmPortSelect(
+    explicit PortSelectDialog(
         QWidget *parent = nullptr, const QString &runInstrumentName = QString(), DemoStarter startDemo = {});
     // Closed while probing, the probe ends and its port closes.
-    ~frmPortSelect() override;
+    ~PortSelectDialog() override;
 
     // True once OK chose the demo instrument that this dialog started.
     bool demoChosen() const { return m_demoChosen; }

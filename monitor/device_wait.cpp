@@ -2,21 +2,21 @@
 
 namespace {
 
-clsINIFile MonitorSection(const clsINIFile &settings)
+IniFile MonitorSection(const IniFile &settings)
 {
-    clsINIFile section = settings;
+    IniFile section = settings;
     section.pIniSectionName = SettingsKey::MonitorSection;
     return section;
 }
 
 } // namespace
 
-bool ReadWaitForDevice(const clsINIFile &settings)
+bool ReadWaitForDevice(const IniFile &settings)
 {
     return MonitorSection(settings).getIniData(DeviceWaitKey::WaitForDevice).trimmed() == QLatin1String("1");
 }
 
-bool WriteWaitForDevice(const clsINIFile &settings, bool wait)
+bool WriteWaitForDevice(const IniFile &settings, bool wait)
 {
     return MonitorSection(settings).tryWriteIniData(
         DeviceWaitKey::WaitForDevice, wait ? QStringLiteral("1") : QStringLiteral("0"));

@@ -13,8 +13,8 @@ namespace DeviceWaitKey {
 inline const QString WaitForDevice = QStringLiteral("WAIT_FOR_DEVICE");
 } // namespace DeviceWaitKey
 
-bool ReadWaitForDevice(const clsINIFile &settings);
-[[nodiscard]] bool WriteWaitForDevice(const clsINIFile &settings, bool wait);
+bool ReadWaitForDevice(const IniFile &settings);
+[[nodiscard]] bool WriteWaitForDevice(const IniFile &settings, bool wait);
 
 // A device path that names the same adapter after it was unplugged and
 // plugged in again: the system's by-id names do, /dev/ttyUSB0 and the like may

@@ -41,9 +41,9 @@ double NearestWhole(double value)
     return std::nearbyint(value);
 }
 
-clsINIFile MonitorSection(const clsINIFile &settings)
+IniFile MonitorSection(const IniFile &settings)
 {
-    clsINIFile monitor = settings;
+    IniFile monitor = settings;
     monitor.pIniSectionName = SettingsKey::MonitorSection;
     return monitor;
 }
@@ -102,7 +102,7 @@ int ChooseIntervalIndex(const QString &stored, int itemCount)
     return index;
 }
 
-MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINIFile &settings)
+MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const IniFile &settings)
 {
     MonitorIntervalList list;
     list.items = DefaultMonitorIntervals();
@@ -115,7 +115,7 @@ MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINI
             list.items = *items;
         list.fileUnreadable = !items;
     }
-    const clsINIFile monitor = MonitorSection(settings);
+    const IniFile monitor = MonitorSection(settings);
     const QString stored = QFileInfo::exists(monitor.pIniPathName)
         ? monitor.getIniData(SettingsKey::IntervalIndex)
         : kFirstIndex;
@@ -123,9 +123,9 @@ MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINI
     return list;
 }
 
-void SettleMonitorSettings(const clsINIFile &settings)
+void SettleMonitorSettings(const IniFile &settings)
 {
-    clsINIFile monitor = MonitorSection(settings);
+    IniFile monitor = MonitorSection(settings);
     if (!QFileInfo::exists(monitor.pIniPathName))
         monitor.writeIniData(SettingsKey::IntervalIndex, kFirstIndex);
     // Kept for the settings file's sake; no monitoring step depends on it.
@@ -133,7 +133,7 @@ void SettleMonitorSettings(const clsINIFile &settings)
         monitor.writeIniData(SettingsKey::RetryZeroInterval, kDefaultRetryZeroInterval);
 }
 
-void StoreIntervalIndex(const clsINIFile &settings, int index)
+void StoreIntervalIndex(const IniFile &settings, int index)
 {
     MonitorSection(settings).writeIniData(SettingsKey::IntervalIndex, QString::number(index));
 }

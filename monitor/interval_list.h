@@ -39,12 +39,12 @@ struct MonitorIntervalList {
 
 // The list from INIT of the application folder, with the item named by
 // INTERVAL_INDEX selected (the first item while there is no settings file).
-MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const clsINIFile &settings);
+MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const IniFile &settings);
 
 // What the monitor window writes to the MONITOR section when it opens:
 // INTERVAL_INDEX "0" when the settings file does not exist yet,
 // RETRY_ZORO_INTERVAL "30" when it holds no number.
-void SettleMonitorSettings(const clsINIFile &settings);
+void SettleMonitorSettings(const IniFile &settings);
 
 // Remembers the selected item for the next opening.
-void StoreIntervalIndex(const clsINIFile &settings, int index);
+void StoreIntervalIndex(const IniFile &settings, int index);

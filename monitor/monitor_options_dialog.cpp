@@ -35,7 +35,7 @@ QSpinBox *NewNumber(const char *name, int minimum, int maximum, QWidget *parent)
 
 } // namespace
 
-frmMonitorOptions::frmMonitorOptions(const clsINIFile &settings, const QString &defaultInstrument,
+MonitorOptionsDialog::MonitorOptionsDialog(const IniFile &settings, const QString &defaultInstrument,
     const QString &devicePath, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
@@ -52,7 +52,7 @@ frmMonitorOptions::frmMonitorOptions(const clsINIFile &settings, const QString &
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(ok, &QPushButton::clicked, this, &frmMonitorOptions::onOkClicked);
+    connect(ok, &QPushButton::clicked, this, &MonitorOptionsDialog::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -63,7 +63,7 @@ frmMonitorOptions::frmMonitorOptions(const clsINIFile &settings, const QString &
     m_waitForDevice->setChecked(ReadWaitForDevice(settings));
 }
 
-QGroupBox *frmMonitorOptions::buildMqttGroup(const QString &defaultInstrument)
+QGroupBox *MonitorOptionsDialog::buildMqttGroup(const QString &defaultInstrument)
 {
     auto *group = new QGroupBox(QStringLiteral("MQTT送信"), this);
     group->setObjectName(QStringLiteral("grpMqtt"));
@@ -117,7 +117,7 @@ QGroupBox *frmMonitorOptions::buildMqttGroup(const QString &defaultInstrument)
     return group;
 }
 
-QGroupBox *frmMonitorOptions::buildDeviceWaitGroup(const QString &devicePath)
+QGroupBox *MonitorOptionsDialog::buildDeviceWaitGroup(const QString &devicePath)
 {
     auto *group = new QGroupBox(QStringLiteral("再接続を待つ"), this);
     group->setObjectName(QStringLiteral("grpDeviceWait"));
@@ -139,7 +139,7 @@ QGroupBox *frmMonitorOptions::buildDeviceWaitGroup(const QString &devicePath)
 }
 
 // The field with a button that picks its file.
-QWidget *frmMonitorOptions::fileField(QLineEdit *field, const QString &title)
+QWidget *MonitorOptionsDialog::fileField(QLineEdit *field, const QString &title)
 {
     auto *box = new QWidget(field->parentWidget());
     field->setParent(box);
@@ -157,7 +157,7 @@ QWidget *frmMonitorOptions::fileField(QLineEdit *field, const QString &title)
     return box;
 }
 
-void frmMonitorOptions::showMqtt(const MqttSettings &s)
+void MonitorOptionsDialog::showMqtt(const MqttSettings &s)
 {
     m_host->setText(s.host);
     m_port->setValue(s.port);
@@ -174,7 +174,7 @@ void frmMonitorOptions::showMqtt(const MqttSettings &s)
     m_mqttEnabled->setChecked(s.enabled);
 }
 
-MqttSettings frmMonitorOptions::mqttSettings() const
+MqttSettings MonitorOptionsDialog::mqttSettings() const
 {
     MqttSettings s;
     s.enabled = m_mqttEnabled->isChecked();
@@ -191,7 +191,7 @@ MqttSettings frmMonitorOptions::mqttSettings() const
     return s;
 }
 
-void frmMonitorOptions::onOkClicked()
+void MonitorOptionsDialog::onOkClicked()
 {
     const MqttSettings s = mqttSettings();
     std::optional<QString> problem;

@@ -15,12 +15,12 @@ class QLineEdit;
 class QSpinBox;
 class QVBoxLayout;
 
-class frmMonitorOptions : public QDialog
+class MonitorOptionsDialog : public QDialog
 {
 public:
     // defaultInstrument: what an empty instrument name stands for; devicePath:
     // the device the run opens, which a run waiting for it must find again.
-    frmMonitorOptions(const clsINIFile &settings, const QString &defaultInstrument,
+    MonitorOptionsDialog(const IniFile &settings, const QString &defaultInstrument,
         const QString &devicePath, QWidget *parent = nullptr);
 
     MqttSettings mqttSettings() const;
@@ -32,7 +32,7 @@ private:
     void showMqtt(const MqttSettings &s);
     void onOkClicked();
 
-    const clsINIFile &m_settings;
+    const IniFile &m_settings;
     QVBoxLayout *m_groups; // one group box per option set, in order
     QCheckBox *m_mqttEnabled;
     QLineEdit *m_host;

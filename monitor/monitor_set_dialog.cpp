@@ -27,7 +27,7 @@ void paintButton(QPushButton *button, int32_t bgr)
 
 } // namespace
 
-frmMonitorSet::frmMonitorSet(MonitorGraphSettings &settings, QWidget *parent)
+MonitorSetDialog::MonitorSetDialog(MonitorGraphSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_autoDraw(new QCheckBox(QStringLiteral("グラフをオートレンジで表示する"), this))
@@ -90,16 +90,16 @@ frmMonitorSet::frmMonitorSet(MonitorGraphSettings &settings, QWidget *parent)
     SetColorCH1 = settings.ColorCh1;
     SetColorCH2 = settings.ColorCh2;
     paintColorButtons();
-    connect(m_autoDraw, &QCheckBox::toggled, this, &frmMonitorSet::onAutoDrawToggled);
+    connect(m_autoDraw, &QCheckBox::toggled, this, &MonitorSetDialog::onAutoDrawToggled);
     m_autoDraw->setChecked(settings.AutoRange);
     onAutoDrawToggled(settings.AutoRange);
     connect(m_ch1Color, &QPushButton::clicked, this, [this] { onColorClicked(1); });
     connect(m_ch2Color, &QPushButton::clicked, this, [this] { onColorClicked(2); });
-    connect(ok, &QPushButton::clicked, this, &frmMonitorSet::onOkClicked);
+    connect(ok, &QPushButton::clicked, this, &MonitorSetDialog::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QSpinBox *frmMonitorSet::addRangeField(const QString &name, int minimum, int maximum, RangeField field)
+QSpinBox *MonitorSetDialog::addRangeField(const QString &name, int minimum, int maximum, RangeField field)
 {
     auto *box = new QSpinBox(this);
     box->setObjectName(name);
@@ -111,7 +111,7 @@ QSpinBox *frmMonitorSet::addRangeField(const QString &name, int minimum, int max
     return box;
 }
 
-void frmMonitorSet::showFields(const FixedRangeFields &fields)
+void MonitorSetDialog::showFields(const FixedRangeFields &fields)
 {
     const QSignalBlocker blockStart(m_xStart), blockEnd(m_xEnd), blockTop(m_yTop), blockBottom(m_yBottom);
     m_xStart->setValue(fields.xStart);
@@ -120,24 +120,24 @@ void frmMonitorSet::showFields(const FixedRangeFields &fields)
     m_yBottom->setValue(fields.yBottom);
 }
 
-FixedRangeFields frmMonitorSet::shownFields() const
+FixedRangeFields MonitorSetDialog::shownFields() const
 {
     return { m_xStart->value(), m_xEnd->value(), m_yTop->value(), m_yBottom->value() };
 }
 
-void frmMonitorSet::onAutoDrawToggled(bool autoRange)
+void MonitorSetDialog::onAutoDrawToggled(bool autoRange)
 {
     for (QSpinBox *field : { m_xStart, m_xEnd, m_yTop, m_yBottom })
         field->setEnabled(!autoRange);
     m_fitOnStop->setEnabled(autoRange);
 }
 
-void frmMonitorSet::onRangeFieldChanged(RangeField field)
+void MonitorSetDialog::onRangeFieldChanged(RangeField field)
 {
     showFields(KeepRangesOrdered(shownFields(), field));
 }
 
-void frmMonitorSet::onColorClicked(int channel)
+void MonitorSetDialog::onColorClicked(int channel)
 {
     int32_t &color = channel == 1 ? SetColorCH1 : SetColorCH2;
     const int32_t chosen = ShowColorDialog(color);
@@ -148,13 +148,13 @@ void frmMonitorSet::onColorClicked(int channel)
     paintColorButtons();
 }
 
-void frmMonitorSet::paintColorButtons()
+void MonitorSetDialog::paintColorButtons()
 {
     paintButton(m_ch1Color, SetColorCH1);
     paintButton(m_ch2Color, SetColorCH2);
 }
 
-void frmMonitorSet::onOkClicked()
+void MonitorSetDialog::onOkClicked()
 {
     const FixedRangeFields fields = shownFields();
     m_settings.AutoRange = m_autoDraw->isChecked();

@@ -13,10 +13,10 @@ class QCheckBox;
 class QPushButton;
 class QSpinBox;
 
-class frmMonitorSet : public QDialog
+class MonitorSetDialog : public QDialog
 {
 public:
-    frmMonitorSet(MonitorGraphSettings &settings, QWidget *parent = nullptr);
+    MonitorSetDialog(MonitorGraphSettings &settings, QWidget *parent = nullptr);
 
     // The colours being edited, as 0x00BBGGRR.
     int32_t SetColorCH1 = 0;

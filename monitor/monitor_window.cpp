@@ -78,7 +78,7 @@ QString LinkDevicePath()
 
 } // namespace
 
-frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
+MonitorWindow::MonitorWindow(std::optional<MonitorFileContent> file, QWidget *parent)
     : QWidget(parent)
     , m_journal(App().autosaveDir())
     , m_graphSettings(file ? file->graph : MonitorGraphSettings {})
@@ -137,27 +137,27 @@ frmMonitor::frmMonitor(std::optional<MonitorFileContent> file, QWidget *parent)
         [this](const QString &text) { m_session.header().Comment = text; });
     connect(m_interval, &QComboBox::currentTextChanged, this,
         [this](const QString &text) { m_session.header().IntervalText = text; });
-    connect(m_start, &QPushButton::clicked, this, &frmMonitor::onStartClicked);
-    connect(m_stop, &QPushButton::clicked, this, &frmMonitor::onStopClicked);
-    connect(m_clear, &QPushButton::clicked, this, &frmMonitor::onClearClicked);
+    connect(m_start, &QPushButton::clicked, this, &MonitorWindow::onStartClicked);
+    connect(m_stop, &QPushButton::clicked, this, &MonitorWindow::onStopClicked);
+    connect(m_clear, &QPushButton::clicked, this, &MonitorWindow::onClearClicked);
     connect(m_save, &QPushButton::clicked, this, [this] { onSaveClicked(); });
-    connect(m_print, &QPushButton::clicked, this, &frmMonitor::onPrintClicked);
-    connect(m_drawSet, &QPushButton::clicked, this, &frmMonitor::onDrawSetClicked);
-    connect(m_options, &QPushButton::clicked, this, &frmMonitor::onOptionsClicked);
-    connect(m_close, &QPushButton::clicked, this, &frmMonitor::onCloseClicked);
+    connect(m_print, &QPushButton::clicked, this, &MonitorWindow::onPrintClicked);
+    connect(m_drawSet, &QPushButton::clicked, this, &MonitorWindow::onDrawSetClicked);
+    connect(m_options, &QPushButton::clicked, this, &MonitorWindow::onOptionsClicked);
+    connect(m_close, &QPushButton::clicked, this, &MonitorWindow::onCloseClicked);
 }
 
-frmMonitor::~frmMonitor()
+MonitorWindow::~MonitorWindow()
 {
     stopPublishing();
 }
 
-QSize frmMonitor::sizeHint() const
+QSize MonitorWindow::sizeHint() const
 {
     return kDesignSize;
 }
 
-void frmMonitor::buildLayout()
+void MonitorWindow::buildLayout()
 {
     auto *fields = new QHBoxLayout;
     fields->addWidget(Caption(QStringLiteral("インターバル"), m_interval));
@@ -227,7 +227,7 @@ void frmMonitor::buildLayout()
     layout->addWidget(m_mqttStatus);
 }
 
-QWidget *frmMonitor::buildChannelFrame(int channel)
+QWidget *MonitorWindow::buildChannelFrame(int channel)
 {
     const int i = channel - 1;
     auto *frame = new QFrame(this);
@@ -260,7 +260,7 @@ QWidget *frmMonitor::buildChannelFrame(int channel)
     return frame;
 }
 
-void frmMonitor::loadIntervals()
+void MonitorWindow::loadIntervals()
 {
     SettleMonitorSettings(App().Settings);
     const MonitorIntervalList list = ReadMonitorIntervalList(App().initDir(), App().Settings);
@@ -270,7 +270,7 @@ void frmMonitor::loadIntervals()
         ShowMessage(MessageNumber::IntervalListUnreadable);
 }
 
-void frmMonitor::openLive()
+void MonitorWindow::openLive()
 {
     MonitorDataHeader &h = m_session.header();
     h.FileName = MonitorFileNameFor(CurrentDateTime());
@@ -278,7 +278,7 @@ void frmMonitor::openLive()
     h.IntervalSeconds = 0;
 }
 
-void frmMonitor::openFileView(MonitorDataSet data)
+void MonitorWindow::openFileView(MonitorDataSet data)
 {
     m_session.adopt(std::move(data), false);
     m_session.refreshStatistics();
@@ -288,7 +288,7 @@ void frmMonitor::openFileView(MonitorDataSet data)
     setControlState(ControlState::FileView);
 }
 
-void frmMonitor::showFileInterval(const QString &text)
+void MonitorWindow::showFileInterval(const QString &text)
 {
     const int item = m_interval->findText(text);
     if (item >= 0) {
@@ -301,7 +301,7 @@ void frmMonitor::showFileInterval(const QString &text)
     m_interval->setEditText(text);
 }
 
-void frmMonitor::showLastRow()
+void MonitorWindow::showLastRow()
 {
     const int rows = m_model->rowCount();
     if (rows == 0)
@@ -312,7 +312,7 @@ void frmMonitor::showLastRow()
     m_grid->scrollToBottom();
 }
 
-bool frmMonitor::adoptRecoveredJournal(const QString &path)
+bool MonitorWindow::adoptRecoveredJournal(const QString &path)
 {
     if (!m_journal.adopt(path))
         return false;
@@ -321,7 +321,7 @@ bool frmMonitor::adoptRecoveredJournal(const QString &path)
     return true;
 }
 
-void frmMonitor::setControlState(ControlState state)
+void MonitorWindow::setControlState(ControlState state)
 {
     const bool idle = state == ControlState::Idle;
     const bool stopped = state == ControlState::Stopped;
@@ -344,7 +344,7 @@ void frmMonitor::setControlState(ControlState state)
     m_options->setEnabled(editable);
 }
 
-void frmMonitor::setRunningLook(bool running)
+void MonitorWindow::setRunningLook(bool running)
 {
     // While sampling the list follows the newest row by itself.
     m_grid->setEnabled(!running);
@@ -355,7 +355,7 @@ void frmMonitor::setRunningLook(bool running)
     }
 }
 
-void frmMonitor::paintColorBoxes()
+void MonitorWindow::paintColorBoxes()
 {
     const MonitorGraphSettings &s = m_graphSettings;
     for (int i = 0; i < 2; ++i) {
@@ -365,13 +365,13 @@ void frmMonitor::paintColorBoxes()
     }
 }
 
-void frmMonitor::showSensors(const MonitorDataRow &row)
+void MonitorWindow::showSensors(const MonitorDataRow &row)
 {
     m_sensor[0]->setText(QStringLiteral("(%1)").arg(row.Ch1Sensor));
     m_sensor[1]->setText(QStringLiteral("(%1)").arg(row.Ch2Sensor));
 }
 
-void frmMonitor::showNewest(const MonitorDataRow &row)
+void MonitorWindow::showNewest(const MonitorDataRow &row)
 {
     const double resolution = m_session.data().Header.Resolution;
     m_value[0]->setText(ReadingCellText(row.Ch1Value, !HasValue(row, 1), resolution, row.Ch1Sensor));
@@ -380,7 +380,7 @@ void frmMonitor::showNewest(const MonitorDataRow &row)
     showLastRow();
 }
 
-void frmMonitor::onStartClicked()
+void MonitorWindow::onStartClicked()
 {
     setControlState(ControlState::Running);
     setRunningLook(true);
@@ -397,20 +397,20 @@ void frmMonitor::onStartClicked()
     }
 }
 
-void frmMonitor::onStopClicked()
+void MonitorWindow::onStopClicked()
 {
     m_stop->setEnabled(false);
     m_run.requestStop();
 }
 
-void frmMonitor::sampleTaken(const MonitorDataRow &row)
+void MonitorWindow::sampleTaken(const MonitorDataRow &row)
 {
     m_model->sampleAdded();
     showNewest(row);
     m_graph->plotNewest();
 }
 
-void frmMonitor::runEnded()
+void MonitorWindow::runEnded()
 {
     ApplyMenuMode(MenuMode::MonitorIdle);
     setRunningLook(false);
@@ -433,30 +433,30 @@ void frmMonitor::runEnded()
         ShowMessage(MessageNumber::PortOpenFailed);
 }
 
-void frmMonitor::dataSetSplit(const QString &, const QString &fileName)
+void MonitorWindow::dataSetSplit(const QString &, const QString &fileName)
 {
     m_model->reload();
     m_graph->clearAll();
     m_fileName->setText(fileName);
 }
 
-void frmMonitor::splitSaveFailed(const DataFileOutcome &outcome)
+void MonitorWindow::splitSaveFailed(const DataFileOutcome &outcome)
 {
     m_splitFailure = outcome;
 }
 
-void frmMonitor::journalFailed()
+void MonitorWindow::journalFailed()
 {
     m_journalFailed = true;
 }
 
-void frmMonitor::answerTroubleChanged(const std::optional<AnswerTrouble> &trouble)
+void MonitorWindow::answerTroubleChanged(const std::optional<AnswerTrouble> &trouble)
 {
     m_answerStatus->setText(trouble ? AnswerTroubleText(*trouble) : QString());
     m_answerStatus->setVisible(trouble.has_value());
 }
 
-void frmMonitor::onSaveClicked()
+void MonitorWindow::onSaveClicked()
 {
     const DataFileOutcome outcome
         = SaveMonitorData(m_session.data(), m_graphSettings, QString(), ExistingTarget::Ask);
@@ -467,12 +467,12 @@ void frmMonitor::onSaveClicked()
     m_fileName->setText(DataSetNameOfPath(outcome.written));
 }
 
-bool frmMonitor::saveEnabled() const
+bool MonitorWindow::saveEnabled() const
 {
     return m_save->isEnabled();
 }
 
-void frmMonitor::sub_PrintData()
+void MonitorWindow::printData()
 {
     if (m_session.keptCount() == 0)
         throw AppError(MessageNumber::NothingToPrint);
@@ -481,7 +481,7 @@ void frmMonitor::sub_PrintData()
 
 // The graph as it stands, printed in the preview; the main window's commands
 // wait meanwhile, and the window comes back stopped (or in file view).
-void frmMonitor::onPrintClicked()
+void MonitorWindow::onPrintClicked()
 {
     ApplyMenuMode(MenuMode::MonitorRunning);
     try {
@@ -495,17 +495,17 @@ void frmMonitor::onPrintClicked()
     setControlState(m_fromFile ? ControlState::FileView : ControlState::Stopped);
 }
 
-void frmMonitor::onDrawSetClicked()
+void MonitorWindow::onDrawSetClicked()
 {
-    frmMonitorSet dialog(m_graphSettings, this);
+    MonitorSetDialog dialog(m_graphSettings, this);
     if (dialog.exec() == QDialog::Accepted)
         m_graph->redrawAll();
     paintColorBoxes();
 }
 
-void frmMonitor::onOptionsClicked()
+void MonitorWindow::onOptionsClicked()
 {
-    frmMonitorOptions dialog(
+    MonitorOptionsDialog dialog(
         App().Settings, LocalMqttInstrument(Link().portNumber()), LinkDevicePath(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -513,7 +513,7 @@ void frmMonitor::onOptionsClicked()
     startPublishing();
 }
 
-void frmMonitor::startPublishing()
+void MonitorWindow::startPublishing()
 {
     const MqttSettings settings = ReadMqttSettings(App().Settings);
     if (m_fromFile || !settings.enabled)
@@ -539,7 +539,7 @@ void frmMonitor::startPublishing()
     m_mqtt->start();
 }
 
-void frmMonitor::stopPublishing()
+void MonitorWindow::stopPublishing()
 {
     m_observers.remove(m_mqttObserver.get());
     m_mqttObserver.reset();
@@ -548,7 +548,7 @@ void frmMonitor::stopPublishing()
     showPublishingStatus();
 }
 
-void frmMonitor::showPublishingStatus()
+void MonitorWindow::showPublishingStatus()
 {
     QStringList parts;
     if (m_mqtt)
@@ -559,7 +559,7 @@ void frmMonitor::showPublishingStatus()
     m_mqttStatus->setVisible(!parts.isEmpty());
 }
 
-bool frmMonitor::clearData()
+bool MonitorWindow::clearData()
 {
     if (m_session.unsaved() && m_session.keptCount() > 0) {
         switch (AskMessage(MessageNumber::MonitorUnsaved)) {
@@ -584,12 +584,12 @@ bool frmMonitor::clearData()
     return true;
 }
 
-void frmMonitor::onClearClicked()
+void MonitorWindow::onClearClicked()
 {
     (void)clearData();
 }
 
-void frmMonitor::onCloseClicked()
+void MonitorWindow::onCloseClicked()
 {
     // Inside the main window the frame closes, which asks this window first.
     if (QMdiSubWindow *frame = FrameOf(this))
@@ -598,7 +598,7 @@ void frmMonitor::onCloseClicked()
         close();
 }
 
-void frmMonitor::closeEvent(QCloseEvent *event)
+void MonitorWindow::closeEvent(QCloseEvent *event)
 {
     if (m_run.running()) {
         event->ignore();

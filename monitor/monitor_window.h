@@ -29,13 +29,13 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-class frmMonitor : public QWidget, public ChildWindow, private MonitorRunObserver
+class MonitorWindow : public QWidget, public ChildWindow, private MonitorRunObserver
 {
     Q_OBJECT
 public:
     // Live mode without a file, else file view of the file's data set and graph settings.
-    explicit frmMonitor(std::optional<MonitorFileContent> file = std::nullopt, QWidget *parent = nullptr);
-    ~frmMonitor() override;
+    explicit MonitorWindow(std::optional<MonitorFileContent> file = std::nullopt, QWidget *parent = nullptr);
+    ~MonitorWindow() override;
 
     // File view of recovered data: they stay unsaved, and the journal they
     // came from stays until they are saved or given up. False when another
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] bool adoptRecoveredJournal(const QString &path);
 
     Kind windowKind() const override { return Kind::Monitor; }
-    void sub_PrintData() override;
+    void printData() override;
     void onSaveClicked() override;
     bool hasSaveButton() const override { return true; }
     bool saveEnabled() const override;

@@ -58,16 +58,16 @@ MqttSettings MqttSettingsFrom(const std::function<QString(const QString &key)> &
     return s;
 }
 
-MqttSettings ReadMqttSettings(const clsINIFile &settings)
+MqttSettings ReadMqttSettings(const IniFile &settings)
 {
-    clsINIFile section = settings;
+    IniFile section = settings;
     section.pIniSectionName = MqttKey::Section;
     return MqttSettingsFrom([&section](const QString &key) { return section.getIniData(key); });
 }
 
-bool WriteMqttSettings(const clsINIFile &settings, const MqttSettings &mqtt)
+bool WriteMqttSettings(const IniFile &settings, const MqttSettings &mqtt)
 {
-    clsINIFile section = settings;
+    IniFile section = settings;
     section.pIniSectionName = MqttKey::Section;
     const std::pair<QString, QString> values[] = {
         { MqttKey::Enabled, FlagText(mqtt.enabled) },

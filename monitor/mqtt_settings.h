@@ -52,9 +52,9 @@ inline constexpr int kMqttQueueLimitMax = 10000000;
 // The settings as the file holds them; a missing or unreadable number keeps
 // its default. value gives a key's text in the MQTT section.
 MqttSettings MqttSettingsFrom(const std::function<QString(const QString &key)> &value);
-MqttSettings ReadMqttSettings(const clsINIFile &settings);
+MqttSettings ReadMqttSettings(const IniFile &settings);
 // Writes every key; false when the file could not be written.
-[[nodiscard]] bool WriteMqttSettings(const clsINIFile &settings, const MqttSettings &mqtt);
+[[nodiscard]] bool WriteMqttSettings(const IniFile &settings, const MqttSettings &mqtt);
 
 // What is wrong with settings that are to be used, in a sentence; nothing when they are usable.
 std::optional<QString> MqttSettingsProblem(const MqttSettings &mqtt);

@@ -19,7 +19,7 @@ public:
     AppState &operator=(const AppState &) = delete;
 
     InstrumentStatus Status;
-    clsINIFile Settings;
+    IniFile Settings;
     MessageCatalog Catalog;
 
     // The folder that holds INIT and AUTOSAVE.

@@ -13,7 +13,7 @@ public:
     virtual Kind windowKind() const = 0;
 
     // File > Print; throws AppError(1100) when there is nothing to print.
-    virtual void sub_PrintData() = 0;
+    virtual void printData() = 0;
     // File > Save As; only called while hasSaveButton() and saveEnabled().
     virtual void onSaveClicked() { }
     virtual bool hasSaveButton() const { return false; }

@@ -14,9 +14,9 @@ namespace {
 constexpr qsizetype kLongestStoredFolder = 255;
 
 // The MAIN section of the settings file, leaving the shared object's current section alone.
-clsINIFile mainSettings()
+IniFile mainSettings()
 {
-    clsINIFile settings;
+    IniFile settings;
     settings.pIniPathName = App().Settings.pIniPathName;
     settings.pIniSectionName = SettingsKey::MainSection;
     return settings;
@@ -35,7 +35,7 @@ void RememberDataFolder(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     if (folder == LastDataFolder() || Cp932::byteLength(folder) > kLongestStoredFolder)
         return;
-    clsINIFile settings = mainSettings();
+    IniFile settings = mainSettings();
     (void)settings.tryWriteIniData(SettingsKey::DataFolder, folder);
 }
 

@@ -314,7 +314,7 @@ std::optional<QByteArray> WithProfileValue(
     return document.content();
 }
 
-QString clsINIFile::getIniData(const QString &key) const
+QString IniFile::getIniData(const QString &key) const
 {
     QFile file(pIniPathName);
     if (!file.open(QIODevice::ReadOnly))
@@ -322,13 +322,13 @@ QString clsINIFile::getIniData(const QString &key) const
     return ProfileValue(file.readAll(), pIniSectionName, key);
 }
 
-void clsINIFile::writeIniData(const QString &key, const QString &value)
+void IniFile::writeIniData(const QString &key, const QString &value)
 {
     if (!tryWriteIniData(key, value))
         CurrentPrompts().message(kWriteFailedPrompt, MessageStyle::Critical, kWriteFailedTitle);
 }
 
-bool clsINIFile::tryWriteIniData(const QString &key, const QString &value)
+bool IniFile::tryWriteIniData(const QString &key, const QString &value)
 {
     if (pIniPathName.isEmpty())
         return false;

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class clsINIFile
+class IniFile
 {
 public:
     QString pIniPathName;

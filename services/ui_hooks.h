@@ -42,7 +42,7 @@ UiHooks *CurrentUiHooks();
 
 void SetProgressMax(int n);
 void SetProgressValue(int n);
-// fnc_MenuEnable of the main window, when there is one.
+// enableMenus of the main window, when there is one.
 void ApplyMenuMode(MenuMode mode);
 // True once the operator has pressed Cancel of the running job; jobs look at
 // it only between two requests.

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmReadOnlySetting::frmReadOnlySetting(QWidget *parent)
+ReadOnlySettingsView::ReadOnlySettingsView(QWidget *parent)
     : QDialog(parent)
     , cmdClose(new QPushButton(SettingsText::Close, this))
     , m_panel(new SettingsPanel(SettingsText::ViewEndNote, this))
@@ -45,7 +45,7 @@ frmReadOnlySetting::frmReadOnlySetting(QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void frmReadOnlySetting::load(const InstrumentStatus &status, DateTime now)
+void ReadOnlySettingsView::load(const InstrumentStatus &status, DateTime now)
 {
     m_panel->showForm(SettingsForm::forViewing(status, now));
 }

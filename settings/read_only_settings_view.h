@@ -1,6 +1,6 @@
 #pragma once
 
-// frmReadOnlySetting, the modal view of the instrument's settings while the
+// ReadOnlySettingsView, the modal view of the instrument's settings while the
 // instrument takes none from the computer. It shows what the status records
 // hold (the settings command has read them) and sends nothing.
 
@@ -11,11 +11,11 @@
 class QPushButton;
 class SettingsPanel;
 
-class frmReadOnlySetting : public QDialog
+class ReadOnlySettingsView : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmReadOnlySetting(QWidget *parent = nullptr);
+    explicit ReadOnlySettingsView(QWidget *parent = nullptr);
 
     // Fills the controls from status at time now (the memory-full end is
     // computed from now while no plan was validated in this run).

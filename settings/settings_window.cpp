@@ -45,7 +45,7 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
-frmSetting::frmSetting(QWidget *parent, ProgressRunner runProgress, SettingsWaits waits)
+SettingsWindow::SettingsWindow(QWidget *parent, ProgressRunner runProgress, SettingsWaits waits)
     : QDialog(parent)
     , m_panel(new SettingsPanel(SettingsText::EditorEndNote, this))
     , m_editor(WithMemoryClearDialog(std::move(waits), std::move(runProgress), this))
@@ -78,9 +78,9 @@ frmSetting::frmSetting(QWidget *parent, ProgressRunner runProgress, SettingsWait
     connectControls();
 }
 
-frmSetting::~frmSetting() = default;
+SettingsWindow::~SettingsWindow() = default;
 
-void frmSetting::load(const InstrumentStatus &opening)
+void SettingsWindow::load(const InstrumentStatus &opening)
 {
     m_editor.takeOpening(opening);
     m_panel->showForm(m_editor.form());
@@ -89,13 +89,13 @@ void frmSetting::load(const InstrumentStatus &opening)
     m_clockTimer.start();
 }
 
-void frmSetting::connectControls()
+void SettingsWindow::connectControls()
 {
     SettingsPanel *p = m_panel;
     SettingsForm &form = m_editor.form();
     connect(
         p->immTime, &QLineEdit::textEdited, this, [p, &form] { form.typeClock(p->immTime->displayText()); });
-    connect(chkSync, &QCheckBox::clicked, this, &frmSetting::onSyncClicked);
+    connect(chkSync, &QCheckBox::clicked, this, &SettingsWindow::onSyncClicked);
     connect(p->optRes, &QButtonGroup::idClicked, this, [&form](int id) { form.resolutionOption = id; });
     connect(p->optMem, &QButtonGroup::idClicked, this, [&form](int id) { form.memoryOption = id; });
     for (int channel = 0; channel < kChannelCount; ++channel) {
@@ -111,10 +111,10 @@ void frmSetting::connectControls()
         form.selectInterval(index, CurrentDateTime());
         refresh();
     });
-    connect(p->optRec, &QButtonGroup::idClicked, this, &frmSetting::onStartOptionClicked);
-    connect(p->imdDate[0], &QDateEdit::dateChanged, this, &frmSetting::onStartChanged);
-    connect(p->imnStartHour, &QSpinBox::valueChanged, this, &frmSetting::onStartChanged);
-    connect(p->imnStartMin, &QSpinBox::valueChanged, this, &frmSetting::onStartChanged);
+    connect(p->optRec, &QButtonGroup::idClicked, this, &SettingsWindow::onStartOptionClicked);
+    connect(p->imdDate[0], &QDateEdit::dateChanged, this, &SettingsWindow::onStartChanged);
+    connect(p->imnStartHour, &QSpinBox::valueChanged, this, &SettingsWindow::onStartChanged);
+    connect(p->imnStartMin, &QSpinBox::valueChanged, this, &SettingsWindow::onStartChanged);
     const auto takeEnd = [p, &form] {
         form.endDateText = p->imdDate[1]->dateText();
         form.endHour = p->imnEndHour->value();
@@ -124,19 +124,19 @@ void frmSetting::connectControls()
     connect(p->imnEndHour, &QSpinBox::valueChanged, this, takeEnd);
     connect(p->imnEndMin, &QSpinBox::valueChanged, this, takeEnd);
 
-    connect(&m_clockTimer, &QTimer::timeout, this, &frmSetting::onClockTick);
+    connect(&m_clockTimer, &QTimer::timeout, this, &SettingsWindow::onClockTick);
     for (int i = 0; i < int(cmdSet.size()); ++i)
         connect(cmdSet[size_t(i)], &QPushButton::clicked, this, [this, i] { onSetClicked(SetCommand(i)); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmSetting::onSensorClicked(int channel, int option)
+void SettingsWindow::onSensorClicked(int channel, int option)
 {
     m_editor.form().selectSensor(channel, option);
     m_panel->showForm(m_editor.form());
 }
 
-void frmSetting::onStartOptionClicked(int option)
+void SettingsWindow::onStartOptionClicked(int option)
 {
     m_editor.form().selectStartOption(option, CurrentDateTime());
     const bool reserved = option == StartOption::Reserved;
@@ -144,14 +144,14 @@ void frmSetting::onStartOptionClicked(int option)
     refresh();
 }
 
-void frmSetting::onStartChanged()
+void SettingsWindow::onStartChanged()
 {
     m_editor.form().setStart(m_panel->imdDate[0]->dateText(), m_panel->imnStartHour->value(),
         m_panel->imnStartMin->value(), CurrentDateTime());
     refresh();
 }
 
-void frmSetting::onClockTick()
+void SettingsWindow::onClockTick()
 {
     SettingsForm &form = m_editor.form();
     form.tick(CurrentDateTime());
@@ -161,7 +161,7 @@ void frmSetting::onClockTick()
     m_panel->showTimes(form);
 }
 
-void frmSetting::onSyncClicked(bool checked)
+void SettingsWindow::onSyncClicked(bool checked)
 {
     // Switching it off keeps the clock field as it is.
     if (!checked)
@@ -170,12 +170,12 @@ void frmSetting::onSyncClicked(bool checked)
     m_panel->showClock(m_editor.form().clockText);
 }
 
-void frmSetting::refresh()
+void SettingsWindow::refresh()
 {
     m_panel->showForm(m_editor.form());
 }
 
-void frmSetting::onSetClicked(SetCommand command)
+void SettingsWindow::onSetClicked(SetCommand command)
 {
     SetButtonsEnabled(false);
     m_commandRunning = true;
@@ -196,14 +196,14 @@ void frmSetting::onSetClicked(SetCommand command)
     focusField(outcome.focus);
 }
 
-void frmSetting::SetButtonsEnabled(bool enabled)
+void SettingsWindow::SetButtonsEnabled(bool enabled)
 {
     for (QPushButton *button : cmdSet)
         button->setEnabled(enabled);
     cmdClose->setEnabled(enabled);
 }
 
-void frmSetting::focusField(const FocusField &focus)
+void SettingsWindow::focusField(const FocusField &focus)
 {
     switch (focus.kind) {
     case FocusField::Kind::Clock:
@@ -218,13 +218,13 @@ void frmSetting::focusField(const FocusField &focus)
     }
 }
 
-void frmSetting::hideEvent(QHideEvent *event)
+void SettingsWindow::hideEvent(QHideEvent *event)
 {
     m_clockTimer.stop();
     QDialog::hideEvent(event);
 }
 
-void frmSetting::reject()
+void SettingsWindow::reject()
 {
     // A running command waits inside this window; it may not go away under it.
     if (m_commandRunning)

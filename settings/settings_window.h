@@ -1,6 +1,6 @@
 #pragma once
 
-// frmSetting, the modal window in which the operator changes the instrument's
+// SettingsWindow, the modal window in which the operator changes the instrument's
 // clock, resolution, sensors, alarm limits and logging plan. It binds its
 // controls to a SettingsEditor, which reads and writes the instrument; the
 // window adds the clock timer, the write buttons and the focus on a field a
@@ -19,18 +19,18 @@ class QPushButton;
 class SettingsPanel;
 
 // Runs job inside the program's modal progress dialog shown over parent with
-// label, with Cancel when cancellable; returns what job returned (frmWait::Run).
+// label, with Cancel when cancellable; returns what job returned (WaitDialog::Run).
 using ProgressRunner
     = std::function<bool(QWidget *parent, const QString &label, bool cancellable, std::function<bool()> job)>;
 
-class frmSetting : public QDialog
+class SettingsWindow : public QDialog
 {
     Q_OBJECT
 public:
     // Without a runner the jobs run without a dialog. waits.memoryClear is
     // replaced by the memory-clearing wait inside the progress dialog unless set.
-    explicit frmSetting(QWidget *parent = nullptr, ProgressRunner runProgress = {}, SettingsWaits waits = {});
-    ~frmSetting() override;
+    explicit SettingsWindow(QWidget *parent = nullptr, ProgressRunner runProgress = {}, SettingsWaits waits = {});
+    ~SettingsWindow() override;
 
     // The opening: shows what the opening job read (SettingsOpeningJob).
     void load(const InstrumentStatus &opening);

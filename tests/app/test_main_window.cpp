@@ -64,7 +64,7 @@ public:
     bool saveButtonEnabled = true;
 
     Kind windowKind() const override { return m_kind; }
-    void sub_PrintData() override {}
+    void printData() override {}
     bool hasSaveButton() const override { return true; }
     bool saveEnabled() const override { return saveButtonEnabled; }
 
@@ -72,7 +72,7 @@ private:
     Kind m_kind;
 };
 
-bool enabled(const frmMDIMain &window, const char *name)
+bool enabled(const MainWindow &window, const char *name)
 {
     const QAction *action = window.command(QString::fromLatin1(name));
     return action && action->isEnabled();
@@ -83,7 +83,7 @@ bool enabled(const frmMDIMain &window, const char *name)
 class ProgressDialogWatcher : public QObject
 {
 public:
-    ProgressDialogWatcher(frmMDIMain &window, bool cancel) : m_window(window), m_cancel(cancel)
+    ProgressDialogWatcher(MainWindow &window, bool cancel) : m_window(window), m_cancel(cancel)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start(10);
@@ -94,7 +94,7 @@ public:
 private:
     void poll()
     {
-        auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         seen = true;
@@ -103,7 +103,7 @@ private:
             dialog->cmdCancel->click();
     }
 
-    frmMDIMain &m_window;
+    MainWindow &m_window;
     bool m_cancel;
     QTimer m_poll;
 };
@@ -113,7 +113,7 @@ private:
 class ProgressDialogSpy : public QObject
 {
 public:
-    ProgressDialogSpy(frmMDIMain &window, std::function<qsizetype()> requestCount)
+    ProgressDialogSpy(MainWindow &window, std::function<qsizetype()> requestCount)
         : m_window(window)
         , m_requestCount(std::move(requestCount))
     {
@@ -136,7 +136,7 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (!qobject_cast<frmWait *>(object))
+        if (!qobject_cast<WaitDialog *>(object))
             return false;
         if (event->type() == QEvent::Show) {
             ++shown;
@@ -150,7 +150,7 @@ protected:
     }
 
 private:
-    frmMDIMain &m_window;
+    MainWindow &m_window;
     std::function<qsizetype()> m_requestCount;
     qsizetype m_requestsAtShow = 0;
 };
@@ -206,7 +206,7 @@ private Q_SLOTS:
     void opensAsAnEmptyFrameAndCloses()
     {
         ScriptedPrompts prompts;
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("TEMPVISTA"));
@@ -220,7 +220,7 @@ private Q_SLOTS:
     void aChildThatRefusesKeepsTheProgramOpen()
     {
         ScriptedPrompts prompts;
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         auto *child = new RefusingChild;
         window.mdiArea()->addSubWindow(child)->show();
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
     void menusComeInOrderWithTheirAccessKeys()
     {
-        frmMDIMain window;
+        MainWindow window;
         QStringList captions;
         for (const QAction *action : window.menuBar()->actions())
             captions << action->text();
@@ -246,7 +246,7 @@ private Q_SLOTS:
     void menuModesFollowTheActiveChildAndItsSaveButton()
     {
         ScriptedPrompts prompts;
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto onlyEnabled = [&](const QList<const char *> &names) {
@@ -286,9 +286,9 @@ private Q_SLOTS:
         window.WindowType(kind);
         QCOMPARE(kind, 2);
 
-        QVERIFY(window.fnc_MenuEnable(MenuMode::MonitorRunning));
+        QVERIFY(window.enableMenus(MenuMode::MonitorRunning));
         QVERIFY(!enabled(window, "mnuFile") && !enabled(window, "mnuHelp") && !enabled(window, "mnuData"));
-        QVERIFY(!window.fnc_MenuEnable(MenuMode(6)));
+        QVERIFY(!window.enableMenus(MenuMode(6)));
         QVERIFY(!enabled(window, "mnuFile"));
         QVERIFY(prompts.shown.isEmpty());
     }
@@ -298,7 +298,7 @@ private Q_SLOTS:
     void menusFollowEachEventAtOnce()
     {
         ScriptedPrompts prompts;
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const auto open = [&](ChildWindow::Kind kind) {
@@ -323,7 +323,7 @@ private Q_SLOTS:
         // A job's dialog installs its own hooks: the mode the job applies holds
         // until the dialog gives them back.
         {
-            frmWait job(&window, QStringLiteral("job"), false, {});
+            WaitDialog job(&window, QStringLiteral("job"), false, {});
             ApplyMenuMode(MenuMode::Communicating);
             open(ChildWindow::Kind::Logged);
             QVERIFY(!window.menusFollowChildren());
@@ -337,7 +337,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QList<QPointer<QMdiSubWindow>> frames;
@@ -369,7 +369,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         App().Catalog.set(kManualUnsavedMessage, QStringLiteral("unsaved"), 35);
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (int i = 0; i < 3; ++i)
@@ -394,7 +394,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         App().Catalog.set(kTooManyWindowsMessage, QStringLiteral("too many"), 48);
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (int children = 0; children < 11; ++children) {
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString report = SavedManualFile(folder, QStringLiteral("report"));
         QVERIFY(!report.isEmpty());
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString file = SavedManualFile(folder, QStringLiteral("mess1.LX2"));
         QVERIFY(!file.isEmpty());
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -450,7 +450,7 @@ private Q_SLOTS:
     void desktopKeysReachTheCommands()
     {
         ScriptedPrompts prompts;
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.command("mnuFileOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
@@ -478,7 +478,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
         QVERIFY(!file.isEmpty());
-        frmMDIMain window;
+        MainWindow window;
         window.resize(1024, 720);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -504,7 +504,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         QTemporaryDir folder;
         const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
-        frmMDIMain window;
+        MainWindow window;
         window.resize(800, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), kWindows);
 
         for (int mode = 1; mode <= 5; ++mode) {
-            QVERIFY(window.fnc_MenuEnable(MenuMode(mode)));
+            QVERIFY(window.enableMenus(MenuMode(mode)));
             QVERIFY2(
                 window.command(QStringLiteral("mnuWindow"))->isEnabled(), qPrintable(QString::number(mode)));
         }
@@ -568,7 +568,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString file = SavedManualFile(folder, QStringLiteral("m.LX2"));
         QVERIFY(!file.isEmpty());
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         prompts.fileAnswers << file;
@@ -591,7 +591,7 @@ private Q_SLOTS:
     // A box shown while no window of the program has the focus still centres on the main window.
     void messageBoxesBelongToTheMainWindow()
     {
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(nullptr);
@@ -615,7 +615,7 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, false);
@@ -652,7 +652,7 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogWatcher watcher(window, true);
@@ -677,7 +677,7 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto requestCount = [&instrument] {
@@ -693,7 +693,7 @@ private Q_SLOTS:
         QCOMPARE(spy.requestsWhileOpen, 1);
         QCOMPARE(lastRequests(1), QStringList { "RS1---" });
         QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(dynamic_cast<frmMonitor *>(window.mdiArea()->subWindowList().first()->widget()));
+        QVERIFY(dynamic_cast<MonitorWindow *>(window.mdiArea()->subWindowList().first()->widget()));
         window.mdiArea()->closeAllSubWindows();
         QTRY_VERIFY_WITH_TIMEOUT(window.mdiArea()->subWindowList().isEmpty(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(window.command(QStringLiteral("mnuMonitor"))->isEnabled(), kPatienceMs);
@@ -721,7 +721,7 @@ private Q_SLOTS:
         const auto requests = [&instrument] {
             return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
         };
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogSpy spy(window, [&requests] { return requests().size(); });
@@ -731,7 +731,7 @@ private Q_SLOTS:
         real.start();
         quint32 skipped = 0;
         SetTickSource([&] {
-            const auto *wait = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+            const auto *wait = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
             if (wait && wait->lblMsg->text() == JobLabel::SettingsWrite)
                 skipped += 1000;
             return quint32(real.elapsed()) + skipped;
@@ -744,7 +744,7 @@ private Q_SLOTS:
             QString clock;
         } opened, written;
         bool visited = false;
-        const auto watch = whenModal<frmSetting>([&](frmSetting *settings) {
+        const auto watch = whenModal<SettingsWindow>([&](SettingsWindow *settings) {
             visited = true;
             opened = { spy.shown, requests(), window.menusFollowChildren(),
                 settings->panel()->immTime->displayText() };
@@ -791,13 +791,13 @@ private Q_SLOTS:
         const auto requests = [&instrument] {
             return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
         };
-        frmMDIMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QString interval;
         bool watchRan = true;
-        const auto viewWatch = whenModal<frmReadOnlySetting>([&](frmReadOnlySetting *view) {
+        const auto viewWatch = whenModal<ReadOnlySettingsView>([&](ReadOnlySettingsView *view) {
             interval = view->panel()->cboRec->currentText();
             watchRan = window.menusFollowChildren();
         });
@@ -812,7 +812,7 @@ private Q_SLOTS:
             model.state().modeIndex = 1;
         });
         bool opened = false;
-        const auto settingsWatch = whenModal<frmSetting>([&](frmSetting *) { opened = true; });
+        const auto settingsWatch = whenModal<SettingsWindow>([&](SettingsWindow *) { opened = true; });
         window.command(QStringLiteral("mnuSetting"))->trigger();
         QVERIFY(!opened);
         QCOMPARE(prompts.shownTexts(), QStringList { "refused(1103)" });
@@ -829,7 +829,7 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("demo")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        frmMDIMain window;
+        MainWindow window;
         window.showDemoMode();
         window.resize(1280, 800);
         window.show();

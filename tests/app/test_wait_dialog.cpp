@@ -62,7 +62,7 @@ private Q_SLOTS:
         RecordingHooks outer;
         SetUiHooks(&outer);
         {
-            frmWait dialog(nullptr, QStringLiteral("job"), true, {});
+            WaitDialog dialog(nullptr, QStringLiteral("job"), true, {});
             QCOMPARE(dialog.prgBar->maximum(), 1);
             QCOMPARE(dialog.lblMsg->text(), QStringLiteral("通信中・・・"));
             SetProgressMax(5);
@@ -86,18 +86,18 @@ private Q_SLOTS:
         bool cancelShown = true;
         const auto job = [&](bool result) {
             return [&, result] {
-                auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+                auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
                 labelWhileRunning = dialog ? dialog->lblMsg->text() : QString();
                 cancelShown = dialog && !dialog->cmdCancel->isHidden();
                 return result;
             };
         };
-        QVERIFY(frmWait::Run(nullptr, QStringLiteral("reading"), false, job(true)));
+        QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("reading"), false, job(true)));
         QCOMPARE(labelWhileRunning, QStringLiteral("reading"));
         QVERIFY(!cancelShown);
-        QVERIFY(!frmWait::Run(nullptr, QStringLiteral("writing"), true, job(false)));
+        QVERIFY(!WaitDialog::Run(nullptr, QStringLiteral("writing"), true, job(false)));
         QVERIFY(cancelShown);
-        QVERIFY(!frmWait::Run(
+        QVERIFY(!WaitDialog::Run(
             nullptr, QString(), false, []() -> bool { throw std::runtime_error("unexpected"); }));
         QCOMPARE(outer.installs, 4); // given back after each of the three
         QCOMPARE(CurrentUiHooks(), &outer);
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         App().Catalog.set(MessageNumber::PortUnavailable, QStringLiteral("no port"), MessageStyle::Critical);
-        QVERIFY(!frmWait::Run(
+        QVERIFY(!WaitDialog::Run(
             nullptr, QString(), false, []() -> bool { throw AppError(MessageNumber::PortUnavailable); }));
         QCOMPARE(prompts.shownTexts().size(), 1);
         QVERIFY(prompts.shownTexts()[0].contains(QStringLiteral("no port")));
@@ -147,8 +147,8 @@ private Q_SLOTS:
     void cancelReachesTheJobThroughTheHooks()
     {
         QList<bool> seen;
-        const bool succeeded = frmWait::Run(nullptr, QStringLiteral("downloading"), true, [&seen] {
-            auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+        const bool succeeded = WaitDialog::Run(nullptr, QStringLiteral("downloading"), true, [&seen] {
+            auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
             seen << JobCancelled();
             dialog->cmdCancel->click();
             seen << JobCancelled();
@@ -166,8 +166,8 @@ private Q_SLOTS:
         SetTickSource([&now] { return now += 1000; });
         QList<int> values;
         int maximum = 0;
-        QVERIFY(frmWait::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
-            auto *dialog = qobject_cast<frmWait *>(QApplication::activeModalWidget());
+        QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
+            auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
             QObject::connect(dialog->prgBar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
             WaitForSettingsTakeover();
             maximum = dialog->prgBar->maximum();

@@ -418,7 +418,7 @@ private Q_SLOTS:
             pages = preview->findChild<QSpinBox *>(QStringLiteral("spnPage"))->maximum();
             preview->close();
         });
-        window->sub_PrintData();
+        window->printData();
         QCOMPARE(previewTitle, QStringLiteral("プレビュー"));
         QCOMPARE(pages, 1);
 
@@ -428,7 +428,7 @@ private Q_SLOTS:
         else
             empty = std::make_unique<LoggedDataWindow>(LoggedSamples({}, QStringLiteral("30分")), false);
         try {
-            empty->sub_PrintData();
+            empty->printData();
             QFAIL("printing an empty set must fail");
         } catch (const AppError &error) {
             QCOMPARE(error.number(), 1100);

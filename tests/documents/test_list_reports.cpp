@@ -70,7 +70,7 @@ TEST_F(ListReportTest, LoggedHeaderCarriesSettingsStatisticsAndTheBatteryAlarm)
 {
     LoggedDataSet set = SampleLoggedSet();
     set.Header.BatteryAlarmTime = At(2010, 5, 1, 13);
-    rptLoggingList report(set);
+    LoggingListReport report(set);
     const ReportDocument document(report);
     ExpectFields(document.reportHeader(),
         {
@@ -100,7 +100,7 @@ TEST_F(ListReportTest, LoggedHeaderCarriesSettingsStatisticsAndTheBatteryAlarm)
         });
 
     set.Header.BatteryAlarmTime = DateTime();
-    rptLoggingList withoutAlarm(set);
+    LoggingListReport withoutAlarm(set);
     EXPECT_EQ(ReportDocument(withoutAlarm).reportHeader().text(QStringLiteral("fldMsg")), QString());
 }
 
@@ -110,7 +110,7 @@ TEST_F(ListReportTest, LoggedRowsListWholeDegreesForRAndDashesForMissingSamples)
     set.Header.DataCount = 5;
     set.Rows[4] = { 4, At(2010, 5, 1, 16), 1234.5, 1760.9, QString(), QString(), false, false };
     set.Rows[5] = { 5, At(2010, 5, 1, 18), 25.9, -0.4, QString(), QString(), false, true };
-    rptLoggingList report(set);
+    LoggingListReport report(set);
     const ReportDocument document(report);
     // CH1 is a "K" channel, CH2 an "R" channel.
     const std::vector<QStringList> expected {
@@ -124,7 +124,7 @@ TEST_F(ListReportTest, LoggedRowsListWholeDegreesForRAndDashesForMissingSamples)
 
     set.Header.Ch1Sensor = Sensor::R;
     set.Rows[5].Ch2NoValue = false;
-    rptLoggingList whole(set);
+    LoggingListReport whole(set);
     const ReportDocument wholeDegrees(whole);
     EXPECT_EQ(wholeDegrees.row(4), (QStringList { "5", "2010/05/01 18:00:00", "25", "0" }));
 }
@@ -134,7 +134,7 @@ TEST_F(ListReportTest, ManualListShowsEntriesToTheMinuteWithTheirSensors)
     // As the manual window holds it: "R" fractions dropped, −500 and below no value.
     ManualDataSet set = SampleManualSet();
     PrepareManualDataSet(set, true, kToday);
-    rptManualList report(set);
+    ManualListReport report(set);
     const ReportDocument document(report);
     const std::vector<QStringList> expected {
         { "1", "2010/05/01 09:00", "812", "R", "25.3", "K" },
@@ -161,7 +161,7 @@ TEST_F(ListReportTest, MonitorListShowsKeptSamplesWithSensorsOnlyOnRunStarts)
 {
     // Rows 1..4 stored, samples 2..4 kept; row 4 starts a run on other sensors.
     MonitorDataSet set = SampleMonitorSet();
-    rptMonitorList report(set);
+    MonitorListReport report(set);
     const ReportDocument document(report);
     const std::vector<QStringList> expected {
         { "2", "2010/05/01 10:00:05", "-----", "21.6", "", "" },
@@ -186,7 +186,7 @@ TEST_F(ListReportTest, MonitorListShowsKeptSamplesWithSensorsOnlyOnRunStarts)
         });
 
     set.Header.Ch1Max = set.Header.Ch1Min = 32767.0;
-    rptMonitorList noValidCh1(set);
+    MonitorListReport noValidCh1(set);
     ExpectFields(ReportDocument(noValidCh1).reportHeader(),
         {
             { "fldMaxNoCH1", QStringLiteral("-----") },

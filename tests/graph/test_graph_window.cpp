@@ -429,7 +429,7 @@ private Q_SLOTS:
     void mainWindowTakesTheChangesBackOnlyWhenEdited()
     {
         ScriptedPrompts prompts;
-        frmMDIMain main;
+        MainWindow main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         auto *logged = new LoggedDataWindow(m_samples, true);

@@ -34,7 +34,7 @@ constexpr int kInstrumentPort = 3;
 constexpr int kStoredPort = 5;
 
 // Lets the dialog's probes run to their end.
-void Settle(const frmPortSelect &dialog)
+void Settle(const PortSelectDialog &dialog)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.probing(), int(kPatienceMs));
 }
@@ -59,7 +59,7 @@ private:
 
     QString stored(const QString &section, const QString &key) const
     {
-        clsINIFile file;
+        IniFile file;
         file.pIniPathName = App().Settings.pIniPathName;
         file.pIniSectionName = section;
         return file.getIniData(key);
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void listsTheSixteenPortsWithTheRunningOneSelected()
     {
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         QCOMPARE(dialog.commList->count(), 16);
         QCOMPARE(dialog.commList->itemText(0), QStringLiteral("COMポート1"));
         QCOMPARE(dialog.commList->itemText(15), QStringLiteral("COMポート16"));
@@ -142,7 +142,7 @@ private Q_SLOTS:
             startInstrument({rule});
         }
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
 
         dialog.onAutoSearchClicked();
         Settle(dialog);
@@ -162,7 +162,7 @@ private Q_SLOTS:
     void cancelAfterASearchKeepsThePortFoundButStoresNothing()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.onAutoSearchClicked();
         Settle(dialog);
         dialog.onCancelClicked();
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void okStoresThePortWhereTheInstrumentAnswers()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
@@ -194,7 +194,7 @@ private Q_SLOTS:
         silence.command = "RS4";
         startInstrument({silence});
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void okOnADeviceThatCannotOpenSaysWhy()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(1);
 
         dialog.onOkClicked();
@@ -230,7 +230,7 @@ private Q_SLOTS:
         SetDeviceForPort(App().Settings, kInstrumentPort, missingDevice(kInstrumentPort));
         Link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
         ScriptedPrompts prompts;
-        frmPortSelect dialog(nullptr, QStringLiteral("デモ用模擬機器"));
+        PortSelectDialog dialog(nullptr, QStringLiteral("デモ用模擬機器"));
         QCOMPARE(dialog.commList->count(), 17);
         QCOMPARE(dialog.commList->currentText(), QStringLiteral("デモ用模擬機器"));
         QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
@@ -263,7 +263,7 @@ private Q_SLOTS:
             *error = startError;
             return startError.isEmpty() ? demoDevice : QString();
         };
-        frmPortSelect failing(nullptr, QString(), start);
+        PortSelectDialog failing(nullptr, QString(), start);
         startError = QStringLiteral("no pseudo-terminal");
         failing.commList->setCurrentIndex(16);
         failing.onOkClicked();
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
 
         startError.clear();
-        frmPortSelect dialog(nullptr, QString(), start);
+        PortSelectDialog dialog(nullptr, QString(), start);
         QCOMPARE(dialog.commList->count(), 17);
         QCOMPARE(dialog.commList->itemText(16), kDemoInstrumentName);
         QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
@@ -291,7 +291,7 @@ private Q_SLOTS:
     void assigningADeviceStoresItForTheListedPort()
     {
         ScriptedPrompts prompts;
-        frmPortSelect dialog;
+        PortSelectDialog dialog;
         dialog.commList->setCurrentIndex(6);
         dialog.deviceCombo->setEditText(QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
 

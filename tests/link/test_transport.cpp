@@ -240,7 +240,7 @@ TEST(PortDevices, ComesFromThePortsSectionWithAUsbDefault)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ScriptedPrompts prompts;
-    clsINIFile settings;
+    IniFile settings;
     settings.pIniPathName = dir.filePath(QStringLiteral("LX7000.ini"));
     settings.pIniSectionName = SettingsKey::MainSection;
 

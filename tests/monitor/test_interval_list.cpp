@@ -73,14 +73,14 @@ protected:
     }
     QString monitorValue(const QString &key) const
     {
-        clsINIFile monitor = settings;
+        IniFile monitor = settings;
         monitor.pIniSectionName = QStringLiteral("MONITOR");
         return monitor.getIniData(key);
     }
 
     ScriptedPrompts prompts;
     QTemporaryDir folder;
-    clsINIFile settings;
+    IniFile settings;
 };
 
 TEST_F(IntervalSettings, WithoutSettingsFileTheFirstItemIsWrittenAndSelected)

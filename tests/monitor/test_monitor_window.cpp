@@ -115,7 +115,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         MenuModes hooks;
-        frmMonitor window;
+        MonitorWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("PCモニタ"));
         QCOMPARE(Child<QLineEdit>(window, "imtFileName")->text(), QStringLiteral("PC_05011000"));
         QVERIFY(window.graphSettings().AutoRange);
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         MenuModes hooks;
-        frmMonitor window;
+        MonitorWindow window;
         window.show();
         Button(window, "cmdStartStop0")->click();
         QVERIFY(window.running());
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void aLostPortEndsTheRunWithItsMessage()
     {
         ScriptedPrompts prompts;
-        frmMonitor window;
+        MonitorWindow window;
         port->failOpen = true;
         Button(window, "cmdStartStop0")->click();
         QVERIFY(!window.running());
@@ -178,7 +178,7 @@ private Q_SLOTS:
     void aRunWithoutASampleEndsIdle()
     {
         ScriptedPrompts prompts;
-        frmMonitor window;
+        MonitorWindow window;
         // RY1 and RS1 answer; the adapter is gone before the first RS4.
         port->responder = [this](const QByteArray &request) {
             port->failOpen = request.contains("RS1");
@@ -197,7 +197,7 @@ private Q_SLOTS:
     void samplesFixTheIntervalUntilClear()
     {
         ScriptedPrompts prompts;
-        frmMonitor window;
+        MonitorWindow window;
         auto *interval = Child<QComboBox>(window, "cboInterval");
         Button(window, "cmdStartStop0")->click();
         Button(window, "cmdStartStop1")->click();
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void theNewestRowIsShownWhole()
     {
         ScriptedPrompts prompts;
-        frmMonitor window;
+        MonitorWindow window;
         window.resize(600, 200); // room for a few rows only
         window.show();
         auto *grid = Child<QTableView>(window, "sprMonitor");
@@ -231,7 +231,7 @@ private Q_SLOTS:
     void theNameAndCommentFieldsKeepWhatTheFileCanHold()
     {
         ScriptedPrompts prompts;
-        frmMonitor window;
+        MonitorWindow window;
         auto *name = Child<QLineEdit>(window, "imtFileName");
         auto *comment = Child<QLineEdit>(window, "imtComment");
         name->clear();
@@ -253,7 +253,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         App().Catalog.set(
             MessageNumber::SendFailed, QStringLiteral("送信できません。"), MessageStyle::Critical);
-        frmMonitor window;
+        MonitorWindow window;
         bool noisy = false;
         port->responder = [&](const QByteArray &request) {
             if (noisy && request.contains("RS4"))
@@ -284,7 +284,7 @@ private Q_SLOTS:
     void clearAndCloseAskAboutUnsavedData()
     {
         ScriptedPrompts prompts;
-        auto window = std::make_unique<frmMonitor>();
+        auto window = std::make_unique<MonitorWindow>();
         Button(*window, "cmdStartStop0")->click();
         Button(*window, "cmdStartStop1")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->running(), kPatienceMs);
@@ -313,7 +313,7 @@ private Q_SLOTS:
 
         Child<QComboBox>(*window, "cboInterval")->setCurrentIndex(3);
         QVERIFY(window->close());
-        clsINIFile monitor = App().Settings;
+        IniFile monitor = App().Settings;
         monitor.pIniSectionName = QStringLiteral("MONITOR");
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("3"));
     }
@@ -321,7 +321,7 @@ private Q_SLOTS:
     void savingNamesTheDataAndEndsTheJournal()
     {
         ScriptedPrompts prompts;
-        frmMonitor window;
+        MonitorWindow window;
         Button(window, "cmdStartStop0")->click();
         Button(window, "cmdStartStop1")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
@@ -340,7 +340,7 @@ private Q_SLOTS:
     void fileViewShowsAndCannotRun()
     {
         ScriptedPrompts prompts;
-        frmMonitor window(MonitorFileContent { RisingSession(10000).data(), {} });
+        MonitorWindow window(MonitorFileContent { RisingSession(10000).data(), {} });
         QCOMPARE(Child<QTableView>(window, "sprMonitor")->model()->rowCount(), 10000);
         QVERIFY(!Button(window, "cmdStartStop0")->isEnabled());
         QVERIFY(Button(window, "cmdSave")->isEnabled());
@@ -354,8 +354,8 @@ private Q_SLOTS:
 
         MonitorDataSet nothing;
         nothing.reset();
-        frmMonitor empty(MonitorFileContent { nothing, {} });
-        QVERIFY_THROWS_EXCEPTION(AppError, empty.sub_PrintData());
+        MonitorWindow empty(MonitorFileContent { nothing, {} });
+        QVERIFY_THROWS_EXCEPTION(AppError, empty.printData());
     }
 
     void fileViewShowsTheFilesIntervalAndItsLastRow()
@@ -363,7 +363,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         MonitorSession run = RisingSession(40);
         run.header().IntervalText = QStringLiteral("7秒"); // not in this machine's list
-        frmMonitor window(MonitorFileContent { run.data(), {} });
+        MonitorWindow window(MonitorFileContent { run.data(), {} });
         window.show();
         auto *interval = Child<QComboBox>(window, "cboInterval");
         QCOMPARE(interval->currentText(), QStringLiteral("7秒"));
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex(), last);
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
         QVERIFY(window.close());
-        clsINIFile monitor = App().Settings;
+        IniFile monitor = App().Settings;
         monitor.pIniSectionName = QStringLiteral("MONITOR");
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("0"));
     }
@@ -384,7 +384,7 @@ private Q_SLOTS:
         prompts.fileAnswers << pdfFolder.filePath(QStringLiteral("graph.pdf"));
         MonitorSession run = RisingSession(30, true);
         run.findExtremePositions();
-        frmMonitor window(MonitorFileContent { run.data(), {} });
+        MonitorWindow window(MonitorFileContent { run.data(), {} });
         window.show();
         MenuModes hooks;
 
@@ -420,7 +420,7 @@ private Q_SLOTS:
         MonitorGraphSettings settings;
         settings.XStartNo = 10000;
         {
-            frmMonitorSet dialog(settings);
+            MonitorSetDialog dialog(settings);
             auto *start = Child<QSpinBox>(dialog, "imNumLiteX1");
             auto *end = Child<QSpinBox>(dialog, "imNumLiteX2");
             auto *top = Child<QSpinBox>(dialog, "imNumLiteY1");
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(settings.ColorCh1, kColorBlue);
         QVERIFY(settings.AutoRange);
         {
-            frmMonitorSet dialog(settings);
+            MonitorSetDialog dialog(settings);
             prompts.colorAnswers.clear();
             prompts.colorAnswers << 255 << -1;
             prompts.colorRequests.clear();
@@ -467,7 +467,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         {
-            frmMonitorOptions dialog(App().Settings, QStringLiteral("labpc-com4"), QStringLiteral("/dev/ttyUSB3"));
+            MonitorOptionsDialog dialog(App().Settings, QStringLiteral("labpc-com4"), QStringLiteral("/dev/ttyUSB3"));
             QVERIFY(!Child<QLineEdit>(dialog, "txtMqttHost")->isEnabled());
             QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblDeviceWaitWarning")));
             Child<QCheckBox>(dialog, "chkWaitForDevice")->setChecked(true);
@@ -498,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(stored.user, QStringLiteral("logger"));
         QVERIFY(ReadWaitForDevice(App().Settings));
 
-        const frmMonitorOptions stable(App().Settings, QStringLiteral("labpc-com4"),
+        const MonitorOptionsDialog stable(App().Settings, QStringLiteral("labpc-com4"),
             QStringLiteral("/dev/serial/by-id/usb-FTDI_USB_Serial-if00-port0"));
         QVERIFY2(!stable.findChild<QLabel *>(QStringLiteral("lblDeviceWaitWarning")), "a by-id name needs no warning");
         QVERIFY(stable.findChild<QCheckBox *>(QStringLiteral("chkWaitForDevice"))->isChecked());
@@ -513,7 +513,7 @@ private Q_SLOTS:
         mqtt.port = 1; // nothing listens there: the samples wait
         mqtt.instrument = QStringLiteral("window-test");
         QVERIFY(WriteMqttSettings(App().Settings, mqtt));
-        frmMonitor window;
+        MonitorWindow window;
         window.show();
         auto *status = Child<QLabel>(window, "lblMqttStatus");
         QVERIFY(status->isVisible());
@@ -534,14 +534,14 @@ private Q_SLOTS:
         const QString path = folder->filePath(QStringLiteral("saved.LX3"));
         QVERIFY(SaveDataSet(MonitorFileContent { RisingSession(5).data(), {} }, path, ExistingTarget::Replace).ok);
 
-        frmMDIMain main;
+        MainWindow main;
         main.show();
         prompts.fileAnswers.clear();
         prompts.fileAnswers << path;
         main.onOpenFile();
         QMdiSubWindow *frame = main.mdiArea()->currentSubWindow();
         QVERIFY(frame);
-        auto *monitor = qobject_cast<frmMonitor *>(frame->widget());
+        auto *monitor = qobject_cast<MonitorWindow *>(frame->widget());
         QVERIFY(monitor);
         QCOMPARE(monitor->windowTitle(), path);
         QCOMPARE(monitor->session().keptCount(), 5);
@@ -557,7 +557,7 @@ private Q_SLOTS:
         prompts.fileAnswers << other;
         main.onOpenFile();
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
-        monitor = qobject_cast<frmMonitor *>(main.mdiArea()->currentSubWindow()->widget());
+        monitor = qobject_cast<MonitorWindow *>(main.mdiArea()->currentSubWindow()->widget());
         QVERIFY(monitor);
         QCOMPARE(monitor->windowTitle(), other);
         QCOMPARE(monitor->session().keptCount(), 7);
@@ -581,12 +581,12 @@ private Q_SLOTS:
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
 
-        frmMDIMain main;
+        MainWindow main;
         prompts.messageAnswers.clear();
         prompts.messageAnswers << MessageResult::Yes;
         main.offerRecoveredMonitorData();
         QVERIFY2(!QFile::exists(other), "a journal without samples goes silently");
-        auto *monitor = qobject_cast<frmMonitor *>(main.mdiArea()->subWindowList().value(0)->widget());
+        auto *monitor = qobject_cast<MonitorWindow *>(main.mdiArea()->subWindowList().value(0)->widget());
         QVERIFY(monitor);
         QCOMPARE(monitor->session().keptCount(), 3);
         QVERIFY(monitor->session().unsaved());
@@ -609,7 +609,7 @@ private Q_SLOTS:
             MonitorJournal journal(App().autosaveDir());
             QVERIFY(journal.record(RisingSession(2).data(), MonitorGraphSettings {}, 1));
         }
-        frmMDIMain main;
+        MainWindow main;
         for (const int answer : { MessageResult::None, MessageResult::Cancel, MessageResult::Ok }) {
             prompts.messageAnswers.clear();
             prompts.messageAnswers << answer;

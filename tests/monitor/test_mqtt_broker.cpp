@@ -153,7 +153,7 @@ protected:
         ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("INIT")));
         MqttSettings s = settings();
         s.enabled = false; // --mqtt turns it on
-        clsINIFile ini { app.filePath(QStringLiteral("INIT/LX7000.ini")), QStringLiteral("MAIN") };
+        IniFile ini { app.filePath(QStringLiteral("INIT/LX7000.ini")), QStringLiteral("MAIN") };
         ASSERT_TRUE(WriteMqttSettings(ini, s));
     }
 

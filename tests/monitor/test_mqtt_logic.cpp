@@ -71,7 +71,7 @@ const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 TEST(MqttSettings, DefaultsWhenMissingAndEveryKeyWrittenReadsBack)
 {
     QTemporaryDir dir;
-    clsINIFile ini { dir.filePath(QStringLiteral("LX7000.ini")), QStringLiteral("MAIN") };
+    IniFile ini { dir.filePath(QStringLiteral("LX7000.ini")), QStringLiteral("MAIN") };
     const MqttSettings missing = ReadMqttSettings(ini);
     EXPECT_EQ(missing, MqttSettings {});
     EXPECT_FALSE(missing.enabled);

@@ -35,7 +35,7 @@ protected:
 
     QTemporaryDir folder;
     ScriptedPrompts prompts;
-    clsINIFile ini;
+    IniFile ini;
 };
 
 TEST_F(IniFileTest, WriteCreatesAMissingFileAndReadsBack)

@@ -49,7 +49,7 @@ private Q_SLOTS:
     void controlsCarryTheirNamesCaptionsAndRanges()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
         QVERIFY(opening);
         window.load(*opening);
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void aSensorChoiceGivesItsChannelItsRange()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
         QVERIFY(opening);
         window.load(*opening);
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void anImmediateStartFollowsTheClockUntilTheOperatorTypesOne()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
         QVERIFY(opening);
         window.load(*opening);
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void theClockAdvancesFromTheInstrumentsAndATickLeavesOtherFieldsAlone()
     {
         SettingsBench bench; // instrument 10:00, computer 10:30
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
         QVERIFY(opening);
         window.load(*opening);
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void aRefusedCheckPutsTheFocusOnItsField()
     {
         SettingsBench bench;
-        frmSetting window(nullptr, {}, bench.recordedWaits());
+        SettingsWindow window(nullptr, {}, bench.recordedWaits());
         const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
         QVERIFY(opening);
         window.load(*opening);
@@ -212,7 +212,7 @@ private Q_SLOTS:
               };
         SettingsWaits waits = bench.recordedWaits();
         waits.memoryClear = nullptr; // the window's own: the wait inside the progress dialog
-        frmSetting window(nullptr, runner, waits);
+        SettingsWindow window(nullptr, runner, waits);
         const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
         QVERIFY(opening);
         window.load(*opening);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         status.Plan.StartHour = 10;
         status.Plan.IntervalIndex = 4;
 
-        frmReadOnlySetting view;
+        ReadOnlySettingsView view;
         view.load(status, bench.now);
         SettingsPanel *panel = view.panel();
         QCOMPARE(view.windowTitle(), QStringLiteral("設定"));
