@@ -1,8 +1,7 @@
 #include "app/about_dialog.h"
 
-#include "services/app_state.h"
 #include "link/commands.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,15 +89,27 @@ void Ver_Dialog::showEvent(QShowEvent *event)
 
 void Ver_Dialog::Form_Load()
 {
-    if (Transact(Command::ReadIdentity, kNoParameter, kIdentityRetries, false) == 0) {
+    // A child of the dialog: closing the dialog ends the job and frees the port.
+    auto *identity = new ExchangesJob({ { Command::ReadIdentity, kNoParameter, kIdentityRetries } }, this);
+    connect(identity, &LinkJob::finished, this, [this, identity](int result) {
+        showIdentity(result == JobResult::Success ? std::optional(identity->records().Identity) : std::nullopt);
+        identity->deleteLater();
+    });
+    identity->start();
+}
+
+void Ver_Dialog::showIdentity(const std::optional<InstrumentIdentity> &identity)
+{
+    if (identity) {
         Label7->setText(kModelName);
-        Label9->setText(App().Status.Identity.VersionText);
+        Label9->setText(identity->VersionText);
         centreOnScreen();
     } else {
         Label7->setText(kNotConnected);
         Label8->clear();
         Label9->clear();
     }
+    Q_EMIT loaded();
 }
 
 void Ver_Dialog::centreOnScreen()

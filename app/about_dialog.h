@@ -3,7 +3,11 @@
 // The about dialog: the program's version and, when an instrument answers, the
 // connected model and its version.
 
+#include "core/records.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -22,14 +26,19 @@ public:
     QLabel *Label9; // instrument version
     QPushButton *OKButton;
 
-    // Asks the instrument for its identity and shows the answer; runs once
-    // the dialog is on the screen, since an absent instrument takes seconds.
+    // Asks the instrument for its identity and shows the answer once it came
+    // (loaded()); starts once the dialog is on the screen, since an absent
+    // instrument takes seconds.
     void Form_Load();
+
+Q_SIGNALS:
+    void loaded();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showIdentity(const std::optional<InstrumentIdentity> &identity);
     void centreOnScreen();
 
     bool m_loaded = false;

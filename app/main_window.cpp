@@ -390,17 +390,17 @@ void MainWindow::onDownloadAll()
 void MainWindow::runManualDownload()
 {
     checkWindowCount();
-    ManualDataSet set;
-    if (WaitDialog::Run(this, JobLabel::ManualDownload, true, [&set] { return fnc_ManualDataRead(set); }))
-        showDataWindow(new ManualDataWindow(std::move(set), false), QString());
+    ManualDownloadJob download;
+    if (WaitDialog::Run(this, JobLabel::ManualDownload, true, download))
+        showDataWindow(new ManualDataWindow(download.dataSet(), false), QString());
 }
 
 void MainWindow::runLoggedDownload()
 {
     checkWindowCount();
-    LoggedDataSet set;
-    if (WaitDialog::Run(this, JobLabel::LoggedDownload, true, [&set] { return fnc_LoggerDataRead(set); }))
-        showDataWindow(new LoggedDataWindow(std::move(set), false), QString());
+    LoggedDownloadJob download;
+    if (WaitDialog::Run(this, JobLabel::LoggedDownload, true, download))
+        showDataWindow(new LoggedDataWindow(download.dataSet(), false), QString());
 }
 
 void MainWindow::onSettings()
@@ -411,36 +411,30 @@ void MainWindow::onSettings()
 void MainWindow::showSettingsWindow()
 {
     checkWindowCount();
-    SettingsAccess access = SettingsAccess::ReadOnly;
-    std::unique_ptr<SettingsWindow> editor;
-    // One progress dialog for the command's reads and the settings window's own.
-    const bool read = WaitDialog::Run(this, JobLabel::StatusRead, false, [&] {
-        if (!fnc_StatusDataRead(access))
-            return false;
-        if (access == SettingsAccess::ReadOnly)
-            return true;
-        editor = std::make_unique<SettingsWindow>(this, &WaitDialog::Run);
-        return editor->load();
-    });
-    if (!read)
+    // The command's reads and, when the settings are editable, the window's own.
+    SettingsOpeningJob reading(SettingsWaits {}, true);
+    if (!WaitDialog::Run(this, JobLabel::StatusRead, false, reading))
         return;
-    if (editor) {
-        m_settingsWindowOpen = true;
-        editor->exec();
-        m_settingsWindowOpen = false;
-        updateMenus();
+    if (reading.access() == SettingsAccess::ReadOnly) {
+        ReadOnlySettingsView view(this);
+        view.load(reading.records(), CurrentDateTime());
+        view.exec();
         return;
     }
-    ReadOnlySettingsView view(this);
-    view.load(App().Status, CurrentDateTime());
-    view.exec();
+    SettingsWindow editor(this, qOverload<QWidget *, const QString &, bool, WaitDialog::Job>(&WaitDialog::Run));
+    editor.load(reading.records());
+    m_settingsWindowOpen = true;
+    editor.exec();
+    m_settingsWindowOpen = false;
+    updateMenus();
 }
 
 void MainWindow::onMonitor()
 {
     RunShowingErrors([this] {
         checkWindowCount();
-        if (!WaitDialog::Run(this, JobLabel::Communicating, false, fnc_MonitorCheck))
+        MonitorCheckJob check;
+        if (!WaitDialog::Run(this, JobLabel::Communicating, false, check))
             return;
         openLiveMonitor();
     });

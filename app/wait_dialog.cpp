@@ -52,6 +52,15 @@ WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, 
     SetUiHooks(this);
 }
 
+WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+    : WaitDialog(parent, label, cancellable, Job())
+{
+    m_linkJob = &job;
+    connect(&job, &LinkJob::progressMaximumChanged, this, &WaitDialog::showProgressMax);
+    connect(&job, &LinkJob::progressValueChanged, this, &WaitDialog::showProgressValue);
+    connect(&job, &LinkJob::finished, this, &WaitDialog::onLinkJobFinished);
+}
+
 WaitDialog::~WaitDialog()
 {
     // Destroyed without running its job (never shown): undo what opening did.
@@ -67,9 +76,18 @@ bool WaitDialog::Run(QWidget *parent, const QString &label, bool cancellable, Jo
     return dialog.m_succeeded;
 }
 
+bool WaitDialog::Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)
+{
+    WaitDialog dialog(parent, label, cancellable, job);
+    dialog.exec();
+    return dialog.m_succeeded;
+}
+
 void WaitDialog::onCancelClicked()
 {
     m_cancelPressed = true;
+    if (m_linkJob)
+        m_linkJob->cancel();
 }
 
 void WaitDialog::reject()
@@ -92,7 +110,7 @@ void WaitDialog::showEvent(QShowEvent *event)
 
 void WaitDialog::closeEvent(QCloseEvent *event)
 {
-    // The job's waits run inside this dialog: it may not go away under them.
+    // The job runs under this dialog: it may not go away before the job ends.
     event->ignore();
     reject();
 }
@@ -101,6 +119,10 @@ void WaitDialog::runJob()
 {
     lblMsg->setText(m_label);
     m_running = true;
+    if (m_linkJob) {
+        m_linkJob->start();
+        return;
+    }
     try {
         // A job that raises its failure instead of reporting it gets its message here.
         bool jobSucceeded = false;
@@ -110,6 +132,14 @@ void WaitDialog::runJob()
         m_succeeded = false;
     }
     m_running = false;
+    finish();
+}
+
+void WaitDialog::onLinkJobFinished(int result)
+{
+    m_running = false;
+    m_succeeded = result == JobResult::Success;
+    ShowMessage(result);
     finish();
 }
 

@@ -7,14 +7,19 @@
 // and the menus keep the modes its job applies.
 //
 // Use:
-//     SettingsAccess access;
-//     if (WaitDialog::Run(this, JobLabel::StatusRead, false, [&] { return fnc_StatusDataRead(access); }))
-//         ...open the window for access...
+//     SettingsAccessJob job;
+//     if (WaitDialog::Run(this, JobLabel::StatusRead, false, job))
+//         ...open the window for job.access()...
 //
-// The job reports its own failures (ShowMessage) and returns false for them;
-// it reads the Cancel button through JobCancelled() between two requests.
+// A link job (link/link_job.h) runs while the dialog's own event loop goes
+// on; the dialog shows its progress, its Cancel cancels it, and its end shows
+// the message of its number and closes the dialog. A plain function job
+// reports its own failures (ShowMessage) and returns false for them; it reads
+// the Cancel button through JobCancelled() between two steps.
 
 #include "services/ui_hooks.h"
+
+#include "link/link_job.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -36,9 +41,13 @@ public:
     // what job returned (false too when it raised an error; the message of an
     // AppError it raised is shown).
     [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, Job job);
+    // The same for a link job, started once the dialog is on the screen; true
+    // when it ended with 0, else its message was shown.
+    [[nodiscard]] static bool Run(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
 
     // The dialog without running anything yet; Run shows it.
     WaitDialog(QWidget *parent, const QString &label, bool cancellable, Job job);
+    WaitDialog(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
     ~WaitDialog() override;
 
     QLabel *lblMsg;
@@ -54,6 +63,7 @@ protected:
 private:
     void onCancelClicked();
     void runJob();
+    void onLinkJobFinished(int result);
     void finish();
 
     void showProgressMax(int n) override;
@@ -63,6 +73,7 @@ private:
 
     QString m_label;
     Job m_job;
+    LinkJob *m_linkJob = nullptr;
     QTimer m_blink;
     UiHooks *m_outerHooks;
     bool m_started = false;

@@ -1,8 +1,10 @@
 #include "bench/bench_support.h"
+#include "link/link_job.h"
 #include "link/link_state.h"
 
 #include "services/app_state.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
 #ifdef TDL_BENCH_WIDGETS
 #include <QApplication>
@@ -36,6 +38,15 @@ double ProcessCpuSeconds()
 double EndedChildrenCpuSeconds()
 {
     return CpuSeconds(RUSAGE_CHILDREN);
+}
+
+int RunLinkJobToEnd(LinkJob &job)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &LinkJob::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec(); // the end comes from a later pass of the loop, never from start()
+    return job.result();
 }
 
 int main(int argc, char **argv)

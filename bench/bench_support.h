@@ -9,3 +9,9 @@
 double ProcessCpuSeconds();
 // The same for the child processes that have ended and been waited for.
 double EndedChildrenCpuSeconds();
+
+class LinkJob;
+
+// Runs a link job to its end in an event loop of the benchmark's own; the
+// number it ended with, 0 on success.
+int RunLinkJobToEnd(LinkJob &job);

@@ -140,7 +140,10 @@ Scenario LoggedMemoryOf(int pages)
 // running throughout, into data; its number, 0 on success.
 int DownloadWholeLoggedMemory(LoggedDataSet &data)
 {
-    return DownloadLoggedData(data);
+    LoggedDownloadJob job;
+    const int result = RunLinkJobToEnd(job);
+    data = job.dataSet();
+    return result;
 }
 
 // Asks the run to stop after a number of samples and ends the event loop once it has.

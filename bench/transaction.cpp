@@ -1,17 +1,17 @@
-// One RS1 transaction (open, request, answer, decode, close) over a
+// One RS1 exchange (open, request, answer, decode, close) run as a link job over a
 // pseudo-terminal against the substitute instrument, compared with the time its
 // 15 + 43 bytes need on a 38400-baud line. What exceeds the line time is our own
 // overhead (and the substitute's, which answers at once). Beside it, the cost
 // of asking the driver for low-latency mode, which every open now does and a
 // pseudo-terminal refuses.
 
-#include "services/app_state.h"
+#include "bench/bench_support.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/commands.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
 
 #include <QFile>
 
@@ -35,12 +35,13 @@ void Rs1Transaction(benchmark::State &state)
     Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
     qsizetype bytesOnLine = 0;
     for (auto _ : state) {
-        if (Transact(Command::ReadSettings, kNoParameter, 0) != 0) {
-            state.SkipWithError("the transaction failed");
+        ExchangesJob read({ { Command::ReadSettings, kNoParameter, 0 } });
+        if (RunLinkJobToEnd(read) != 0) {
+            state.SkipWithError("the exchange failed");
             break;
         }
         // The request, and the answer's header, LEN, content, checksum and CR LF.
-        bytesOnLine = 15 + 4 + quint8(App().Status.Settings.Raw.at(3)) + 2 + 2;
+        bytesOnLine = 15 + 4 + quint8(read.records().Settings.Raw.at(3)) + 2 + 2;
     }
     state.counters["line_ms"] = double(bytesOnLine) * kBitsPerByte / kBaud * 1000.0;
     Link().setPort(nullptr);

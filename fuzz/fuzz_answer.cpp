@@ -2,38 +2,23 @@
 // length, checksum, acknowledgement codes), every decoder, and the substitute
 // instrument's request handling. Nothing may crash, hang or read out of bounds.
 
-#include "core/wait.h"
 #include "fuzz/silent_prompts.h"
 #include "instrument/instrument_model.h"
 #include "instrument/request_framer.h"
 #include "link/frames.h"
-#include "link/link_state.h"
 #include "link/status_codec.h"
-#include "link/transact.h"
-#include "services/app_state.h"
+#include "link/exchange.h"
 
 #include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-const QString kCommands[] = { "RS1", "RS2", "RS3", "RS4", "RS5", "RS6", "RY1", "WS1", "WS2", "WS3" };
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     static SilentPrompts prompts;
     SetPrompts(&prompts);
-    // Every tick jumps far ahead, so an incomplete answer times out at once
-    // instead of waiting for the real answer time-out.
-    SetTickSource([] {
-        static quint32 now = 0;
-        return now += 100000;
-    });
     return 0;
 }
 
@@ -41,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    LinkState &link = Link();
-    link.ReceiveBuffer = bytes;
     const ExchangeMode mode = size % 2 == 1 ? ExchangeMode::Probe : ExchangeMode::Normal;
-    (void)ReceiveAnswer(kCommands[size % std::size(kCommands)], mode);
-
     InstrumentStatus status;
+    if (ArrivalOf(bytes) == AnswerArrival::Complete)
+        (void)CheckCompleteAnswer(bytes, mode, status);
+    status = {};
+
     status.Logging.Ch1Sensor = Sensor::R;
     (void)VerifyAnswerChecksum(bytes);
     (void)DecodeSettingsAnswer(bytes, status);

@@ -1,21 +1,17 @@
 #include "link/downloads.h"
 
-#include "services/app_state.h"
 #include "services/prompts.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "core/temperature.h"
-#include "core/wait.h"
 #include "link/commands.h"
-#include "link/job_steps.h"
-#include "link/transact.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr double kPauseBetweenRequestsMs = 300;
+constexpr int kPauseBetweenRequestsMs = 300;
 constexpr int kLastPage = 500;
 constexpr int kLastPageStatus = 4;
 
@@ -49,35 +45,6 @@ ManualDataRow ManualRowFrom(int no, const ManualMemoryEntry &entry)
     row.Ch2NoValue = entry.Ch2NoValue;
     row.Resolution = entry.Resolution;
     return row;
-}
-
-void ReadManualMemory(ManualDataSet &set)
-{
-    RequirePortOpens();
-    AppState &app = App();
-    ApplyMenuMode(MenuMode::Communicating);
-    set.reset();
-
-    Request(Command::ReadIdentity, kNoParameter);
-    Request(Command::ReadSettings, kNoParameter);
-    Request(Command::ReadManualEntry, ThreeDigits(0));
-    const ManualMemoryEntry &entry = app.Status.ManualEntry;
-    const int count = ManualEntryCount(entry);
-
-    ManualDataHeader &header = set.Header;
-    header.DataCount = count;
-    header.ReadTime = CurrentDateTime();
-    header.Resolution = app.Status.Settings.Resolution;
-    header.ModelText = app.Status.Identity.ModelText;
-
-    SetProgressMax(count);
-    for (int n = 1; n <= count; ++n) {
-        SetProgressValue(n);
-        ThrowIfCancelled();
-        WaitMilliseconds(kPauseBetweenRequestsMs);
-        Request(Command::ReadManualEntry, ThreeDigits(n));
-        set.Rows[n] = ManualRowFrom(n, entry);
-    }
 }
 
 void FillLoggedHeader(LoggedDataHeader &header, const InstrumentStatus &status)
@@ -132,53 +99,62 @@ void AppendPage(LoggedDataSet &set, int page, const LoggedDataPage &samples)
     set.Header.DataCount = page * kSamplesPerPage + int(count);
 }
 
-void ReadLoggedMemory(LoggedDataSet &set)
+} // namespace
+
+LinkTask<> ManualDownloadJob::run()
 {
-    RequirePortOpens();
-    AppState &app = App();
+    m_set.reset(); // every row of the memory's room, empty
+    requirePortOpens();
     ApplyMenuMode(MenuMode::Communicating);
-    set.reset();
+    co_await request(Command::ReadIdentity, kNoParameter);
+    co_await request(Command::ReadSettings, kNoParameter);
+    const QString countEntry = ThreeDigits(0);
+    co_await request(Command::ReadManualEntry, countEntry);
+    const ManualMemoryEntry &entry = records().ManualEntry;
+    const int count = ManualEntryCount(entry);
 
-    Request(Command::ReadIdentity, kNoParameter);
-    Request(Command::ReadSettings, kNoParameter);
-    WaitMilliseconds(kPauseBetweenRequestsMs);
-    Request(Command::ReadLogging, kNoParameter);
-    FillLoggedHeader(set.Header, app.Status);
-    if (set.Header.DataCount == 0)
-        throw AppError(MessageNumber::LoggedMemoryEmpty);
-    if (app.Status.Logging.BatteryAlarm)
-        ReportBatteryAlarm(set.Header, app.Status.Logging);
+    ManualDataHeader &header = m_set.Header;
+    header.DataCount = count;
+    header.ReadTime = CurrentDateTime();
+    header.Resolution = records().Settings.Resolution;
+    header.ModelText = records().Identity.ModelText;
 
-    SetProgressMax(set.Header.DataCount / kSamplesPerPage + 1);
-    for (int page = 0; page <= kLastPage; ++page) {
-        SetProgressValue(page + 1);
-        ThrowIfCancelled();
-        Request(Command::ReadLoggedPage, ThreeDigits(page));
-        AppendPage(set, page, app.Status.LoggedPage);
-        WaitMilliseconds(kPauseBetweenRequestsMs);
-        if (app.Status.LoggedPage.PageStatus == kLastPageStatus)
-            break;
+    setProgressMaximum(count);
+    for (int n = 1; n <= count; ++n) {
+        setProgressValue(n);
+        throwIfCancelled();
+        co_await pause(kPauseBetweenRequestsMs);
+        const QString entryNo = ThreeDigits(n);
+        co_await request(Command::ReadManualEntry, entryNo);
+        m_set.Rows[n] = ManualRowFrom(n, entry);
     }
 }
 
-} // namespace
-
-int DownloadManualData(ManualDataSet &set)
+LinkTask<> LoggedDownloadJob::run()
 {
-    return ErrorNumberOf([&set] { ReadManualMemory(set); });
-}
+    m_set.reset();
+    requirePortOpens();
+    ApplyMenuMode(MenuMode::Communicating);
+    co_await request(Command::ReadIdentity, kNoParameter);
+    co_await request(Command::ReadSettings, kNoParameter);
+    co_await pause(kPauseBetweenRequestsMs);
+    co_await request(Command::ReadLogging, kNoParameter);
+    const InstrumentStatus &status = records();
+    FillLoggedHeader(m_set.Header, status);
+    if (m_set.Header.DataCount == 0)
+        throw AppError(MessageNumber::LoggedMemoryEmpty);
+    if (status.Logging.BatteryAlarm)
+        ReportBatteryAlarm(m_set.Header, status.Logging);
 
-int DownloadLoggedData(LoggedDataSet &set)
-{
-    return ErrorNumberOf([&set] { ReadLoggedMemory(set); });
-}
-
-bool fnc_ManualDataRead(ManualDataSet &set)
-{
-    return ShowJobOutcome(DownloadManualData(set));
-}
-
-bool fnc_LoggerDataRead(LoggedDataSet &set)
-{
-    return ShowJobOutcome(DownloadLoggedData(set));
+    setProgressMaximum(m_set.Header.DataCount / kSamplesPerPage + 1);
+    for (int page = 0; page <= kLastPage; ++page) {
+        setProgressValue(page + 1);
+        throwIfCancelled();
+        const QString pageNo = ThreeDigits(page);
+        co_await request(Command::ReadLoggedPage, pageNo);
+        AppendPage(m_set, page, status.LoggedPage);
+        co_await pause(kPauseBetweenRequestsMs);
+        if (status.LoggedPage.PageStatus == kLastPageStatus)
+            break;
+    }
 }

@@ -1,18 +1,39 @@
 #pragma once
 
-// The download jobs the progress dialog runs: reading the instrument's manual
-// and logged memories into the data sets given. Each job shows its own
-// failure through the message catalog and returns false; whatever was read
-// stays in the data set.
+// The download jobs: reading the instrument's manual and logged memories.
+// Each job keeps the data set it read, complete on success, and the entries
+// read so far when it failed or was cancelled.
 
 #include "core/records.h"
+#include "link/link_job.h"
 
 // The manual memory, one entry per request.
-[[nodiscard]] bool fnc_ManualDataRead(ManualDataSet &set);
-// The logged memory, one page of up to 20 samples per request.
-[[nodiscard]] bool fnc_LoggerDataRead(LoggedDataSet &set);
+class ManualDownloadJob : public LinkJob
+{
+    Q_OBJECT
+public:
+    using LinkJob::LinkJob;
+    const ManualDataSet &dataSet() const { return m_set; }
 
-// The downloads without their message: 0 on success, else the number the job
-// ended with. The headless verb reports the number itself.
-[[nodiscard]] int DownloadManualData(ManualDataSet &set);
-[[nodiscard]] int DownloadLoggedData(LoggedDataSet &set);
+protected:
+    LinkTask<> run() override;
+
+private:
+    ManualDataSet m_set;
+};
+
+// The logged memory, one page of up to 20 samples per request. A battery
+// alarm the instrument recorded is told before the pages are read.
+class LoggedDownloadJob : public LinkJob
+{
+    Q_OBJECT
+public:
+    using LinkJob::LinkJob;
+    const LoggedDataSet &dataSet() const { return m_set; }
+
+protected:
+    LinkTask<> run() override;
+
+private:
+    LoggedDataSet m_set;
+};

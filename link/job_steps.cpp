@@ -5,7 +5,6 @@
 #include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "link/downloads.h"
 #include "link/link_state.h"
 #include "link/transact.h"
 
@@ -14,26 +13,6 @@ void Request(const QString &command, const QString &parameter)
     const int result = Transact(command, parameter, kStandardRetries, false);
     if (result != 0)
         throw AppError(result);
-}
-
-namespace {
-
-// Failures the operator can fix with what the explanation says.
-bool NeedsExplanation(Transport::OpenFailure failure)
-{
-    using Failure = Transport::OpenFailure;
-    return failure == Failure::DeviceMissing || failure == Failure::PermissionDenied
-        || failure == Failure::DeviceBusy;
-}
-
-} // namespace
-
-void ExplainOpenFailure()
-{
-    const Transport *port = Link().port();
-    if (port && NeedsExplanation(port->openFailure()))
-        CurrentPrompts().message(
-            port->errorText(), MessageStyle::Ok | MessageStyle::Exclamation, kApplicationTitle);
 }
 
 void RequirePortOpens()
@@ -54,10 +33,4 @@ void ThrowIfCancelled()
 {
     if (JobCancelled())
         throw AppError(MessageNumber::Cancelled);
-}
-
-bool ShowJobOutcome(int number)
-{
-    ShowMessage(number);
-    return number == 0;
 }

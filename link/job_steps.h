@@ -4,15 +4,12 @@
 // not open, which the verbs give too. A failing step raises AppError with its
 // number, which ends the job.
 
+#include "link/link_job.h"
+
 #include <QString>
 
 // One request with the standard retries; a failure ends the job with its number.
 void Request(const QString &command, const QString &parameter);
-
-// Shows why the link's port did not open where the operator can fix it: a
-// device that is missing, that the user may not open or that another program
-// holds. The message number alone does not say how.
-void ExplainOpenFailure();
 
 // Checks that the port opens, as every command that communicates does first,
 // and closes it again. When it does not, explains why, then fails with 8021;
@@ -23,6 +20,3 @@ void RequirePortOpens();
 // Ends the job with 1199 once the operator has pressed Cancel; jobs call it
 // between two requests only.
 void ThrowIfCancelled();
-
-// Shows the message of the number a job ended with; true for 0.
-bool ShowJobOutcome(int number);

@@ -68,8 +68,10 @@ void LinkState::setPort(std::unique_ptr<Transport> port)
 
 void LinkState::collectReceived()
 {
-    if (m_port)
-        ReceiveBuffer.append(m_port->takeReceived());
+    if (!m_port)
+        return;
+    ReceiveBuffer.append(m_port->takeReceived());
+    Q_EMIT received();
 }
 
 void LinkState::reportLineError()
@@ -84,8 +86,16 @@ void LinkState::reportLineError()
     if (m_showingLineError)
         return;
     m_showingLineError = true;
-    CurrentPrompts().message(kLineErrorText, MessageStyle::Ok | MessageStyle::Critical, kApplicationTitle);
-    m_showingLineError = false;
+    // The box comes up from a later pass of the event loop, never inside the
+    // transport's signal, where an exchange may be taking its answer.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            CurrentPrompts().message(
+                kLineErrorText, MessageStyle::Ok | MessageStyle::Critical, kApplicationTitle);
+            m_showingLineError = false;
+        },
+        Qt::QueuedConnection);
 }
 
 bool SetPortOpen(LinkState &link, bool wantOpen)

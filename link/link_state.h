@@ -37,6 +37,10 @@ public:
     // True while a QuietLink keeps the link's message boxes shut.
     bool quiet() const { return m_quietHolders > 0; }
 
+Q_SIGNALS:
+    // Bytes were added to ReceiveBuffer.
+    void received();
+
 private:
     friend class LinkClaim;
     friend class QuietLink;

@@ -6,7 +6,7 @@
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
-#include "link/transact.h"
+#include "link/link_job.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,13 +34,6 @@ const QString kNotFoundText = QStringLiteral("通信エラーが発生しまし�
 const QString kInvalidPortText = QStringLiteral("ﾎﾟｰﾄ番号が不正です。");
 const QString kDemoNotStartedText = QStringLiteral("内蔵の模擬機器（この実行のみ。選んで OK で起動します）");
 const QString kDemoFailedText = QStringLiteral("デモ用の模擬機器を起動できません。\n%1");
-
-// One probe: a live-reading request without retries, answered by anything
-// that looks like the instrument.
-bool InstrumentAnswers()
-{
-    return Transact(Command::ReadLive, kNoParameter, 0, false, ExchangeMode::Probe) == 0;
-}
 
 // Points the running link at port n and the device configured for it.
 void UsePort(int port)
@@ -98,8 +93,51 @@ void Tell(const QString &text)
 
 } // namespace
 
-// Keeps a second search or confirmation from starting inside a running one
-// (their waits let the buttons be pressed).
+// Probes list entries in order, a number of times each, until one answers.
+// A probe is a live-reading request without retries, answered by anything
+// that looks like the instrument. use points the link at an entry before
+// its probes; cancel() takes effect before the next probe.
+class PortSelectDialog::ProbeJob : public LinkJob
+{
+public:
+    ProbeJob(QList<int> entries, int attempts, std::function<void(int)> use)
+        : m_entries(std::move(entries))
+        , m_attempts(attempts)
+        , m_use(std::move(use))
+    {
+    }
+
+    // The entry that answered; none when none did or the job was cancelled.
+    std::optional<int> found() const { return m_found; }
+
+protected:
+    LinkTask<> run() override
+    {
+        for (const int index : std::as_const(m_entries)) {
+            throwIfCancelled();
+            m_use(index);
+            for (int attempt = 0; attempt < m_attempts; ++attempt) {
+                throwIfCancelled();
+                const int result = co_await exchange(m_probe);
+                ClosePort();
+                if (result == ExchangeResult::Success) {
+                    m_found = index;
+                    co_return;
+                }
+            }
+        }
+    }
+
+private:
+    const ExchangeRequest m_probe { Command::ReadLive, kNoParameter, 0, ExchangeMode::Probe };
+    QList<int> m_entries;
+    int m_attempts;
+    std::function<void(int)> m_use;
+    std::optional<int> m_found;
+};
+
+// Keeps a second search or confirmation from starting while one runs: the
+// buttons stay live while the probes wait for their answers.
 class PortSelectDialog::BusyScope
 {
 public:
@@ -140,6 +178,8 @@ PortSelectDialog::PortSelectDialog(QWidget *parent, const QString &runInstrument
     buildControls();
     loadPortList();
 }
+
+PortSelectDialog::~PortSelectDialog() = default;
 
 void PortSelectDialog::buildControls()
 {
@@ -291,36 +331,47 @@ void PortSelectDialog::onAutoSearchClicked()
 {
     if (m_busy)
         return;
-    const RunningPort portInUse = RunningPort::current();
-    {
-        BusyScope busy(*this);
-        for (int pass = 0; pass < kSearchPasses; ++pass) {
-            for (const int index : searchOrder()) {
-                if (m_cancelRequested)
-                    break;
-                useEntry(index);
-                if (!PortIsOpen())
-                    (void)SetPortOpen(Link(), true);
-                const bool found = InstrumentAnswers();
-                ClosePort();
-                if (found) {
-                    commList->setCurrentIndex(index);
-                    Tell(index == kRunEntryIndex ? kFoundRunInstrumentText.arg(m_runName)
-                                                 : kFoundText.arg(index + 1));
-                    return;
-                }
+    QList<int> entries;
+    for (int pass = 0; pass < kSearchPasses; ++pass)
+        entries += searchOrder();
+    const auto use = [this](int index) {
+        useEntry(index);
+        if (!PortIsOpen())
+            (void)SetPortOpen(Link(), true);
+    };
+    startProbes(std::move(entries), 1, use,
+        [this, portInUse = RunningPort::current()](std::optional<int> found) {
+            if (found) {
+                commList->setCurrentIndex(*found);
+                Tell(*found == kRunEntryIndex ? kFoundRunInstrumentText.arg(m_runName)
+                                              : kFoundText.arg(*found + 1));
+                return;
             }
-        }
-    }
-    // Nothing answered: the running program keeps the port it had, rather than
-    // the last one tried.
-    portInUse.restore();
-    if (m_cancelRequested) {
-        QDialog::reject();
-        return;
-    }
-    commList->setCurrentIndex(0);
-    Tell(kNotFoundText);
+            // Nothing answered: the running program keeps the port it had, rather
+            // than the last one tried.
+            portInUse.restore();
+            if (m_cancelRequested) {
+                QDialog::reject();
+                return;
+            }
+            commList->setCurrentIndex(0);
+            Tell(kNotFoundText);
+        });
+}
+
+void PortSelectDialog::startProbes(
+    QList<int> entries, int attempts, std::function<void(int)> use, std::function<void(std::optional<int>)> ended)
+{
+    auto busy = std::make_shared<BusyScope>(*this);
+    m_probes = std::make_unique<ProbeJob>(std::move(entries), attempts, std::move(use));
+    connect(m_probes.get(), &LinkJob::finished, this, [this, busy, ended = std::move(ended)]() mutable {
+        const std::optional<int> found = m_probes->found();
+        // The job is in its own signal: it goes once that has returned.
+        m_probes.release()->deleteLater();
+        busy.reset();
+        ended(found);
+    });
+    m_probes->start();
 }
 
 QList<int> PortSelectDialog::searchOrder() const
@@ -333,28 +384,19 @@ QList<int> PortSelectDialog::searchOrder() const
     return order;
 }
 
-bool PortSelectDialog::probeListedEntry()
+bool PortSelectDialog::listedEntryOpens()
 {
-    BusyScope busy(*this);
+    const BusyScope busy(*this);
     ClosePort();
     if (runEntryListed() && runDevice().isEmpty())
         return false;
     useEntry(commList->currentIndex());
-    if (!SetPortOpen(Link(), true)) {
-        const QString reason = Link().port()->errorText();
-        ClosePort();
+    const bool opened = SetPortOpen(Link(), true);
+    const QString reason = Link().port()->errorText();
+    ClosePort();
+    if (!opened)
         Tell(reason);
-        return false;
-    }
-    ClosePort();
-    for (int attempt = 0; attempt < kConfirmAttempts && !m_cancelRequested; ++attempt) {
-        if (InstrumentAnswers())
-            return true;
-    }
-    ClosePort();
-    if (!m_cancelRequested)
-        Tell(kInvalidPortText);
-    return false;
+    return opened;
 }
 
 void PortSelectDialog::onOkClicked()
@@ -367,13 +409,27 @@ void PortSelectDialog::onOkClicked()
         return;
     }
     const RunningPort portInUse = RunningPort::current();
-    if (!probeListedEntry()) {
-        // A port where the instrument did not answer never becomes the running one.
+    if (!listedEntryOpens()) {
         portInUse.restore();
-        if (m_cancelRequested)
-            QDialog::reject();
         return;
     }
+    startProbes({ commList->currentIndex() }, kConfirmAttempts, [](int) {},
+        [this, port, portInUse](std::optional<int> found) {
+            if (found) {
+                keepListedEntry(port);
+                return;
+            }
+            // A port where the instrument did not answer never becomes the running one.
+            portInUse.restore();
+            if (m_cancelRequested)
+                QDialog::reject();
+            else
+                Tell(kInvalidPortText);
+        });
+}
+
+void PortSelectDialog::keepListedEntry(int port)
+{
     // The instrument of this run is for this run alone: nothing to store.
     if (runEntryListed()) {
         m_demoChosen = static_cast<bool>(m_startDemo);
@@ -399,6 +455,8 @@ void PortSelectDialog::reject()
     // A running search or check ends at its next step and closes the dialog then.
     if (m_busy) {
         m_cancelRequested = true;
+        if (m_probes)
+            m_probes->cancel();
         return;
     }
     QDialog::reject();

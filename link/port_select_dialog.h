@@ -8,6 +8,8 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -30,9 +32,14 @@ public:
     // when chosen and used for this run alone: COMM_PORT keeps its number.
     explicit PortSelectDialog(
         QWidget *parent = nullptr, const QString &runInstrumentName = QString(), DemoStarter startDemo = {});
+    // Closed while probing, the probe ends and its port closes.
+    ~PortSelectDialog() override;
 
     // True once OK chose the demo instrument that this dialog started.
     bool demoChosen() const { return m_demoChosen; }
+    // True while a search or OK's check probes the ports; the dialog stays
+    // responsive meanwhile and Cancel ends them.
+    bool probing() const { return m_busy; }
 
     QComboBox *commList = nullptr;
     QLabel *portHint = nullptr;
@@ -48,9 +55,10 @@ public:
     void reject() override;
 
 public Q_SLOTS:
-    // Searches COM1..COM16, twice, for an instrument that answers.
+    // Searches COM1..COM16, twice, for an instrument that answers; tells what
+    // it found when the probes have ended.
     void onAutoSearchClicked();
-    // Checks the listed port with the instrument, stores it and closes.
+    // Checks the listed port with the instrument, then stores it and closes.
     void onOkClicked();
     void onCancelClicked();
     // Stores the device typed or picked for the listed port.
@@ -58,6 +66,7 @@ public Q_SLOTS:
 
 private:
     class BusyScope;
+    class ProbeJob;
 
     void buildControls();
     void loadPortList();
@@ -74,13 +83,21 @@ private:
     void useEntry(int index);
     // The run's own device first, then COM1..COM16.
     QList<int> searchOrder() const;
-    [[nodiscard]] bool probeListedEntry();
+    // Probes entries with a job of their own; ended gets the entry that answered.
+    void startProbes(QList<int> entries, int attempts, std::function<void(int)> use,
+        std::function<void(std::optional<int>)> ended);
+    // Points the link at the listed entry and checks that its port opens;
+    // when it does not, tells why.
+    [[nodiscard]] bool listedEntryOpens();
+    // Makes the listed entry, which answered, the program's port.
+    void keepListedEntry(int port);
 
     static constexpr int kRunEntryIndex = 16; // after COM1..COM16
     QString m_runDevice; // empty when the run uses a configured port
     QString m_runName;
     DemoStarter m_startDemo; // set only while the run has no device of its own
     bool m_demoChosen = false;
+    std::unique_ptr<ProbeJob> m_probes;
     bool m_busy = false;
     bool m_cancelRequested = false;
 };

@@ -1,11 +1,9 @@
 #include "link/status_jobs.h"
 
-#include "services/app_state.h"
 #include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "core/wait.h"
-#include "link/downloads.h"
 #include "link/commands.h"
 #include "link/job_steps.h"
 
@@ -17,56 +15,58 @@ constexpr int kStatusProgressMax = 2;
 constexpr int kTakeoverSeconds = 13;
 constexpr int kSecondMs = 1000;
 
-bool InRemoteMode()
+bool InRemoteMode(const InstrumentStatus &status)
 {
-    return App().Status.Settings.OperatingMode == kRemoteOperatingMode;
-}
-
-void ReadSettingsStatus(SettingsAccess &access)
-{
-    SetProgressMax(kStatusProgressMax);
-    RequirePortOpens();
-    Request(Command::ReadSettings, kNoParameter);
-    if (InRemoteMode()) {
-        Request(Command::ReadLogging, kNoParameter);
-        if (App().Status.Logging.ModeIndex == kSettingsLockedMode)
-            throw AppError(MessageNumber::SettingsRefused);
-        access = SettingsAccess::Editable;
-        return;
-    }
-    Request(Command::ReadControl, kNoParameter);
-    Request(Command::ReadLogging, kNoParameter);
-    access = SettingsAccess::ReadOnly;
-}
-
-void CheckMonitorStatus()
-{
-    RequirePortOpens();
-    Request(Command::ReadSettings, kNoParameter);
-    if (!InRemoteMode())
-        throw AppError(MessageNumber::MonitorRefused);
+    return status.Settings.OperatingMode == kRemoteOperatingMode;
 }
 
 } // namespace
 
-int ReadSettingsAccess(SettingsAccess &access)
+ExchangesJob::ExchangesJob(QList<ExchangeRequest> requests, QObject *parent)
+    : LinkJob(parent)
+    , m_requests(std::move(requests))
 {
-    return ErrorNumberOf([&access] { ReadSettingsStatus(access); });
 }
 
-bool fnc_StatusDataRead(SettingsAccess &access)
+LinkTask<> ExchangesJob::run()
 {
-    return ShowJobOutcome(ReadSettingsAccess(access));
+    for (const ExchangeRequest &request : std::as_const(m_requests)) {
+        if (const int result = co_await exchange(request))
+            throw AppError(result);
+    }
 }
 
-int CheckMonitorAccess()
+LinkTask<> SettingsAccessJob::run()
 {
-    return ErrorNumberOf(CheckMonitorStatus);
+    setProgressMaximum(kStatusProgressMax);
+    requirePortOpens();
+    co_await request(Command::ReadSettings, kNoParameter);
+    if (InRemoteMode(records())) {
+        co_await request(Command::ReadLogging, kNoParameter);
+        if (records().Logging.ModeIndex == kSettingsLockedMode)
+            throw AppError(MessageNumber::SettingsRefused);
+        m_access = SettingsAccess::Editable;
+        co_return;
+    }
+    co_await request(Command::ReadControl, kNoParameter);
+    co_await request(Command::ReadLogging, kNoParameter);
+    m_access = SettingsAccess::ReadOnly;
 }
 
-bool fnc_MonitorCheck()
+LinkTask<> SettingsReadJob::run()
 {
-    return ShowJobOutcome(CheckMonitorAccess());
+    requirePortOpens();
+    co_await request(Command::ReadSettings, kNoParameter);
+    co_await request(Command::ReadControl, kNoParameter);
+    co_await request(Command::ReadLogging, kNoParameter);
+}
+
+LinkTask<> MonitorCheckJob::run()
+{
+    requirePortOpens();
+    co_await request(Command::ReadSettings, kNoParameter);
+    if (!InRemoteMode(records()))
+        throw AppError(MessageNumber::MonitorRefused);
 }
 
 void WaitForSettingsTakeover()

@@ -8,15 +8,11 @@
 #include "link/link_state.h"
 #include "link/status_codec.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-// The receiver counts the bytes it needs in one byte, so LEN + 6 must stay within 255.
-constexpr int kLargestAnswer = 255;
 // The answer timer ends the wait; this bound only keeps a lost timer event from
 // hanging the program.
 constexpr int kTimerGraceMs = 1000;
@@ -25,24 +21,15 @@ enum class Arrival { Complete, TimedOut, TooLong };
 
 Arrival AwaitAnswer(LinkState &link)
 {
-    std::optional<Arrival> arrival;
+    std::optional<AnswerArrival> arrival;
     const auto settled = [&] {
-        const QByteArray &buffer = link.ReceiveBuffer;
-        if (buffer.size() > FrameLayout::ContentStart) {
-            // Complete once the checksum is in; the CR LF after it are not awaited.
-            const int need = quint8(buffer[FrameLayout::LenPosition]) + FrameLayout::ContentStart
-                + FrameLayout::AnswerTrailer;
-            if (need > kLargestAnswer)
-                arrival = Arrival::TooLong;
-            else if (buffer.size() >= need)
-                arrival = Arrival::Complete;
-        }
-        if (!arrival && link.TimedOut)
-            arrival = Arrival::TimedOut;
-        return arrival.has_value();
+        arrival = ArrivalOf(link.ReceiveBuffer);
+        return arrival.has_value() || link.TimedOut;
     };
     WaitUntil(settled, link.AnswerTimeoutMs + kTimerGraceMs);
-    return arrival.value_or(Arrival::TimedOut);
+    if (!arrival)
+        return Arrival::TimedOut;
+    return *arrival == AnswerArrival::TooLong ? Arrival::TooLong : Arrival::Complete;
 }
 
 int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
@@ -60,20 +47,7 @@ int CheckAnswer(LinkState &link, const QString &command, ExchangeMode mode)
     if (!stopped)
         return MessageNumber::TimerStopFailed;
 
-    const QByteArray answer = link.ReceiveBuffer;
-    if (!VerifyAnswerChecksum(answer))
-        return MessageNumber::ChecksumMismatch;
-    if (const int error = AcknowledgementError(answer.mid(FrameLayout::ContentStart, 5)))
-        return error;
-    const bool dataAnswer = answer.size() > FrameLayout::DataMarkPosition
-        && answer[FrameLayout::DataMarkPosition] == FrameLayout::DataMark;
-    if (dataAnswer) {
-        // A data answer that does not decode must not pass for a fresh record.
-        if (DecodeDataAnswer(answer, App().Status) == DecodeOutcome::Malformed)
-            return MessageNumber::AnswerMalformed;
-        return TransactResult::Success;
-    }
-    return probing ? TransactResult::ProbeNoAnswer : TransactResult::Success;
+    return CheckCompleteAnswer(link.ReceiveBuffer, mode, App().Status);
 }
 
 int RunAttempts(const QString &command, const QString &parameter, int retries, ExchangeMode mode)
@@ -96,7 +70,7 @@ int RunAttempts(const QString &command, const QString &parameter, int retries, E
 // Opens the port, runs the attempts and closes the port on every way out, so
 // other programs may use it between exchanges; the first failure stays the
 // one reported.
-int Exchange(
+int RunExchange(
     LinkState &link, const QString &command, const QString &parameter, int retries, ExchangeMode mode)
 {
     if (!SetPortOpen(link, true))
@@ -108,24 +82,6 @@ int Exchange(
 }
 
 } // namespace
-
-int AcknowledgementError(const QByteArray &code)
-{
-    static const QHash<QByteArray, int> errors = {
-        { "A0001", 901 },
-        { "A0002", 902 },
-        { "A0003", 903 },
-        { "A0010", 910 },
-        { "A0012", 912 },
-        { "A0013", 913 },
-        { "A0014", 914 },
-        { "A0020", 920 },
-        { "A0021", 921 },
-        { "A0022", 922 },
-        { "A0099", 999 },
-    };
-    return errors.value(code, TransactResult::Success);
-}
 
 bool SendCommand(QByteArray &frame, const QString &command, const QString &parameter)
 {
@@ -159,7 +115,7 @@ int Transact(
     LinkState &link = Link();
     const LinkClaim claim(link);
     const int result
-        = claim.claimed() ? Exchange(link, command, parameter, retries, mode) : MessageNumber::LinkBusy;
+        = claim.claimed() ? RunExchange(link, command, parameter, retries, mode) : MessageNumber::LinkBusy;
     if (result > 0)
         ShowMessage(result, showErrors);
     return result;

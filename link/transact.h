@@ -1,36 +1,15 @@
 #pragma once
 
-// One exchange with the instrument: open the port, send the request, wait for
-// the answer while events run, check it, decode it into the status records,
-// retry on failure, close the port. Every exchange in the program goes through
-// Transact.
+// One exchange with the instrument that waits for its answer in a nested
+// event loop: open the port, send the request, wait, check, decode it into
+// App().Status, retry on failure, close the port. Only the settings editor and
+// the monitor run still exchange this way; everything else runs link jobs
+// (link/link_job.h), which never wait inside an exchange.
 
-#include <QByteArray>
-#include <QString>
 
-// What an exchange ends with besides the message numbers of
-// core/message_numbers.h (513..540, 901..999, 8021, and 6 for an overlong answer).
-namespace TransactResult {
-inline constexpr int Success = 0;
-inline constexpr int ProbeNoAnswer = -1; // port probing: no answer, or a bare acknowledgement
-} // namespace TransactResult
+#include "link/exchange.h"
 
-// Retries every caller in the program uses (7 attempts); port probing uses 0.
-inline constexpr int kStandardRetries = 6;
-// Pause after a failed attempt.
-inline constexpr int kRetryPauseMs = 300;
-
-// The error number of an acknowledgement code ("A0012" → 912); 0 for "A0000"
-// and for any five characters that are not an error code.
-int AcknowledgementError(const QByteArray &code);
-
-// How an exchange takes silence and failed answers.
-enum class ExchangeMode {
-    Normal,
-    // Port probing: no answer, or a bare acknowledgement, gives −1 after one
-    // attempt; any other answer, even a faulty one, shows an instrument (0).
-    Probe,
-};
+namespace TransactResult = ExchangeResult;
 
 // Runs retries + 1 attempts of command with parameter on Link(). Returns
 // 0 on success (the decoded record is in App().Status), −1 only while probing,

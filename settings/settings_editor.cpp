@@ -56,36 +56,59 @@ SettingsEditor::SettingsEditor(SettingsWaits waits)
         m_waits.memoryClear = WaitForSettingsTakeover;
 }
 
-bool SettingsEditor::open()
+void SettingsEditor::takeOpening(const InstrumentStatus &records)
 {
-    try {
-        Request(Command::ReadSettings, kNoParameter);
-        m_waits.pause(kPauseBetweenReadsMs);
-        SetProgressValue(1);
-        Request(Command::ReadControl, kNoParameter);
-        m_waits.pause(kPauseBetweenReadsMs);
-        SetProgressValue(2);
-        Request(Command::ReadLogging, kNoParameter);
-        m_form = SettingsForm::forEditing(App().Status.Settings, CurrentDateTime());
-        repairWeekday();
-        return true;
-    } catch (const AppError &error) {
-        ShowMessage(error.number());
-        return false;
-    }
+    m_form = SettingsForm::forEditing(records.Settings, CurrentDateTime());
 }
 
-void SettingsEditor::repairWeekday()
+SettingsOpeningJob::SettingsOpeningJob(SettingsWaits waits, bool readAccess, QObject *parent)
+    : SettingsAccessJob(parent)
+    , m_waits(std::move(waits))
+    , m_readAccess(readAccess)
 {
-    InstrumentSettings &settings = App().Status.Settings;
+}
+
+LinkTask<> SettingsOpeningJob::run()
+{
+    if (m_readAccess) {
+        co_await SettingsAccessJob::run();
+        if (access() != SettingsAccess::Editable)
+            co_return;
+    }
+    co_await readOpening();
+}
+
+LinkTask<> SettingsOpeningJob::readOpening()
+{
+    co_await request(Command::ReadSettings, kNoParameter);
+    co_await pauseBetweenReads();
+    setProgressValue(1);
+    co_await request(Command::ReadControl, kNoParameter);
+    co_await pauseBetweenReads();
+    setProgressValue(2);
+    co_await request(Command::ReadLogging, kNoParameter);
+    co_await repairWeekday();
+}
+
+LinkTask<> SettingsOpeningJob::pauseBetweenReads()
+{
+    if (m_waits.pause)
+        m_waits.pause(kPauseBetweenReadsMs);
+    else
+        co_await pause(kPauseBetweenReadsMs);
+}
+
+LinkTask<> SettingsOpeningJob::repairWeekday()
+{
+    InstrumentSettings &settings = records().Settings;
     // Without a valid clock there is no date for the weekday to agree with;
     // the operator sets the clock, and its weekday with it, through "設定".
     const std::optional<DateTime> clock = DateTime::fromInstrumentClock(
         settings.Year, settings.Month, settings.Day, settings.Hour, settings.Minute, settings.Second);
     if (!clock || settings.Weekday == WeekdayOf(*clock))
-        return;
+        co_return;
     settings.Weekday = WeekdayOf(*clock);
-    Request(Command::WriteSettings, kNoParameter);
+    co_await request(Command::WriteSettings, kNoParameter);
 }
 
 SettingsEditor::Check SettingsEditor::ValidateSettings(SettingsPart part)

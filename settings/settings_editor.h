@@ -4,9 +4,11 @@
 // reads and the weekday repair, the checks of the fields, and the three write
 // commands with their questions, order and waits. The window binds its
 // controls to form(); the configure verb drives the same object without a
-// display. Messages and questions go through ShowMessage (the prompts seam);
-// the records travel through App().Status as the codec expects.
+// display. Messages and questions go through ShowMessage (the prompts seam).
+// The opening reads are a link job (SettingsOpeningJob) whose records the
+// editor takes; the write commands still exchange through App().Status.
 
+#include "link/status_jobs.h"
 #include "settings/settings_form.h"
 
 #include <functional>
@@ -23,10 +25,11 @@ struct FocusField {
     int index = 0;
 };
 
-// How the editor waits. Both default to event-loop waits of their full length
-// (the memory-clearing one is WaitForSettingsTakeover); the window shows the
-// memory-clearing wait in the progress dialog, tests replace them so the suite
-// need not sit through them.
+// How the editor waits. Unset, the opening pauses as a link job does and the
+// write commands wait in the event loop for the full length (the
+// memory-clearing one is WaitForSettingsTakeover); the window shows the
+// memory-clearing wait in the progress dialog, tests replace both so the
+// suite need not sit through them.
 struct SettingsWaits {
     std::function<void(int ms)> pause;
     // While the instrument clears its manual memory after WS2.
@@ -38,10 +41,9 @@ class SettingsEditor
 public:
     explicit SettingsEditor(SettingsWaits waits = {});
 
-    // Reads RS1, RS2 and RS3 (progress 1 and 2 between them), puts the
-    // instrument's weekday right when it disagrees with its clock, and fills
-    // the form as the window opens. False after showing the failure's message.
-    [[nodiscard]] bool open();
+    // Fills the form from what the opening read (SettingsOpeningJob), as the
+    // window opens.
+    void takeOpening(const InstrumentStatus &records);
 
     SettingsForm &form() { return m_form; }
     const SettingsForm &form() const { return m_form; }
@@ -70,7 +72,6 @@ public:
     Outcome runCommand(SetCommand command, const std::function<void()> &writesBegin = {});
 
 private:
-    void repairWeekday();
     [[nodiscard]] bool confirm(SetCommand command, FocusField &focus);
     [[nodiscard]] int write(SetCommand command);
     [[nodiscard]] int writeAll();
@@ -78,4 +79,27 @@ private:
 
     SettingsWaits m_waits;
     SettingsForm m_form;
+};
+
+// The settings window's opening: RS1, RS2 and RS3 300 ms apart (progress 1
+// and 2 between them), then WS1 when the instrument's weekday disagrees with
+// its clock. With readAccess the Settings command's own reading comes first
+// (SettingsAccessJob), and the opening follows only when the settings are
+// editable: one job, one progress dialog.
+class SettingsOpeningJob : public SettingsAccessJob
+{
+    Q_OBJECT
+public:
+    SettingsOpeningJob(SettingsWaits waits, bool readAccess, QObject *parent = nullptr);
+
+protected:
+    LinkTask<> run() override;
+
+private:
+    LinkTask<> readOpening();
+    LinkTask<> pauseBetweenReads();
+    LinkTask<> repairWeekday();
+
+    SettingsWaits m_waits;
+    bool m_readAccess;
 };

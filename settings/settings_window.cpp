@@ -80,15 +80,13 @@ SettingsWindow::SettingsWindow(QWidget *parent, ProgressRunner runProgress, Sett
 
 SettingsWindow::~SettingsWindow() = default;
 
-bool SettingsWindow::load()
+void SettingsWindow::load(const InstrumentStatus &opening)
 {
-    if (!m_editor.open())
-        return false;
+    m_editor.takeOpening(opening);
     m_panel->showForm(m_editor.form());
     m_panel->EnableByTag(kStartTimeTag, m_editor.form().startOption == StartOption::Reserved);
     // The clock field advances from the instrument's clock until the operator types a time.
     m_clockTimer.start();
-    return true;
 }
 
 void SettingsWindow::connectControls()

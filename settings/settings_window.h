@@ -32,9 +32,8 @@ public:
     explicit SettingsWindow(QWidget *parent = nullptr, ProgressRunner runProgress = {}, SettingsWaits waits = {});
     ~SettingsWindow() override;
 
-    // The opening: reads the instrument, repairs its weekday and shows the
-    // values. False after the failure's message; the window is then not shown.
-    [[nodiscard]] bool load();
+    // The opening: shows what the opening job read (SettingsOpeningJob).
+    void load(const InstrumentStatus &opening);
 
     SettingsEditor &editor() { return m_editor; }
     SettingsPanel *panel() const { return m_panel; }

@@ -65,15 +65,16 @@ std::variant<DownloadRequest, QString> ParseRequest(const QStringList &arguments
     return request;
 }
 
-// prepare is the window's opening of downloaded data.
-template <typename DataSet>
-int DownloadAndSave(StderrProgress &progress, const QString &label, int (*download)(DataSet &),
+// Job is the download job, prepare the window's opening of downloaded data.
+template <typename Job, typename DataSet>
+int DownloadAndSave(StderrProgress &progress, const QString &label,
     void (*prepare)(DataSet &, bool fromFile, DateTime now), const QString &path, CsvForm csv)
 {
     progress.begin(label);
-    DataSet set;
-    if (const int number = download(set))
+    Job job;
+    if (const int number = RunLinkJob(job))
         return FailVerb(InstrumentFailureLine(number));
+    DataSet set = job.dataSet();
     prepare(set, false, CurrentDateTime());
     // Named on the command line, the file is replaced like the other verbs do:
     // only once the new one is complete.
@@ -92,11 +93,11 @@ int RunDownloads(const DownloadRequest &request)
     const StopSignals stopSignals([&progress] { progress.cancel(); });
     int status = ExitStatus::Success;
     if (!request.manualPath.isEmpty())
-        status = DownloadAndSave(progress, JobLabel::ManualDownload, DownloadManualData,
-            PrepareManualDataSet, request.manualPath, request.csv);
+        status = DownloadAndSave<ManualDownloadJob>(
+            progress, JobLabel::ManualDownload, PrepareManualDataSet, request.manualPath, request.csv);
     if (status == ExitStatus::Success && !request.loggedPath.isEmpty())
-        status = DownloadAndSave(progress, JobLabel::LoggedDownload, DownloadLoggedData,
-            PrepareLoggedDataSet, request.loggedPath, request.csv);
+        status = DownloadAndSave<LoggedDownloadJob>(
+            progress, JobLabel::LoggedDownload, PrepareLoggedDataSet, request.loggedPath, request.csv);
     return status;
 }
 

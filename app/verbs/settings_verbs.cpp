@@ -6,13 +6,9 @@
 #include "app/verbs/stderr_progress.h"
 #include "app/verbs/verb_support.h"
 #include "app/verbs/verbs.h"
-#include "core/error.h"
 #include "core/message_numbers.h"
-#include "link/commands.h"
 #include "link/job_labels.h"
-#include "link/job_steps.h"
 #include "link/status_jobs.h"
-#include "services/app_state.h"
 #include "services/message_catalog.h"
 #include "services/prompts.h"
 #include "settings/settings_editor.h"
@@ -320,10 +316,10 @@ std::optional<UsageProblem> ApplyRequest(const ConfigureRequest &r, SettingsForm
 // window would show the read-only view instead, there is nothing to configure.
 int RequireSettingsAccepted()
 {
-    SettingsAccess access = SettingsAccess::ReadOnly;
-    if (const int result = ReadSettingsAccess(access))
+    SettingsAccessJob job;
+    if (const int result = RunLinkJob(job))
         return result;
-    return access == SettingsAccess::Editable ? 0 : MessageNumber::SettingsNotAccepted;
+    return job.access() == SettingsAccess::Editable ? 0 : MessageNumber::SettingsNotAccepted;
 }
 
 int Configure(const ConfigureRequest &request)
@@ -338,9 +334,13 @@ int Configure(const ConfigureRequest &request)
         progress.begin(JobLabel::SettingsWrite);
         WaitForSettingsTakeover();
     };
-    SettingsEditor editor(waits);
-    if (!editor.open())
+    SettingsOpeningJob opening(waits, false);
+    if (const int failure = RunLinkJob(opening)) {
+        ShowMessage(failure);
         return ExitStatus::Failure;
+    }
+    SettingsEditor editor(waits);
+    editor.takeOpening(opening.records());
     if (const std::optional<UsageProblem> problem = ApplyRequest(request, editor.form(), CurrentDateTime()))
         return VerbUsageError(QStringLiteral("configure"), *problem);
     const bool written = editor.runCommand(request.command).written;
@@ -355,15 +355,11 @@ int RunSettingsCommand(const QStringList &arguments)
 {
     if (!PositionalArguments(QStringLiteral("settings"), arguments, 0, QStringLiteral("no arguments")))
         return ExitStatus::Usage;
-    try {
-        RequirePortOpens();
-        for (const QString &command : { Command::ReadSettings, Command::ReadControl, Command::ReadLogging })
-            Request(command, kNoParameter);
-    } catch (const AppError &error) {
-        return FailVerb(InstrumentFailureLine(error.number()));
-    }
+    SettingsReadJob job;
+    if (const int result = RunLinkJob(job))
+        return FailVerb(InstrumentFailureLine(result));
     QTextStream out(stdout);
-    for (const QString &line : SettingsViewLines(SettingsForm::forViewing(App().Status, CurrentDateTime())))
+    for (const QString &line : SettingsViewLines(SettingsForm::forViewing(job.records(), CurrentDateTime())))
         out << line << '\n';
     return ExitStatus::Success;
 }

@@ -7,9 +7,7 @@
 #include "core/temperature.h"
 #include "link/commands.h"
 #include "link/frames.h"
-#include "link/job_steps.h"
-#include "link/transact.h"
-#include "services/app_state.h"
+#include "link/status_jobs.h"
 
 #include <QTextStream>
 
@@ -153,16 +151,17 @@ int RunStatusCommand(const QStringList &arguments)
 {
     if (!PositionalArguments(kVerb, arguments, 0, QStringLiteral("no arguments")))
         return ExitStatus::Usage;
-    for (const QString &command : kCommands) {
-        const int result = Transact(command, kNoParameter, kStandardRetries);
-        if (result != TransactResult::Success) {
-            if (result == MessageNumber::PortOpenFailed)
-                ExplainOpenFailure();
-            return FailVerb(InstrumentFailureLine(result));
-        }
+    QList<ExchangeRequest> requests;
+    for (const QString &command : kCommands)
+        requests.append({ command, kNoParameter });
+    ExchangesJob job(requests);
+    if (const int result = RunLinkJob(job)) {
+        if (result == MessageNumber::PortOpenFailed)
+            ExplainOpenFailure();
+        return FailVerb(InstrumentFailureLine(result));
     }
     QTextStream out(stdout);
-    for (const QString &line : StatusReportLines(App().Status))
+    for (const QString &line : StatusReportLines(job.records()))
         out << line << '\n';
     out.flush();
     return ExitStatus::Success;

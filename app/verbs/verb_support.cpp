@@ -2,11 +2,13 @@
 
 #include "app/command_line.h"
 #include "core/file_write.h"
+#include "link/link_job.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/message_catalog.h"
 
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -80,4 +82,15 @@ std::optional<QStringList> PositionalArguments(QCommandLineParser &parser, const
         return std::nullopt;
     }
     return positional;
+}
+
+int RunLinkJob(LinkJob &job)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &LinkJob::finished, &loop, &QEventLoop::quit);
+    ReportThroughUiHooks(job);
+    job.start();
+    if (!job.isFinished())
+        loop.exec();
+    return job.result();
 }

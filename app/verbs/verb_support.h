@@ -25,6 +25,13 @@ QString FailureLine(const QString &subject, int number);
 // Prints "verb: problem" and the verb's usage line; returns the usage exit status.
 int VerbUsageError(const QString &verb, const QString &problem);
 
+class LinkJob;
+
+// Runs job to its end in an event loop of the verb's own, its progress and
+// Cancel going through the installed UI hooks (the verb's stderr progress);
+// the number it ended with.
+int RunLinkJob(LinkJob &job);
+
 // The failure line of an exchange with the instrument, naming its device.
 QString InstrumentFailureLine(int number);
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -187,7 +188,9 @@ private Q_SLOTS:
         Ver_Dialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報"));
         QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
+        QSignalSpy loaded(&dialog, &Ver_Dialog::loaded);
         dialog.Form_Load();
+        QVERIFY(loaded.wait(int(kPatienceMs)));
         QCOMPARE(dialog.Label7->text(), QStringLiteral("TDL6810"));
         QCOMPARE(dialog.Label8->text(), QStringLiteral("-"));
         QCOMPARE(dialog.Label9->text(), QStringLiteral("1.00    "));
@@ -199,7 +202,9 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         Link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
         Ver_Dialog dialog;
+        QSignalSpy loaded(&dialog, &Ver_Dialog::loaded);
         dialog.Form_Load();
+        QVERIFY(loaded.wait(int(kPatienceMs)));
         QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
         QCOMPARE(dialog.Label7->text(), QStringLiteral("未接続"));
         QVERIFY(dialog.Label8->text().isEmpty());

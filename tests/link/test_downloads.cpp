@@ -10,9 +10,11 @@
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "services/ui_hooks.h"
 #include "support/command_line_run.h"
 #include "support/program_reset.h"
+#include "support/run_job.h"
 #include "support/scripted_prompts.h"
 
 #include <QFile>
@@ -59,6 +61,16 @@ public:
     bool cancelPressed() const override { return cancel; }
 };
 
+// Runs the job as the progress dialog does: its progress and Cancel through
+// the hooks, the message of its failure shown; true when it succeeded.
+bool RunShowing(LinkJob &job)
+{
+    ReportThroughUiHooks(job);
+    const int result = RunJobToEnd(job);
+    ShowMessage(result);
+    return result == 0;
+}
+
 class DownloadTest : public ::testing::Test
 {
 protected:
@@ -94,8 +106,6 @@ protected:
     QString path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
 
     ScriptedPrompts prompts;
-    ManualDataSet manualSet;
-    LoggedDataSet loggedSet;
 
 private:
     QTemporaryDir m_folder;
@@ -107,13 +117,14 @@ TEST_F(DownloadTest, ManualDownloadRequestsTheCountThenEachEntryOnce)
     connect(NamedScenario("normal"));
     RecordingHooks hooks;
 
-    ASSERT_TRUE(fnc_ManualDataRead(manualSet));
+    ManualDownloadJob job;
+    ASSERT_TRUE(RunShowing(job));
 
     EXPECT_EQ(requests(), (QStringList{"RY1---", "RS1---", "RS5000", "RS5001", "RS5002", "RS5003"}));
     EXPECT_EQ(hooks.menuModes, QList<int>{3});
     EXPECT_EQ(hooks.maxima, QList<int>{3});
     EXPECT_EQ(hooks.values, (QList<int>{1, 2, 3}));
-    const ManualDataSet &set = manualSet;
+    const ManualDataSet &set = job.dataSet();
     EXPECT_EQ(set.Header.DataCount, 3);
     EXPECT_TRUE(set.Header.ModelText.startsWith(QStringLiteral("TDL6810")));
     EXPECT_DOUBLE_EQ(set.Header.Resolution, 0.1);
@@ -139,22 +150,25 @@ TEST_F(DownloadTest, FullMemoryAsksFor99EntriesAndCancelKeepsTheEntriesRead)
             hooks.cancel = true; // Cancel pressed while entry 2 was read
     };
 
-    EXPECT_FALSE(fnc_ManualDataRead(manualSet));
+    ManualDownloadJob job;
+    EXPECT_FALSE(RunShowing(job));
 
     EXPECT_EQ(hooks.maxima, QList<int>{kMaxManualEntries});
     EXPECT_EQ(requests().last(), QStringLiteral("RS5002"));
     EXPECT_TRUE(shown(1199));
-    EXPECT_EQ(manualSet.Rows[2].No, 2);
-    EXPECT_EQ(manualSet.Rows[3].No, 0);
+    EXPECT_EQ(job.dataSet().Rows[2].No, 2);
+    EXPECT_EQ(job.dataSet().Rows[3].No, 0);
 }
 
 TEST_F(DownloadTest, EmptyMemoriesEndTheJobsWithTheirNumbers)
 {
     connect(NamedScenario("empty_memories"));
 
-    EXPECT_FALSE(fnc_ManualDataRead(manualSet));
+    ManualDownloadJob manual;
+    EXPECT_FALSE(RunShowing(manual));
     EXPECT_TRUE(shown(1300));
-    EXPECT_FALSE(fnc_LoggerDataRead(loggedSet));
+    LoggedDownloadJob logged;
+    EXPECT_FALSE(RunShowing(logged));
     EXPECT_TRUE(shown(1105));
     for (const QString &request : requests())
         EXPECT_FALSE(request.startsWith(QStringLiteral("RS6")) || request == QStringLiteral("RS5001")) << request.toStdString();
@@ -165,11 +179,12 @@ TEST_F(DownloadTest, LoggedDownloadReadsPagesUpToTheLastWithTimesAndMissingSampl
     connect(NamedScenario("normal"));
     RecordingHooks hooks;
 
-    ASSERT_TRUE(fnc_LoggerDataRead(loggedSet));
+    LoggedDownloadJob job;
+    ASSERT_TRUE(RunShowing(job));
 
     EXPECT_EQ(requests(), (QStringList{"RY1---", "RS1---", "RS3---", "RS6000", "RS6001", "RS6002"}));
     EXPECT_EQ(hooks.maxima, QList<int>{3});
-    const LoggedDataSet &set = loggedSet;
+    const LoggedDataSet &set = job.dataSet();
     const LoggedDataHeader &header = set.Header;
     EXPECT_EQ(header.DataCount, 45);
     EXPECT_EQ(header.StartTime, DateTime::fromParts(2024, 5, 1, 9, 0, 0));
@@ -216,14 +231,15 @@ TEST_F(DownloadTest, BatteryAlarmIsToldOnceBeforeThePages)
     PageCountingPrompts alarmPrompts;
     alarmPrompts.pagesRequested = [this] { return int(requests().filter(QStringLiteral("RS6")).size()); };
 
-    ASSERT_TRUE(fnc_LoggerDataRead(loggedSet));
+    LoggedDownloadJob job;
+    ASSERT_TRUE(RunShowing(job));
 
     ASSERT_EQ(alarmPrompts.shown.size(), 1);
     EXPECT_EQ(alarmPrompts.pagesAtMessage, QList<int>{0});
     EXPECT_EQ(alarmPrompts.shown[0].prompt, QStringLiteral("2024/05/01 10:30:15にバッテリ電圧警報がありました"));
     EXPECT_EQ(alarmPrompts.shown[0].style & MessageStyle::IconMask, MessageStyle::Exclamation);
-    EXPECT_EQ(loggedSet.Header.BatteryAlarmTime, DateTime::fromParts(2024, 5, 1, 10, 30, 15));
-    EXPECT_EQ(loggedSet.Header.DataCount, 30);
+    EXPECT_EQ(job.dataSet().Header.BatteryAlarmTime, DateTime::fromParts(2024, 5, 1, 10, 30, 15));
+    EXPECT_EQ(job.dataSet().Header.DataCount, 30);
 }
 
 TEST_F(DownloadTest, InstrumentFallingSilentKeepsThePagesReadAndTheLinkUsable)
@@ -235,30 +251,34 @@ TEST_F(DownloadTest, InstrumentFallingSilentKeepsThePagesReadAndTheLinkUsable)
             instrument.withModel([](InstrumentModel &model) { model.faults().push_back(FaultRule{}); });
     };
 
-    EXPECT_FALSE(fnc_LoggerDataRead(loggedSet));
+    LoggedDownloadJob failing;
+    EXPECT_FALSE(RunShowing(failing));
 
     EXPECT_TRUE(shown(513));
-    EXPECT_EQ(loggedSet.Header.DataCount, 20);
-    EXPECT_EQ(loggedSet.Rows[20].No, 20);
-    EXPECT_EQ(loggedSet.Rows[21].No, 0);
+    EXPECT_EQ(failing.dataSet().Header.DataCount, 20);
+    EXPECT_EQ(failing.dataSet().Rows[20].No, 20);
+    EXPECT_EQ(failing.dataSet().Rows[21].No, 0);
     EXPECT_FALSE(Link().port()->isOpen());
 
     hooks.onValue = nullptr;
     instrument.withModel([](InstrumentModel &model) { model.faults().clear(); });
-    EXPECT_TRUE(fnc_LoggerDataRead(loggedSet));
-    EXPECT_EQ(loggedSet.Header.DataCount, 45);
+    LoggedDownloadJob again;
+    EXPECT_TRUE(RunShowing(again));
+    EXPECT_EQ(again.dataSet().Header.DataCount, 45);
 }
 
 TEST_F(DownloadTest, PortThatCannotOpenEndsWith8021BeforeAnyRequest)
 {
     Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
 
-    EXPECT_FALSE(fnc_ManualDataRead(manualSet));
+    ManualDownloadJob manual;
+    EXPECT_FALSE(RunShowing(manual));
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_TRUE(prompts.shown.first().prompt.contains(path("no-such-tty"))) << "the missing device is named";
     EXPECT_TRUE(shown(8021));
-    EXPECT_FALSE(fnc_LoggerDataRead(loggedSet));
-    EXPECT_EQ(manualSet.Header.DataCount, 0);
+    LoggedDownloadJob logged;
+    EXPECT_FALSE(RunShowing(logged));
+    EXPECT_EQ(manual.dataSet().Header.DataCount, 0);
 }
 
 TEST_F(DownloadTest, StatusJobsSayWhichSettingsWindowOpensAndWhetherMonitoringMayStart)
@@ -270,26 +290,33 @@ TEST_F(DownloadTest, StatusJobsSayWhichSettingsWindowOpensAndWhetherMonitoringMa
             model.state().modeIndex = modeIndex;
         });
     };
-    SettingsAccess access = SettingsAccess::ReadOnly;
-    ASSERT_TRUE(fnc_StatusDataRead(access));
-    EXPECT_EQ(access, SettingsAccess::Editable);
+    const auto readAccess = [] {
+        SettingsAccessJob job;
+        const bool succeeded = RunShowing(job);
+        return std::pair(succeeded, job.access());
+    };
+    const auto checkMonitor = [](bool showing) {
+        MonitorCheckJob job;
+        return showing ? int(!RunShowing(job)) : RunJobToEnd(job);
+    };
+    ASSERT_EQ(readAccess(), std::pair(true, SettingsAccess::Editable));
     EXPECT_EQ(requests(), (QStringList { "RS1---", "RS3---" }));
-    EXPECT_EQ(CheckMonitorAccess(), 0);
+    EXPECT_EQ(checkMonitor(false), 0);
 
     setState(2, 1); // about to log: the instrument refuses changes
-    EXPECT_FALSE(fnc_StatusDataRead(access));
+    EXPECT_FALSE(readAccess().first);
     EXPECT_TRUE(shown(1103));
 
     setState(1, 0);
-    ASSERT_TRUE(fnc_StatusDataRead(access));
-    EXPECT_EQ(access, SettingsAccess::ReadOnly);
+    ASSERT_EQ(readAccess(), std::pair(true, SettingsAccess::ReadOnly));
     EXPECT_EQ(requests().mid(5), (QStringList { "RS1---", "RS2---", "RS3---" }));
-    EXPECT_FALSE(fnc_MonitorCheck());
+    EXPECT_EQ(checkMonitor(true), 1);
     EXPECT_TRUE(shown(1102));
 
     Link().setPort(std::make_unique<SerialTransport>(path("no-such-tty")));
-    EXPECT_EQ(CheckMonitorAccess(), 8021);
-    EXPECT_EQ(ReadSettingsAccess(access), 8021);
+    EXPECT_EQ(checkMonitor(false), 8021);
+    SettingsAccessJob access;
+    EXPECT_EQ(RunJobToEnd(access), 8021);
 }
 
 TEST_F(DownloadTest, DownloadVerbSavesBothSetsAsTheWindowsWould)

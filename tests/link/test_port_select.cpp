@@ -9,7 +9,9 @@
 #include "link/port_devices.h"
 #include "link/port_select_dialog.h"
 #include "link/serial_transport.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
+#include "support/patience.h"
+#include "support/run_job.h"
 #include "support/scripted_prompts.h"
 
 #include <QComboBox>
@@ -30,6 +32,12 @@ const QString kNotFound = QStringLiteral("通信エラーが発生しました�
 const QString kInvalidPort = QStringLiteral("ﾎﾟｰﾄ番号が不正です。");
 constexpr int kInstrumentPort = 3;
 constexpr int kStoredPort = 5;
+
+// Lets the dialog's probes run to their end.
+void Settle(const PortSelectDialog &dialog)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.probing(), int(kPatienceMs));
+}
 
 QString RunningDevice()
 {
@@ -137,6 +145,7 @@ private Q_SLOTS:
         PortSelectDialog dialog;
 
         dialog.onAutoSearchClicked();
+        Settle(dialog);
 
         QCOMPARE(prompts.shownTexts(), QStringList{found ? kFound3 : kNotFound});
         QCOMPARE(prompts.shown.first().style, MessageStyle::Ok);
@@ -155,10 +164,12 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         PortSelectDialog dialog;
         dialog.onAutoSearchClicked();
+        Settle(dialog);
         dialog.onCancelClicked();
 
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(Transact(QStringLiteral("RS1"), QStringLiteral("---"), 0), 0);
+        ExchangesJob read({ { QStringLiteral("RS1"), QStringLiteral("---"), 0 } });
+        QCOMPARE(RunJobToEnd(read), 0);
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
     }
 
@@ -169,6 +180,7 @@ private Q_SLOTS:
         dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
+        Settle(dialog);
 
         QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -186,6 +198,7 @@ private Q_SLOTS:
         dialog.commList->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
+        Settle(dialog);
 
         QCOMPARE(prompts.shownTexts(), QStringList{kInvalidPort});
         QCOMPARE(prompts.shown.first().title, QStringLiteral("TEMPVISTA"));
@@ -204,6 +217,7 @@ private Q_SLOTS:
         dialog.commList->setCurrentIndex(1);
 
         dialog.onOkClicked();
+        Settle(dialog);
 
         QCOMPARE(prompts.shown.size(), 1);
         QVERIFY(prompts.shown.first().prompt.contains(missingDevice(2)));
@@ -224,11 +238,13 @@ private Q_SLOTS:
 
         dialog.commList->setCurrentIndex(0);
         dialog.onAutoSearchClicked();
+        Settle(dialog);
         QCOMPARE(prompts.shownTexts(), QStringList { QStringLiteral("デモ用模擬機器に設定しました") });
         QCOMPARE(dialog.commList->currentIndex(), 16);
         QCOMPARE(RunningDevice(), m_instrument->devicePath());
 
         dialog.onOkClicked();
+        Settle(dialog);
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(RunningDevice(), m_instrument->devicePath());
@@ -251,6 +267,7 @@ private Q_SLOTS:
         startError = QStringLiteral("no pseudo-terminal");
         failing.commList->setCurrentIndex(16);
         failing.onOkClicked();
+        Settle(failing);
         QVERIFY(prompts.shownTexts().value(0).contains(startError));
         QCOMPARE(failing.result(), int(QDialog::Rejected));
         QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
@@ -262,6 +279,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
         dialog.commList->setCurrentIndex(16);
         dialog.onOkClicked();
+        Settle(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.demoChosen());
         QCOMPARE(starts, 2);

@@ -4,11 +4,13 @@
 #include "link/frames.h"
 #include "link/link_state.h"
 #include "link/status_jobs.h"
-#include "link/transact.h"
+#include "link/exchange.h"
 #include "support/fake_transport.h"
+#include "support/run_job.h"
 #include "support/scripted_prompts.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cmath>
@@ -19,6 +21,14 @@
 namespace {
 
 const QByteArray kAccepted = InstrumentAnswerFrame("A0000");
+
+// Lets the event loop run for ms milliseconds.
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // A port whose close does not take effect.
 class StuckTransport : public FakeTransport
@@ -51,13 +61,18 @@ protected:
     {
         fake->responder = [bytes](const QByteArray &) { return bytes; };
     }
-    int transact(const char *command, int retries = 0, const char *parameter = "---", bool show = false)
+    int transact(const char *command, int retries = 0, const char *parameter = "---")
     {
+        ExchangesJob job({ { QString::fromLatin1(command), QString::fromLatin1(parameter), retries, mode } });
+        job.records() = toWrite;
         timer.start();
-        return Transact(QString::fromLatin1(command), QString::fromLatin1(parameter), retries, show, mode);
+        const int result = RunJobToEnd(job);
+        records = job.records();
+        return result;
     }
 
     ScriptedPrompts prompts;
+    InstrumentStatus toWrite, records;
     FakeTransport *fake = nullptr;
     InstrumentModel instrument;
     QElapsedTimer timer;
@@ -72,8 +87,8 @@ TEST_F(TransactTest, ReadOpensSendsDecodesAndClosesOnce)
     EXPECT_EQ(fake->openCount, 1);
     EXPECT_EQ(fake->closeCount, 1);
     EXPECT_FALSE(fake->isOpen());
-    EXPECT_EQ(App().Status.Settings.Ch1Sensor, "K");
-    EXPECT_EQ(App().Status.Settings.OperatingMode, 2);
+    EXPECT_EQ(records.Settings.Ch1Sensor, "K");
+    EXPECT_EQ(records.Settings.OperatingMode, 2);
     EXPECT_TRUE(Link().ReceiveBuffer.isEmpty());
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
@@ -140,7 +155,7 @@ TEST_F(TransactTest, AnswerCompletesWithItsChecksumNotItsLineEnd)
     answerLikeTheInstrument();
     fake->chunkSize = 1;
     EXPECT_EQ(transact("RY1"), 0);
-    EXPECT_EQ(App().Status.Identity.ModelText, "TDL6810 ");
+    EXPECT_EQ(records.Identity.ModelText, "TDL6810 ");
 }
 
 TEST_F(TransactTest, StrayBytesCostAnAttemptAndAreDiscardedBeforeTheNextRequest)
@@ -191,8 +206,8 @@ TEST_F(TransactTest, PayloadThatCannotBeEncodedIsNeverSent)
         { "a reading that is no number", [](InstrumentSettings &s) { s.Ch2PtLower = std::nan(""); } },
     };
     for (const auto &c : cases) {
-        App().Status.Settings = {};
-        c.spoil(App().Status.Settings);
+        toWrite.Settings = {};
+        c.spoil(toWrite.Settings);
         prompts.shown.clear();
         fake->closeCount = 0;
         EXPECT_EQ(transact("WS1", 6), 516) << c.what;
@@ -204,33 +219,94 @@ TEST_F(TransactTest, PayloadThatCannotBeEncodedIsNeverSent)
     }
 }
 
-TEST_F(TransactTest, ExchangeStartedWhileAnotherWaitsIsRefusedWithoutTouchingThePort)
+TEST_F(TransactTest, JobStartedWhileAnotherHoldsTheLinkIsRefusedWithoutTouchingThePort)
 {
-    // The instrument answers only once the second exchange has been tried, so
-    // the first is sure to be waiting for its answer meanwhile.
-    int second = -2;
-    int portCheck = -2;
+    // The instrument answers only once the second job has been tried, so the
+    // first is sure to be waiting for its answer meanwhile.
+    ExchangesJob second({ { QStringLiteral("RS4"), QStringLiteral("---") } });
+    ExchangesJob portCheck({ { QStringLiteral("RS1"), QStringLiteral("---") } });
     int opensMeanwhile = -1;
-    QTimer::singleShot(0, [&] {
-        const int opensBefore = fake->openCount;
-        second = Transact(QStringLiteral("RS4"), QStringLiteral("---"), 6);
-        portCheck = CheckMonitorAccess();
-        opensMeanwhile = fake->openCount - opensBefore;
-        fake->inject(instrument.respond(fake->written.first()).bytes);
-    });
+    fake->responder = [&](const QByteArray &) {
+        QTimer::singleShot(0, [&] {
+            const int opensBefore = fake->openCount;
+            second.start();
+            portCheck.start();
+            opensMeanwhile = fake->openCount - opensBefore;
+            fake->inject(instrument.respond(fake->written.first()).bytes);
+        });
+        return QByteArray();
+    };
 
     EXPECT_EQ(transact("RS1"), 0);
 
-    EXPECT_EQ(second, 540);
-    EXPECT_EQ(portCheck, 540);
+    EXPECT_EQ(second.result(), 540);
+    EXPECT_EQ(portCheck.result(), 540);
     EXPECT_EQ(opensMeanwhile, 0);
     EXPECT_EQ(fake->written.size(), 1);
     EXPECT_EQ(fake->closeCount, 1);
-    EXPECT_EQ(App().Status.Settings.OperatingMode, 2);
+    EXPECT_EQ(records.Settings.OperatingMode, 2);
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_FALSE(Link().busy());
     answerLikeTheInstrument();
     EXPECT_EQ(transact("RS4"), 0); // the link is free again
+}
+
+TEST_F(TransactTest, EventsRunFreelyWhileAJobWaitsAndLineErrorsAreToldOutsideIt)
+{
+    // The answer comes late and a line error comes while it is awaited: a
+    // timer on the same thread keeps its pace, and the error's box comes up
+    // from the event loop, not from inside the transport's signal.
+    int requests = 0;
+    fake->answerDelayMs = 200;
+    fake->responder = [&](const QByteArray &request) {
+        if (++requests == 1)
+            fake->raiseLineError();
+        return instrument.respond(request).bytes;
+    };
+    class WatchingPrompts : public ScriptedPrompts
+    {
+    public:
+        std::function<void()> onMessage;
+        int message(const QString &prompt, int style, const QString &title) override
+        {
+            onMessage();
+            return ScriptedPrompts::message(prompt, style, title);
+        }
+    } watching;
+    bool boxInsideSignal = true;
+    watching.onMessage = [&] { boxInsideSignal = fake->signallingLineError(); };
+    QTimer ticker;
+    int ticks = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+
+    EXPECT_EQ(transact("RS1"), 0);
+
+    EXPECT_GE(ticks, 10);
+    ASSERT_EQ(watching.shown.size(), 1);
+    EXPECT_FALSE(boxInsideSignal);
+}
+
+TEST_F(TransactTest, AJobDestroyedWhileItAwaitsItsAnswerClosesThePortAndFreesTheLink)
+{
+    // Windows own their jobs: closing one while the instrument is silent must
+    // end the exchange, and nothing queued for it may reach it afterwards.
+    answerWith(QByteArray());
+    auto job = std::make_unique<ExchangesJob>(QList<ExchangeRequest> { { QStringLiteral("RS1"), QStringLiteral("---") } });
+    bool ended = false;
+    QObject::connect(job.get(), &LinkJob::finished, [&ended] { ended = true; });
+    job->start();
+    RunEventLoopFor(50);
+    ASSERT_TRUE(fake->isOpen());
+
+    job.reset();
+    RunEventLoopFor(50);
+
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(fake->isOpen());
+    EXPECT_FALSE(Link().busy());
+    answerLikeTheInstrument();
+    EXPECT_EQ(transact("RS4"), 0);
 }
 
 TEST_F(TransactTest, PortThatWillNotCloseEndsWith8021)
@@ -238,13 +314,6 @@ TEST_F(TransactTest, PortThatWillNotCloseEndsWith8021)
     install(std::make_unique<StuckTransport>());
     answerLikeTheInstrument();
     EXPECT_EQ(transact("RS4"), 8021);
-}
-
-TEST_F(TransactTest, ShowErrorsShowsTheFinalNumberOnce)
-{
-    answerWith(InstrumentAnswerFrame("A0012"));
-    EXPECT_EQ(transact("RS4", 1, "---", true), 912);
-    EXPECT_EQ(prompts.shownTexts(), QStringList { "text 912(912)" });
 }
 
 TEST_F(TransactTest, ProbingTakesOneAttemptAndAnyAnswer)

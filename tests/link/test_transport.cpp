@@ -197,7 +197,8 @@ TEST_F(SerialTransportTest, HangUpClosesThePortAndShowsTheLineError)
 {
     ASSERT_TRUE(SetPortOpen(link, true));
     pty.closeMaster();
-    EXPECT_TRUE(WaitUntil([&] { return !link.port()->isOpen(); }, kPatienceMs));
+    // The box comes from a later pass of the event loop than the hang-up.
+    EXPECT_TRUE(WaitUntil([&] { return !link.port()->isOpen() && !prompts.shown.isEmpty(); }, kPatienceMs));
     EXPECT_EQ(prompts.shownTexts(), QStringList { QStringLiteral("通信エラーが発生しました！") });
     EXPECT_FALSE(link.port()->write("RS1"));
 }

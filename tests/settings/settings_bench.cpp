@@ -4,7 +4,9 @@
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/app_state.h"
+#include "services/message_catalog.h"
 #include "support/program_reset.h"
+#include "support/run_job.h"
 
 #include <QRegularExpression>
 
@@ -27,6 +29,16 @@ int StyleOf(int number)
 DateTime At(int year, int month, int day, int hour, int minute, int second)
 {
     return *DateTime::fromParts(year, month, day, hour, minute, second);
+}
+
+std::optional<InstrumentStatus> ReadOpening(SettingsWaits waits)
+{
+    SettingsOpeningJob job(std::move(waits), false);
+    if (const int failure = RunJobToEnd(job)) {
+        ShowMessage(failure);
+        return std::nullopt;
+    }
+    return job.records();
 }
 
 SettingsBench::SettingsBench(const QString &scenario, DateTime now_)

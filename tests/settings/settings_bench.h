@@ -14,9 +14,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // 2024/05/01 was a Wednesday.
 DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// Runs the settings window's opening reads with waits; the records read, or
+// none after the failure's message was shown.
+std::optional<InstrumentStatus> ReadOpening(SettingsWaits waits);
 
 class SettingsBench
 {

@@ -24,6 +24,15 @@ protected:
     SettingsEditor editor { bench.recordedWaits() };
 
     SettingsForm &form() { return editor.form(); }
+    // The window's opening into target; false after its message was shown.
+    bool open(SettingsEditor &target, SettingsWaits waits)
+    {
+        const std::optional<InstrumentStatus> opening = ReadOpening(std::move(waits));
+        if (opening)
+            target.takeOpening(*opening);
+        return opening.has_value();
+    }
+    bool open() { return open(editor, bench.recordedWaits()); }
     void setAlarm(int channel, int index, double value)
     {
         form().alarms[size_t(channel)][size_t(index)].value = value;
@@ -52,7 +61,7 @@ TEST_F(SettingsEditorTest, OpeningReadsTheStatusAndPutsAWrongWeekdayRightAtOnce)
 {
     const InstrumentState before = instrumentState();
     bench.model([](InstrumentModel &m) { m.state().weekday = 5; }); // 2024/05/01 is a Wednesday (3)
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     EXPECT_EQ(
         bench.timeline(), (QStringList { "RS1---", "pause 300", "RS2---", "pause 300", "RS3---", "WS1---" }));
     const InstrumentState after = instrumentState();
@@ -66,7 +75,7 @@ TEST_F(SettingsEditorTest, OpeningReadsTheStatusAndPutsAWrongWeekdayRightAtOnce)
     EXPECT_EQ(bench.shownNumbers(), QList<int> {});
 
     SettingsEditor again { bench.recordedWaits() };
-    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(open(again, bench.recordedWaits()));
     EXPECT_EQ(writes().size(), 1); // the weekday agrees now
 }
 
@@ -85,7 +94,7 @@ TEST_F(SettingsEditorTest, AnUnreadableClockIsLeftForTheOperatorToSet)
         return InstrumentAnswerFrame(content);
     };
     Link().setPort(std::move(port));
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     EXPECT_EQ(instrument.requestLog(), (QStringList { "RS1---", "RS2---", "RS3---" }));
     EXPECT_EQ(form().clockText, ClockFieldText(bench.now));
 }
@@ -100,13 +109,13 @@ TEST_F(SettingsEditorTest, AFailedRepairEndsTheOpeningWithItsMessage)
         refuse.errorCode = "A0010";
         m.faults().push_back(refuse);
     });
-    EXPECT_FALSE(editor.open());
+    EXPECT_FALSE(open());
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 910 });
 }
 
 TEST_F(SettingsEditorTest, APtSensorOpensAsKAndIsWrittenAsK)
 {
-    ASSERT_TRUE(editor.open()); // the normal instrument has "Pt" on CH2
+    ASSERT_TRUE(open()); // the normal instrument has "Pt" on CH2
     EXPECT_EQ(form().sensorOption[1], SensorOption::K);
     EXPECT_EQ(form().alarms[1][AlarmIndex::TcUpper].range.maximum, 1370);
     EXPECT_TRUE(editor.runCommand(SetCommand::General).written);
@@ -117,7 +126,7 @@ TEST_F(SettingsEditorTest, APtSensorOpensAsKAndIsWrittenAsK)
 
 TEST_F(SettingsEditorTest, GeneralSettingsAreWrittenAsTheWindowShowsThem)
 {
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     form().clockText = QStringLiteral("2024/05/01 10:30");
     form().selectSensor(0, SensorOption::R);
     form().resolutionOption = ResolutionOption::Coarse;
@@ -139,7 +148,7 @@ TEST_F(SettingsEditorTest, GeneralSettingsAreWrittenAsTheWindowShowsThem)
 TEST_F(SettingsEditorTest, PlannedCountFollowsTheEnd)
 {
     setInstrumentClock(At(2024, 5, 1, 8, 0));
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     form().selectInterval(4, bench.now);
     form().setStart(QStringLiteral("2024/05/01"), 10, 0, bench.now);
     ASSERT_EQ(form().end(), At(2024, 5, 8, 8, 39));
@@ -163,7 +172,7 @@ TEST_F(SettingsEditorTest, PlannedCountFollowsTheEnd)
 TEST_F(SettingsEditorTest, TheLoggingPlanIsWrittenAsTheWindowShowsIt)
 {
     setInstrumentClock(At(2024, 5, 1, 8, 0));
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     form().selectInterval(7, bench.now); // 10分
     form().setStart(QStringLiteral("2024/05/02"), 8, 0, bench.now);
     form().setEnd(At(2024, 5, 2, 9, 0));
@@ -207,7 +216,7 @@ TEST_F(SettingsEditorTest, FieldChecksStopAtTheFirstFailureAndNameItsField)
             },
             1605, FocusField::Kind::Alarm, 1, AlarmIndex::PtUpper },
     };
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     const SettingsForm opened = form();
     for (const Case &c : cases) {
         form() = opened;
@@ -228,7 +237,7 @@ TEST_F(SettingsEditorTest, AReservedStartAtTheInstrumentsClockIsRefused)
 {
     // The window proposes now + 10 minutes; the instrument's clock is exactly there.
     bench.now = At(2024, 5, 1, 9, 50);
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     bench.prompts.messageAnswers << MessageResult::Yes;
     EXPECT_FALSE(editor.runCommand(SetCommand::Logging).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1601, 1607, 533 }));
@@ -242,7 +251,7 @@ TEST_F(SettingsEditorTest, AReservedStartAtTheInstrumentsClockIsRefused)
 
 TEST_F(SettingsEditorTest, WritingEverythingClearsWaitsAndStartsInThisOrder)
 {
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     form().memoryOption = MemoryOption::Clear;
     form().selectStartOption(StartOption::Immediate, bench.now);
     const qsizetype opening = bench.timeline().size();
@@ -264,7 +273,7 @@ TEST_F(SettingsEditorTest, WritingEverythingClearsWaitsAndStartsInThisOrder)
 // answered with anything but Yes writes nothing.
 TEST_F(SettingsEditorTest, OnlyAnExplicitYesWrites)
 {
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     form().memoryOption = MemoryOption::Clear;
     for (const SetCommand command : { SetCommand::General, SetCommand::Logging, SetCommand::All }) {
         for (const int answer :
@@ -284,7 +293,7 @@ TEST_F(SettingsEditorTest, OnlyAnExplicitYesWrites)
 TEST_F(SettingsEditorTest, TheOperatorCanDeclineAfterTheRecorderWarning)
 {
     bench.model([](InstrumentModel &m) { m.state().recorderState = 4; });
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     bench.prompts.messageAnswers << MessageResult::Ok << MessageResult::No;
     EXPECT_FALSE(editor.runCommand(SetCommand::Logging).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1608, 1601 }));
@@ -293,7 +302,7 @@ TEST_F(SettingsEditorTest, TheOperatorCanDeclineAfterTheRecorderWarning)
 
 TEST_F(SettingsEditorTest, AWriteTheInstrumentRefusesIsReported)
 {
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     bench.model([](InstrumentModel &m) {
         FaultRule refuse;
         refuse.kind = FaultRule::Kind::ErrorCode;
@@ -310,7 +319,7 @@ TEST_F(SettingsEditorTest, AWriteTheInstrumentRefusesIsReported)
 
 TEST_F(SettingsEditorTest, APortThatDoesNotOpenStopsTheCommand)
 {
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(open());
     Link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
     EXPECT_FALSE(editor.runCommand(SetCommand::General).written);
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 8021 });
@@ -321,7 +330,7 @@ TEST_F(SettingsEditorTest, APortThatDoesNotOpenStopsTheCommand)
 TEST_F(SettingsEditorTest, WritingEverythingWaitsForTheInstrumentForReal)
 {
     SettingsEditor real;
-    ASSERT_TRUE(real.open());
+    ASSERT_TRUE(open(real, {}));
     real.form().memoryOption = MemoryOption::Clear;
     real.form().selectStartOption(StartOption::Immediate, bench.now);
     const qsizetype opening = bench.requests().size();

@@ -50,7 +50,9 @@ private Q_SLOTS:
     {
         SettingsBench bench;
         SettingsWindow window(nullptr, {}, bench.recordedWaits());
-        QVERIFY(window.load());
+        const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
+        QVERIFY(opening);
+        window.load(*opening);
         QCOMPARE(window.windowTitle(), QStringLiteral("設定画面"));
         const std::pair<const char *, const char *> captions[] = { { "lblClock", "時計設定" },
             { "chkSync", "パソコンの時計に合わせる" }, { "optRes(0)", "０．１" },
@@ -87,7 +89,9 @@ private Q_SLOTS:
     {
         SettingsBench bench;
         SettingsWindow window(nullptr, {}, bench.recordedWaits());
-        QVERIFY(window.load());
+        const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
+        QVERIFY(opening);
+        window.load(*opening);
         SettingsPanel *panel = window.panel();
         QCOMPARE(Checked(panel->optSensor[1]), int(SensorOption::K)); // "Pt" on the instrument
         panel->optSensor[1]->button(SensorOption::T)->click();
@@ -105,7 +109,9 @@ private Q_SLOTS:
     {
         SettingsBench bench;
         SettingsWindow window(nullptr, {}, bench.recordedWaits());
-        QVERIFY(window.load());
+        const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
+        QVERIFY(opening);
+        window.load(*opening);
         SettingsPanel *panel = window.panel();
         panel->optRec->button(StartOption::Immediate)->click();
         QVERIFY(!panel->imdDate[0]->isEnabled());
@@ -145,7 +151,9 @@ private Q_SLOTS:
     {
         SettingsBench bench; // instrument 10:00, computer 10:30
         SettingsWindow window(nullptr, {}, bench.recordedWaits());
-        QVERIFY(window.load());
+        const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
+        QVERIFY(opening);
+        window.load(*opening);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SettingsPanel *panel = window.panel();
@@ -173,7 +181,9 @@ private Q_SLOTS:
     {
         SettingsBench bench;
         SettingsWindow window(nullptr, {}, bench.recordedWaits());
-        QVERIFY(window.load());
+        const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
+        QVERIFY(opening);
+        window.load(*opening);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SettingsPanel *panel = window.panel();
@@ -203,7 +213,9 @@ private Q_SLOTS:
         SettingsWaits waits = bench.recordedWaits();
         waits.memoryClear = nullptr; // the window's own: the wait inside the progress dialog
         SettingsWindow window(nullptr, runner, waits);
-        QVERIFY(window.load());
+        const std::optional<InstrumentStatus> opening = ReadOpening(bench.recordedWaits());
+        QVERIFY(opening);
+        window.load(*opening);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

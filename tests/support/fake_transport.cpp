@@ -56,7 +56,11 @@ void FakeTransport::inject(const QByteArray &bytes)
 
 void FakeTransport::raiseLineError()
 {
-    QTimer::singleShot(0, this, [this] { Q_EMIT lineError(); });
+    QTimer::singleShot(0, this, [this] {
+        m_signallingLineError = true;
+        Q_EMIT lineError();
+        m_signallingLineError = false;
+    });
 }
 
 void FakeTransport::deliverLater(const QByteArray &bytes, int delayMs)

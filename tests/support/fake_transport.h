@@ -37,6 +37,8 @@ public:
     void inject(const QByteArray &bytes);
     // Signals a line error on the next event-loop pass.
     void raiseLineError();
+    // True while the line error's signal is being delivered.
+    bool signallingLineError() const { return m_signallingLineError; }
 
     bool open() override;
     void close() override;
@@ -51,6 +53,7 @@ private:
     void deliver(QByteArray bytes, int session);
 
     bool m_open = false;
+    bool m_signallingLineError = false;
     int m_session = 0; // changes at every open and close, so bytes in flight die with the session
     QByteArray m_received;
     QString m_errorText;
