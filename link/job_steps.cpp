@@ -21,12 +21,7 @@ void RequirePortOpens()
     const LinkClaim claim(link);
     if (!claim.claimed())
         throw AppError(MessageNumber::LinkBusy);
-    const bool opened = SetPortOpen(link, true);
-    if (!opened)
-        ExplainOpenFailure();
-    (void)SetPortOpen(link, false);
-    if (!opened)
-        throw AppError(MessageNumber::PortUnavailable);
+    CheckPortOpens(link);
 }
 
 void ThrowIfCancelled()

@@ -84,13 +84,7 @@ LinkJob::PauseAwaiter LinkJob::pause(int ms)
 
 void LinkJob::requirePortOpens()
 {
-    LinkState &link = Link();
-    const bool opened = SetPortOpen(link, true);
-    if (!opened)
-        ExplainOpenFailure();
-    (void)SetPortOpen(link, false);
-    if (!opened)
-        throw AppError(MessageNumber::PortUnavailable);
+    CheckPortOpens(Link());
 }
 
 void LinkJob::throwIfCancelled() const
@@ -135,6 +129,16 @@ void LinkJob::PauseAwaiter::await_suspend(std::coroutine_handle<> awaiting)
     QTimer *timer = m_timer.get();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, awaiting] { CallLater(timer, [awaiting] { awaiting.resume(); }); });
     m_timer->start();
+}
+
+void CheckPortOpens(LinkState &link)
+{
+    const bool opened = SetPortOpen(link, true);
+    if (!opened)
+        ExplainOpenFailure();
+    (void)SetPortOpen(link, false);
+    if (!opened)
+        throw AppError(MessageNumber::PortUnavailable);
 }
 
 void ExplainOpenFailure()

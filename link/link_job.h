@@ -142,6 +142,10 @@ private:
 // holds. The message number alone does not say how.
 void ExplainOpenFailure();
 
+// Opens the link's port and closes it again, as every command that
+// communicates does first; when it does not open, explains why, then raises 8021.
+void CheckPortOpens(LinkState &link);
+
 // Forwards the job's progress to the installed UI hooks (services/ui_hooks.h),
 // and cancels it once their Cancel was pressed, checked as each progress
 // value is shown: for the stderr progress of the verbs.
