@@ -13,6 +13,7 @@
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_graph_view.h"
 #include "monitor/monitor_grid_model.h"
+#include "monitor/monitor_grid_view.h"
 #include "monitor/monitor_print.h"
 #include "monitor/monitor_options_dialog.h"
 #include "monitor/monitor_set_dialog.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -98,7 +98,7 @@ MonitorWindow::MonitorWindow(std::optional<MonitorFileContent> file, QWidget *pa
     , m_answerStatus(new QLabel(this))
     , m_mqttStatus(new QLabel(this))
     , m_model(new MonitorGridModel(m_session.data(), this))
-    , m_grid(new QTableView(this))
+    , m_grid(new MonitorGridView(this))
     , m_graph(new MonitorGraphView(
           [this] {
               return MonitorGraphInput { m_session.data(), m_graphSettings, m_run.running() };
@@ -124,7 +124,7 @@ MonitorWindow::MonitorWindow(std::optional<MonitorFileContent> file, QWidget *pa
     m_comment->setText(m_session.data().Header.Comment);
     m_model->reload();
     if (m_fromFile)
-        showLastRow();
+        m_grid->showLastRow();
     paintColorBoxes();
     ApplyMenuMode(MenuMode::MonitorIdle);
     startPublishing();
@@ -301,17 +301,6 @@ void MonitorWindow::showFileInterval(const QString &text)
     m_interval->setEditText(text);
 }
 
-void MonitorWindow::showLastRow()
-{
-    const int rows = m_model->rowCount();
-    if (rows == 0)
-        return;
-    m_grid->setCurrentIndex(m_model->index(rows - 1, 0));
-    // The layout of added rows waits for the event loop; scrolling to the
-    // bottom does it first, so the newest row shows whole.
-    m_grid->scrollToBottom();
-}
-
 bool MonitorWindow::adoptRecoveredJournal(const QString &path)
 {
     if (!m_journal.adopt(path))
@@ -377,7 +366,7 @@ void MonitorWindow::showNewest(const MonitorDataRow &row)
     m_value[0]->setText(ReadingCellText(row.Ch1Value, !HasValue(row, 1), resolution, row.Ch1Sensor));
     m_value[1]->setText(ReadingCellText(row.Ch2Value, !HasValue(row, 2), resolution, row.Ch2Sensor));
     showSensors(row);
-    showLastRow();
+    m_grid->showLastRow();
 }
 
 void MonitorWindow::onStartClicked()
@@ -417,7 +406,7 @@ void MonitorWindow::runEnded()
     const int kept = m_session.keptCount();
     if (kept > 0) {
         m_model->markRunEnd(kept);
-        showLastRow();
+        m_grid->showLastRow();
     }
     // A run that took no sample leaves nothing to save.
     setControlState(kept > 0 ? ControlState::Stopped : ControlState::Idle);

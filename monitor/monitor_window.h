@@ -22,12 +22,12 @@
 class ByteLimitedField;
 class MonitorGraphView;
 class MonitorGridModel;
+class MonitorGridView;
 class MqttPublisher;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 class MonitorWindow : public QWidget, public ChildWindow, private MonitorRunObserver
 {
@@ -64,8 +64,6 @@ private:
     void openLive();
     void openFileView(MonitorDataSet data);
     void showFileInterval(const QString &text);
-    // Makes the last row current and shows it whole.
-    void showLastRow();
     void loadIntervals();
     void setControlState(ControlState state);
     void setRunningLook(bool running);
@@ -116,6 +114,6 @@ private:
     QLabel *m_mqttStatus; // connected or not and how many samples wait, while publishing
     QFrame *m_colorBox[2];
     MonitorGridModel *m_model;
-    QTableView *m_grid;
+    MonitorGridView *m_grid;
     MonitorGraphView *m_graph;
 };

@@ -13,6 +13,7 @@
 #include "link/link_state.h"
 #include "link/transact.h"
 #include "monitor/monitor_grid_model.h"
+#include "monitor/monitor_grid_view.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/device_wait.h"
 #include "monitor/monitor_options_dialog.h"
@@ -32,16 +33,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -75,6 +81,46 @@ QStringList Column(QWidget &window, int column)
     for (int row = 0; row < model->rowCount(); ++row)
         texts.append(model->index(row, column).data().toString());
     return texts;
+}
+
+// The parts of a widget painted since the last take().
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion take() { return std::exchange(m_region, {}); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
+};
+
+// The area of a region in rows of the given width.
+int PixelRows(const QRegion &region, int width)
+{
+    int area = 0;
+    for (const QRect &rect : region)
+        area += rect.width() * rect.height();
+    return area / width;
+}
+
+// What a top-level widget shows on the screen (its backing store), and what
+// it shows when drawn afresh.
+QImage OnScreen(QWidget &widget)
+{
+    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DrawnAfresh(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -226,6 +272,48 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
         }
         QCOMPARE(grid->model()->rowCount(), 12);
+    }
+
+    // A sample a second must not repaint every visible row, only the few it
+    // changes, and yet the grid must show what a full repaint shows.
+    void theGridRepaintsOnlyTheRowsASampleChanges()
+    {
+        MonitorSession session;
+        MonitorGridModel model(session.data());
+        MonitorGridView grid;
+        grid.setModel(&model);
+        // As in the window during a run; the header's width follows the row count.
+        grid.verticalHeader()->hide();
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid.setEnabled(false);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        PaintedRegion painted(grid.viewport());
+        const auto addSample = [&](int no) {
+            session.addSample(SampleKind::Tick, Answered({ 20.0 + 0.1 * no }), kRunStart.addSeconds(no));
+            model.sampleAdded();
+            grid.showLastRow();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
+        for (int no = 0; no < 30; ++no) {
+            painted.take(); // drawing afresh below paints the whole grid too
+            addSample(no);
+            const int repainted = PixelRows(painted.take(), grid.viewport()->width());
+            // The new row, the one current before it and a row cut at the top edge.
+            QVERIFY2(repainted <= 3 * grid.rowHeight(0),
+                qPrintable(QStringLiteral("sample %1: %2 of %3 pixel rows repainted")
+                               .arg(no)
+                               .arg(repainted)
+                               .arg(grid.viewport()->height())));
+            QCOMPARE(OnScreen(grid), DrawnAfresh(grid));
+        }
+        session.clear(); // as after an automatic save: the grid starts over
+        model.reload();
+        addSample(30);
+        QCOMPARE(OnScreen(grid), DrawnAfresh(grid));
+        QCOMPARE(model.rowCount(), 1);
     }
 
     void theNameAndCommentFieldsKeepWhatTheFileCanHold()
