@@ -68,6 +68,7 @@ public:
             afterSample(row);
     }
     void runEnded() override { loop.quit(); }
+    void startFailed(int) override { loop.quit(); }
     void dataSetSplit(const QString &, const QString &) override { }
     void splitSaveFailed(const DataFileOutcome &) override { }
 
@@ -90,6 +91,20 @@ private:
     MonitorGridModel m_model;
     MonitorGraph m_graph;
     QImage m_plot, m_temperature, m_time;
+};
+
+// The instrument's link, noting when each RS4 is sent.
+class TimedLink : public InstrumentMonitorLink
+{
+public:
+    std::vector<quint32> requests;
+
+    void exchange(const QString &command, std::function<void(int)> answered) override
+    {
+        if (command == QLatin1String("RS4"))
+            requests.push_back(TickCount());
+        InstrumentMonitorLink::exchange(command, std::move(answered));
+    }
 };
 
 double Median(std::vector<double> values)
@@ -115,14 +130,11 @@ void MonitorRunAtOneSecond(benchmark::State &state)
         MonitorSession session;
         MonitorJournal journal(App().autosaveDir());
         SurfacesObserver observer(session, settings);
-        std::vector<quint32> requests;
+        auto link = std::make_unique<TimedLink>();
+        const std::vector<quint32> &requests = link->requests;
         quint32 anchor = 0;
         MonitorRun run({ session, observer, settings, App().autosaveDir(), &journal,
-            std::make_unique<EventLoopTickTimer>(), [&](const QString &command) {
-                if (command == QLatin1String("RS4"))
-                    requests.push_back(TickCount());
-                return InstrumentExchange(command);
-            } });
+            std::make_unique<EventLoopTickTimer>(), std::move(link) });
         observer.afterSample = [&](const MonitorDataRow &row) {
             if (row.No == 1)
                 anchor = TickCount(); // the run anchors its grid right after its first sample

@@ -9,7 +9,6 @@
 #include "core/error.h"
 #include "core/wait.h"
 #include "documents/data_file.h"
-#include "link/transact.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
 #include "services/app_state.h"
@@ -43,6 +42,26 @@ public:
     std::vector<qint64> delays;
 };
 
+// The link the test answers itself, at once, from its own records.
+class HandLink : public MonitorLink
+{
+public:
+    HandLink(std::function<int(const QString &)> answer, const InstrumentStatus &records)
+        : m_answer(std::move(answer))
+        , m_records(records)
+    {
+    }
+    void exchange(const QString &command, std::function<void(int)> answered) override
+    {
+        answered(m_answer(command));
+    }
+    const InstrumentStatus &records() const override { return m_records; }
+
+private:
+    std::function<int(const QString &)> m_answer;
+    const InstrumentStatus &m_records;
+};
+
 class Recorder : public MonitorRunObserver
 {
 public:
@@ -53,6 +72,7 @@ public:
             onSample(row);
     }
     void runEnded() override { ++ended; }
+    void startFailed(int number) override { startFailures.push_back(number); }
     void dataSetSplit(const QString &path, const QString &fileName) override
     {
         splitPaths.append(path);
@@ -68,6 +88,7 @@ public:
     std::vector<int> numbers;
     std::function<void(const MonitorDataRow &)> onSample;
     int ended = 0;
+    std::vector<int> startFailures;
     QStringList splitPaths;
     QString newName;
     std::vector<DataFileOutcome> failures;
@@ -84,10 +105,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         App().appDir = folder.path();
         ASSERT_TRUE(QDir().mkpath(App().autosaveDir()));
-        App().Status.Settings.Resolution = 0.1;
-        App().Status.Settings.Ch1Sensor = Sensor::K;
-        App().Status.Settings.Ch2Sensor = Sensor::Pt;
-        App().Status.Identity.ModelText = QStringLiteral("TDL6810 ");
+        records.Settings.Resolution = 0.1;
+        records.Settings.Ch1Sensor = Sensor::K;
+        records.Settings.Ch2Sensor = Sensor::Pt;
+        records.Identity.ModelText = QStringLiteral("TDL6810 ");
         // The time of day follows the slot clock until a test sets it.
         SetClockSource([this] { return kRunStart.addSeconds(now / 1000 + timeOfDayShift); });
         makeRun(nullptr);
@@ -98,7 +119,8 @@ protected:
         timer = hand.get();
         run = std::make_unique<MonitorRun>(
             MonitorRun::Parts { session, recorder, graph, App().autosaveDir(), journal, std::move(hand),
-                [this](const QString &command) { return exchange(command); }, [this] { return now; } });
+                std::make_unique<HandLink>([this](const QString &command) { return exchange(command); }, records),
+                [this] { return now; } });
     }
     void TearDown() override
     {
@@ -115,8 +137,8 @@ protected:
             results.pop_front();
         }
         now += exchangeMs;
-        App().Status.Live.Ch1Value = 25.0;
-        App().Status.Live.Ch2Value = 20.0;
+        records.Live.Ch1Value = 25.0;
+        records.Live.Ch2Value = 20.0;
         if (duringExchange)
             duringExchange();
         return result;
@@ -183,6 +205,7 @@ protected:
     MonitorSession session;
     Recorder recorder;
     HandTimer *timer = nullptr;
+    InstrumentStatus records; // what the link has read
     std::unique_ptr<MonitorRun> run;
     qint64 now = 0; // the slot clock, in milliseconds
     qint64 timeOfDayShift = 0; // seconds the time of day was set forward
@@ -339,7 +362,9 @@ TEST_F(MonitorRunTest, StartRefusals)
     EXPECT_TRUE(requests.empty()) << "nothing runs for an interval without a unit";
 
     results = { 0, 513 };
-    EXPECT_THROW(start(), AppError);
+    start();
+    EXPECT_EQ(recorder.startFailures, std::vector<int> { 513 });
+    EXPECT_EQ(run->lastError(), 513);
     EXPECT_EQ(requests.size(), 2u) << "RS1 failed: no sample";
     EXPECT_FALSE(run->running());
     EXPECT_EQ(session.keptCount(), 0);

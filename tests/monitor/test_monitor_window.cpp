@@ -11,7 +11,6 @@
 #include "instrument/instrument_model.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
-#include "link/transact.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/device_wait.h"
@@ -142,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(!Button(window, "cmdStartStop0")->isVisible());
         QVERIFY(!Button(window, "cmdClose")->isEnabled());
         QVERIFY2(!window.close(), "no Close while running");
-        QCOMPARE(Column(window, MonitorGridModel::No), QStringList { "1" });
+        QTRY_COMPARE_WITH_TIMEOUT(Column(window, MonitorGridModel::No), QStringList { "1" }, kPatienceMs);
         QVERIFY(!Child<QLabel>(window, "lblTempch1")->text().isEmpty());
         QCOMPARE(Child<QLabel>(window, "lblSensor2")->text(), QStringLiteral("(Pt)"));
 
@@ -169,7 +168,7 @@ private Q_SLOTS:
         MonitorWindow window;
         port->failOpen = true;
         Button(window, "cmdStartStop0")->click();
-        QVERIFY(!window.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
         QCOMPARE(prompts.shownTexts(), QStringList { kPortLost + QStringLiteral("(532)") });
         QVERIFY(Button(window, "cmdStartStop0")->isEnabled());
         QCOMPARE(window.session().keptCount(), 0);
@@ -218,7 +217,8 @@ private Q_SLOTS:
         window.show();
         auto *grid = Child<QTableView>(window, "sprMonitor");
         for (int run = 1; run <= 6; ++run) {
-            Button(window, "cmdStartStop0")->click(); // the run's first sample is in
+            Button(window, "cmdStartStop0")->click();
+            QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 2 * run - 1, kPatienceMs); // the run's first sample
             const QModelIndex newest = grid->model()->index(grid->model()->rowCount() - 1, 0);
             QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(newest)),
                 qPrintable(QStringLiteral("row %1").arg(newest.row() + 1)));
@@ -262,6 +262,7 @@ private Q_SLOTS:
         };
         auto *status = Child<QLabel>(window, "lblAnswerStatus");
         Button(window, "cmdStartStop0")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.session().keptCount(), 1, kPatienceMs);
         QVERIFY(status->isHidden());
         noisy = true;
         QTRY_VERIFY_WITH_TIMEOUT(!status->isHidden(), kPatienceMs);
