@@ -5,7 +5,8 @@
 #include "link/commands.h"
 #include "link/link_state.h"
 
-MonitorExchangeJob::MonitorExchangeJob(const QString &command, const InstrumentStatus &records, QObject *parent)
+MonitorExchangeJob::MonitorExchangeJob(
+    const QString &command, const InstrumentStatus &records, QObject *parent)
     : LinkJob(parent)
     , m_request { command, kNoParameter }
 {

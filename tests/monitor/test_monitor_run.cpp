@@ -42,7 +42,8 @@ public:
     std::vector<qint64> delays;
 };
 
-// The link the test answers itself, at once, from its own records.
+// The link the test answers itself from its own records: at once, or when
+// the test hands over a held answer.
 class HandLink : public MonitorLink
 {
 public:
@@ -53,9 +54,16 @@ public:
     }
     void exchange(const QString &command, std::function<void(int)> answered) override
     {
-        answered(m_answer(command));
+        const int result = m_answer(command);
+        if (hold)
+            held = [answered, result] { answered(result); };
+        else
+            answered(result);
     }
     const InstrumentStatus &records() const override { return m_records; }
+
+    bool hold = false;
+    std::function<void()> held;
 
 private:
     std::function<int(const QString &)> m_answer;
@@ -117,10 +125,11 @@ protected:
     {
         auto hand = std::make_unique<HandTimer>();
         timer = hand.get();
-        run = std::make_unique<MonitorRun>(
-            MonitorRun::Parts { session, recorder, graph, App().autosaveDir(), journal, std::move(hand),
-                std::make_unique<HandLink>([this](const QString &command) { return exchange(command); }, records),
-                [this] { return now; } });
+        auto handLink = std::make_unique<HandLink>(
+            [this](const QString &command) { return exchange(command); }, records);
+        link = handLink.get();
+        run = std::make_unique<MonitorRun>(MonitorRun::Parts { session, recorder, graph, App().autosaveDir(),
+            journal, std::move(hand), std::move(handLink), [this] { return now; } });
     }
     void TearDown() override
     {
@@ -205,6 +214,7 @@ protected:
     MonitorSession session;
     Recorder recorder;
     HandTimer *timer = nullptr;
+    HandLink *link = nullptr;
     InstrumentStatus records; // what the link has read
     std::unique_ptr<MonitorRun> run;
     qint64 now = 0; // the slot clock, in milliseconds
@@ -248,6 +258,29 @@ TEST_F(MonitorRunTest, AHeldExchangeLeavesMissedSlotsAndItsReadingGoesToTheSlotI
         recorder.troubles[0], (AnswerTrouble { kRunStart.addSeconds(2), MessageNumber::MonitorSlotMissed }));
     EXPECT_EQ(recorder.troubles[1], std::nullopt);
     EXPECT_TRUE(run->running());
+}
+
+TEST_F(MonitorRunTest, TheRunWaitsForNoAnswerAndGoesOnWhenItComes)
+{
+    start();
+    link->hold = true;
+    fire(); // slot 1's exchange starts; its answer is outstanding
+    EXPECT_FALSE(timer->armed) << "no tick while the sample's exchange runs";
+    run->requestStop();
+    EXPECT_FALSE(timer->armed) << "Stop waits for the exchange under way";
+    EXPECT_EQ(session.keptCount(), 1);
+
+    now += 2000; // the answer comes in during slot 3
+    link->hold = false;
+    std::exchange(link->held, nullptr)();
+    fireUntilWaiting();
+    EXPECT_FALSE(run->running());
+    std::vector<DateTime> expected = grid(4);
+    expected.push_back(expected.back()); // the stop sample at its own time
+    EXPECT_EQ(times(), expected);
+    EXPECT_EQ(failed(), (std::vector<bool> { false, true, true, false, false }))
+        << "slots 1 and 2 passed while the answer was awaited";
+    EXPECT_EQ(session.data().Rows[5].Mark, MonitorMark::RunStop);
 }
 
 TEST_F(MonitorRunTest, ClocksThatJumpLeaveMissedSlotsAndNeverShiftTheStamps)
