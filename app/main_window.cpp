@@ -674,7 +674,7 @@ void MainWindow::onHelp()
 
 void MainWindow::onAbout()
 {
-    Ver_Dialog dialog(this);
+    AboutDialog dialog(this);
     dialog.exec();
 }
 
