@@ -21,6 +21,7 @@
 #include "monitor/mqtt_settings.h"
 #include "services/app_state.h"
 #include "services/ui_hooks.h"
+#include "support/child.h"
 #include "support/fake_transport.h"
 #include "support/patience.h"
 #include "support/pdf_tools.h"
@@ -57,11 +58,6 @@ public:
     void setMenuMode(MenuMode mode) override { modes.append(int(mode)); }
     QList<int> modes;
 };
-
-template <typename T> T *Child(QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QLatin1String(name));
-}
 
 QPushButton *Button(QWidget &window, const char *name)
 {
