@@ -229,10 +229,8 @@ QString DataFilePassphrase()
 {
     if (g_passphraseOverride)
         return *g_passphraseOverride;
-    IniFile settings;
-    settings.pIniPathName = App().Settings.pIniPathName;
-    settings.pIniSectionName = SettingsKey::MainSection;
-    if (!settings.pIniPathName.isEmpty()) {
+    IniFile settings(App().Settings.filePath(), SettingsKey::MainSection);
+    if (!settings.filePath().isEmpty()) {
         const QString configured = settings.getIniData(SettingsKey::DataPassphrase);
         if (!configured.isEmpty())
             return configured;

@@ -437,7 +437,7 @@ void PortSelectDialog::keepListedEntry(int port)
         return;
     }
     IniFile &settings = App().Settings;
-    settings.pIniSectionName = SettingsKey::MainSection;
+    settings.setSection(SettingsKey::MainSection);
     const QString stored = QString::number(port);
     settings.writeIniData(SettingsKey::CommPort, stored);
     // A failed write has been shown by the settings file; the dialog stays open.

@@ -674,7 +674,7 @@ private Q_SLOTS:
         App().appDir = folder.path();
         QVERIFY(QDir().mkpath(App().initDir()));
         QVERIFY(QDir().mkpath(App().autosaveDir()));
-        App().Settings.pIniPathName = App().settingsPath();
+        App().Settings.setFilePath(App().settingsPath());
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));

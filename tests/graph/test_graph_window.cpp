@@ -399,7 +399,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         ScriptedPrompts prompts;
-        App().Settings.pIniPathName = folder.filePath("settings.ini");
+        App().Settings.setFilePath(folder.filePath("settings.ini"));
         RememberDataFolder(folder.filePath("kiln.LX1"));
         const QString target = folder.filePath("graph.png");
         GraphWindow window(m_samples);

@@ -70,9 +70,7 @@ private:
 
     QString stored(const QString &section, const QString &key) const
     {
-        IniFile file;
-        file.pIniPathName = App().Settings.pIniPathName;
-        file.pIniSectionName = section;
+        IniFile file(App().Settings.filePath(), section);
         return file.getIniData(key);
     }
 
@@ -100,8 +98,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[MAIN]\r\nCOMM_PORT=5\r\n");
         file.close();
-        App().Settings.pIniPathName = ini;
-        App().Settings.pIniSectionName = SettingsKey::MainSection;
+        App().Settings.setFilePath(ini);
+        App().Settings.setSection(SettingsKey::MainSection);
         startInstrument();
         Link().setPortNumber(kStoredPort);
         Link().setPort(std::make_unique<SerialTransport>(missingDevice(kStoredPort)));

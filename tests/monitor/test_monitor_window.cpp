@@ -88,8 +88,8 @@ private Q_SLOTS:
         App().appDir = folder->path();
         QVERIFY(QDir().mkpath(App().initDir()));
         QVERIFY(QDir().mkpath(App().autosaveDir()));
-        App().Settings.pIniPathName = App().settingsPath();
-        App().Settings.pIniSectionName = QStringLiteral("MAIN");
+        App().Settings.setFilePath(App().settingsPath());
+        App().Settings.setSection(QStringLiteral("MAIN"));
         App().Catalog.set(1210, kUnsavedQuestion, MessageStyle::YesNoCancel | MessageStyle::Question);
         App().Catalog.set(532, kPortLost, MessageStyle::Exclamation);
         App().Catalog.set(1220, kRecoverQuestion, MessageStyle::YesNo | MessageStyle::Question);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         Child<QComboBox>(*window, "cboInterval")->setCurrentIndex(3);
         QVERIFY(window->close());
         IniFile monitor = App().Settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("3"));
     }
 
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
         QVERIFY(window.close());
         IniFile monitor = App().Settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("0"));
     }
 
