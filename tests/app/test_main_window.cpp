@@ -284,7 +284,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuGraph"), kPatienceMs);
         QVERIFY(enabled(window, "mnuFilePrint"));
         int kind = 0;
-        window.WindowType(kind);
+        window.activeChildKind(kind);
         QCOMPARE(kind, 2);
 
         QVERIFY(window.enableMenus(MenuMode::MonitorRunning));
