@@ -169,7 +169,8 @@ private Q_SLOTS:
         int maximum = 0;
         QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
             auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-            QObject::connect(Child<QProgressBar>(*dialog, "prgBar"), &QProgressBar::valueChanged, [&values](int v) { values << v; });
+            QObject::connect(Child<QProgressBar>(*dialog, "prgBar"), &QProgressBar::valueChanged,
+                [&values](int v) { values << v; });
             WaitForSettingsTakeover();
             maximum = Child<QProgressBar>(*dialog, "prgBar")->maximum();
             return true;
