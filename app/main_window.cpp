@@ -317,7 +317,7 @@ bool MainWindow::enableMenus(MenuMode mode)
     return true;
 }
 
-void MainWindow::WindowType(int &kind) const
+void MainWindow::activeChildKind(int &kind) const
 {
     if (const ChildWindow *child = activeChild())
         kind = int(child->windowKind());
@@ -674,7 +674,7 @@ void MainWindow::onHelp()
 
 void MainWindow::onAbout()
 {
-    Ver_Dialog dialog(this);
+    AboutDialog dialog(this);
     dialog.exec();
 }
 

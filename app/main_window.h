@@ -39,7 +39,7 @@ public:
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
     bool enableMenus(MenuMode mode);
     // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
-    void WindowType(int &kind) const;
+    void activeChildKind(int &kind) const;
     // False while a window that sets the menus itself is open: the monitor,
     // the settings window, or a dialog whose job installed its own hooks.
     bool menusFollowChildren() const;

@@ -135,8 +135,8 @@ void MonitorWindowCpu(benchmark::State &state)
     App().appDir = folder.path();
     QDir().mkpath(App().initDir());
     QDir().mkpath(App().autosaveDir());
-    App().Settings.pIniPathName = App().settingsPath();
-    App().Settings.pIniSectionName = QStringLiteral("MAIN");
+    App().Settings.setFilePath(App().settingsPath());
+    App().Settings.setSection(QStringLiteral("MAIN"));
     Link().setPort(std::make_unique<SerialTransport>(simulator.devicePath()));
     for (auto _ : state) {
         MonitorWindow window;

@@ -16,6 +16,7 @@
 #include "settings/read_only_settings_view.h"
 #include "settings/settings_panel.h"
 #include "settings/settings_window.h"
+#include "support/child.h"
 #include "support/patience.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -100,7 +101,7 @@ private:
         seen = true;
         watchRanWhileOpen = watchRanWhileOpen || m_window.menusFollowChildren();
         if (m_cancel)
-            dialog->cmdCancel->click();
+            Child<QPushButton>(*dialog, "cmdCancel")->click();
     }
 
     MainWindow &m_window;
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuGraph"), kPatienceMs);
         QVERIFY(enabled(window, "mnuFilePrint"));
         int kind = 0;
-        window.WindowType(kind);
+        window.activeChildKind(kind);
         QCOMPARE(kind, 2);
 
         QVERIFY(window.enableMenus(MenuMode::MonitorRunning));
@@ -673,7 +674,7 @@ private Q_SLOTS:
         App().appDir = folder.path();
         QVERIFY(QDir().mkpath(App().initDir()));
         QVERIFY(QDir().mkpath(App().autosaveDir()));
-        App().Settings.pIniPathName = App().settingsPath();
+        App().Settings.setFilePath(App().settingsPath());
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
@@ -732,7 +733,7 @@ private Q_SLOTS:
         quint32 skipped = 0;
         SetTickSource([&] {
             const auto *wait = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-            if (wait && wait->lblMsg->text() == JobLabel::SettingsWrite)
+            if (wait && Child<QLabel>(*wait, "lblMsg")->text() == JobLabel::SettingsWrite)
                 skipped += 1000;
             return quint32(real.elapsed()) + skipped;
         });

@@ -79,7 +79,7 @@ TEST_F(StartupTest, UnusableCommPortIsReplacedBy4)
         EXPECT_EQ(readAll(settingsPath()), c.after) << c.file.constData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_EQ(App().Settings.pIniSectionName, "MAIN");
+    EXPECT_EQ(App().Settings.section(), "MAIN");
 }
 
 TEST_F(StartupTest, CommandLineChoiceOverridesThePortForThisRunOnly)

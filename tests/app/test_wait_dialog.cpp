@@ -13,6 +13,7 @@
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/localized_file_list.h"
+#include "support/child.h"
 #include "support/patience.h"
 #include "support/scripted_prompts.h"
 
@@ -63,12 +64,12 @@ private Q_SLOTS:
         SetUiHooks(&outer);
         {
             WaitDialog dialog(nullptr, QStringLiteral("job"), true, {});
-            QCOMPARE(dialog.prgBar->maximum(), 1);
-            QCOMPARE(dialog.lblMsg->text(), QStringLiteral("通信中・・・"));
+            QCOMPARE(Child<QProgressBar>(dialog, "prgBar")->maximum(), 1);
+            QCOMPARE(Child<QLabel>(dialog, "lblMsg")->text(), QStringLiteral("通信中・・・"));
             SetProgressMax(5);
             SetProgressValue(3);
             SetProgressValue(6); // above the maximum: the bar stays
-            QCOMPARE(dialog.prgBar->value(), 3);
+            QCOMPARE(Child<QProgressBar>(dialog, "prgBar")->value(), 3);
             ApplyMenuMode(MenuMode::Communicating);
             QCOMPARE(outer.menuModes, QList<int> { 3 });
             QVERIFY(CurrentUiHooks() != &outer);
@@ -87,8 +88,8 @@ private Q_SLOTS:
         const auto job = [&](bool result) {
             return [&, result] {
                 auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-                labelWhileRunning = dialog ? dialog->lblMsg->text() : QString();
-                cancelShown = dialog && !dialog->cmdCancel->isHidden();
+                labelWhileRunning = dialog ? Child<QLabel>(*dialog, "lblMsg")->text() : QString();
+                cancelShown = dialog && !Child<QPushButton>(*dialog, "cmdCancel")->isHidden();
                 return result;
             };
         };
@@ -150,7 +151,7 @@ private Q_SLOTS:
         const bool succeeded = WaitDialog::Run(nullptr, QStringLiteral("downloading"), true, [&seen] {
             auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
             seen << JobCancelled();
-            dialog->cmdCancel->click();
+            Child<QPushButton>(*dialog, "cmdCancel")->click();
             seen << JobCancelled();
             return !JobCancelled();
         });
@@ -168,9 +169,10 @@ private Q_SLOTS:
         int maximum = 0;
         QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
             auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-            QObject::connect(dialog->prgBar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+            QObject::connect(Child<QProgressBar>(*dialog, "prgBar"), &QProgressBar::valueChanged,
+                [&values](int v) { values << v; });
             WaitForSettingsTakeover();
-            maximum = dialog->prgBar->maximum();
+            maximum = Child<QProgressBar>(*dialog, "prgBar")->maximum();
             return true;
         }));
         SetTickSource({});
@@ -185,15 +187,15 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        Ver_Dialog dialog;
+        AboutDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報"));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
-        QSignalSpy loaded(&dialog, &Ver_Dialog::loaded);
-        dialog.Form_Load();
+        QCOMPARE(Child<QLabel>(dialog, "Label1")->text(), QStringLiteral("Ver 1.01"));
+        QSignalSpy loaded(&dialog, &AboutDialog::loaded);
+        dialog.readIdentity();
         QVERIFY(loaded.wait(int(kPatienceMs)));
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("TDL6810"));
-        QCOMPARE(dialog.Label8->text(), QStringLiteral("-"));
-        QCOMPARE(dialog.Label9->text(), QStringLiteral("1.00    "));
+        QCOMPARE(Child<QLabel>(dialog, "Label7")->text(), QStringLiteral("TDL6810"));
+        QCOMPARE(Child<QLabel>(dialog, "Label8")->text(), QStringLiteral("-"));
+        QCOMPARE(Child<QLabel>(dialog, "Label9")->text(), QStringLiteral("1.00    "));
         QVERIFY(prompts.shown.isEmpty());
     }
 
@@ -201,14 +203,14 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         Link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
-        Ver_Dialog dialog;
-        QSignalSpy loaded(&dialog, &Ver_Dialog::loaded);
-        dialog.Form_Load();
+        AboutDialog dialog;
+        QSignalSpy loaded(&dialog, &AboutDialog::loaded);
+        dialog.readIdentity();
         QVERIFY(loaded.wait(int(kPatienceMs)));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("未接続"));
-        QVERIFY(dialog.Label8->text().isEmpty());
-        QVERIFY(dialog.Label9->text().isEmpty());
+        QCOMPARE(Child<QLabel>(dialog, "Label1")->text(), QStringLiteral("Ver 1.01"));
+        QCOMPARE(Child<QLabel>(dialog, "Label7")->text(), QStringLiteral("未接続"));
+        QVERIFY(Child<QLabel>(dialog, "Label8")->text().isEmpty());
+        QVERIFY(Child<QLabel>(dialog, "Label9")->text().isEmpty());
         QVERIFY(prompts.shown.isEmpty());
     }
 

@@ -20,6 +20,7 @@
 #include "monitor/mqtt_settings.h"
 #include "services/app_state.h"
 #include "services/ui_hooks.h"
+#include "support/child.h"
 #include "support/fake_transport.h"
 #include "support/patience.h"
 #include "support/pdf_tools.h"
@@ -57,11 +58,6 @@ public:
     QList<int> modes;
 };
 
-template <typename T> T *Child(QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QLatin1String(name));
-}
-
 QPushButton *Button(QWidget &window, const char *name)
 {
     return Child<QPushButton>(window, name);
@@ -91,8 +87,8 @@ private Q_SLOTS:
         App().appDir = folder->path();
         QVERIFY(QDir().mkpath(App().initDir()));
         QVERIFY(QDir().mkpath(App().autosaveDir()));
-        App().Settings.pIniPathName = App().settingsPath();
-        App().Settings.pIniSectionName = QStringLiteral("MAIN");
+        App().Settings.setFilePath(App().settingsPath());
+        App().Settings.setSection(QStringLiteral("MAIN"));
         App().Catalog.set(1210, kUnsavedQuestion, MessageStyle::YesNoCancel | MessageStyle::Question);
         App().Catalog.set(532, kPortLost, MessageStyle::Exclamation);
         App().Catalog.set(1220, kRecoverQuestion, MessageStyle::YesNo | MessageStyle::Question);
@@ -315,7 +311,7 @@ private Q_SLOTS:
         Child<QComboBox>(*window, "cboInterval")->setCurrentIndex(3);
         QVERIFY(window->close());
         IniFile monitor = App().Settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("3"));
     }
 
@@ -374,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
         QVERIFY(window.close());
         IniFile monitor = App().Settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("0"));
     }
 
