@@ -412,7 +412,7 @@ void MainWindow::showSettingsWindow()
 {
     checkWindowCount();
     // The command's reads and, when the settings are editable, the window's own.
-    SettingsOpeningJob reading(SettingsWaits {}, true);
+    SettingsOpeningJob reading(m_settingsWaits, true);
     if (!WaitDialog::Run(this, JobLabel::StatusRead, false, reading))
         return;
     if (reading.access() == SettingsAccess::ReadOnly) {
@@ -421,7 +421,8 @@ void MainWindow::showSettingsWindow()
         view.exec();
         return;
     }
-    SettingsWindow editor(this, qOverload<QWidget *, const QString &, bool, WaitDialog::Job>(&WaitDialog::Run));
+    SettingsWindow editor(
+        this, qOverload<QWidget *, const QString &, bool, LinkJob &>(&WaitDialog::Run), m_settingsWaits);
     editor.load(reading.records());
     m_settingsWindowOpen = true;
     editor.exec();

@@ -2,10 +2,9 @@
 
 // One exchange with the instrument that waits for its answer in a nested
 // event loop: open the port, send the request, wait, check, decode it into
-// App().Status, retry on failure, close the port. Only the settings editor and
-// the monitor run still exchange this way; everything else runs link jobs
-// (link/link_job.h), which never wait inside an exchange.
-
+// App().Status, retry on failure, close the port. Only the monitor run still
+// exchanges this way; everything else runs link jobs (link/link_job.h), which
+// never wait inside an exchange.
 
 #include "link/exchange.h"
 

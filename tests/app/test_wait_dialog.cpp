@@ -6,7 +6,6 @@
 #include "app/wait_dialog.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "core/wait.h"
 #include "link/status_jobs.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
@@ -162,20 +161,19 @@ private Q_SLOTS:
 
     void settingsTakeoverWaitAdvancesOncePerSecond()
     {
-        // The replaceable clock jumps a second per look, so the 13 s pass at once.
-        quint32 now = 0;
-        SetTickSource([&now] { return now += 1000; });
+        // Its seconds shortened to a millisecond, the 13 pass at once.
+        SettingsTakeoverJob takeover(1);
         QList<int> values;
         int maximum = 0;
-        QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
-            auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-            QObject::connect(Child<QProgressBar>(*dialog, "prgBar"), &QProgressBar::valueChanged,
-                [&values](int v) { values << v; });
-            WaitForSettingsTakeover();
-            maximum = Child<QProgressBar>(*dialog, "prgBar")->maximum();
-            return true;
-        }));
-        SetTickSource({});
+        // The first progress call comes once the dialog shows the job.
+        QObject::connect(&takeover, &LinkJob::progressMaximumChanged, [&] {
+            auto *progress = Child<QProgressBar>(QApplication::activeModalWidget(), "prgBar");
+            QObject::connect(progress, &QProgressBar::valueChanged, [&, progress](int v) {
+                values << v;
+                maximum = progress->maximum();
+            });
+        });
+        QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, takeover));
         QCOMPARE(maximum, 13);
         QCOMPARE(values.size(), 13);
         QCOMPARE(values.last(), 13);

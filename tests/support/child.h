@@ -15,3 +15,8 @@ template <class T> T *Child(const QObject &parent, const char *name)
             "%s has no %s named %s", qPrintable(parent.objectName()), T::staticMetaObject.className(), name);
     return child;
 }
+
+template <class T> T *Child(const QObject *parent, const char *name)
+{
+    return Child<T>(*parent, name);
+}
