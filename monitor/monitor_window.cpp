@@ -7,7 +7,6 @@
 #include "documents/reading_text.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
-#include "link/transact.h"
 #include "monitor/device_wait.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"

@@ -16,7 +16,6 @@
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "link/link_state.h"
-#include "link/transact.h"
 #include "monitor/device_wait.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
