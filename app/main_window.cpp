@@ -10,7 +10,6 @@
 #include "core/date_time.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
@@ -625,7 +624,7 @@ QMdiSubWindow *MainWindow::childToClose() const
 bool MainWindow::closeAllChildren()
 {
     while (QMdiSubWindow *frame = childToClose()) {
-        WaitMilliseconds(0); // let queued events run, as between two closes
+        QCoreApplication::processEvents(); // let queued events run, as between two closes
         // A window that refuses stops the close-all; asked again, it would refuse forever.
         if (!frame->close())
             return false;

@@ -10,7 +10,7 @@
 
 #include "canvas/document_output.h"
 #include "canvas/painter_canvas.h"
-#include "core/wait.h"
+#include "core/boot_clock.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
@@ -97,12 +97,12 @@ private:
 class TimedLink : public InstrumentMonitorLink
 {
 public:
-    std::vector<quint32> requests;
+    std::vector<qint64> requests;
 
     void exchange(const QString &command, std::function<void(int)> answered) override
     {
         if (command == QLatin1String("RS4"))
-            requests.push_back(TickCount());
+            requests.push_back(BootClockMs());
         InstrumentMonitorLink::exchange(command, std::move(answered));
     }
 };
@@ -131,13 +131,13 @@ void MonitorRunAtOneSecond(benchmark::State &state)
         MonitorJournal journal(App().autosaveDir());
         SurfacesObserver observer(session, settings);
         auto link = std::make_unique<TimedLink>();
-        const std::vector<quint32> &requests = link->requests;
-        quint32 anchor = 0;
+        const std::vector<qint64> &requests = link->requests;
+        qint64 anchor = 0;
         MonitorRun run({ session, observer, settings, App().autosaveDir(), &journal,
             std::make_unique<EventLoopTickTimer>(), std::move(link) });
         observer.afterSample = [&](const MonitorDataRow &row) {
             if (row.No == 1)
-                anchor = TickCount(); // the run anchors its grid right after its first sample
+                anchor = BootClockMs(); // the run anchors its grid right after its first sample
             else if (row.No == kTicks + 1)
                 run.requestStop();
         };
@@ -152,7 +152,7 @@ void MonitorRunAtOneSecond(benchmark::State &state)
 
         std::vector<double> deviations;
         for (size_t k = 1; k <= size_t(kTicks) && k < requests.size(); ++k)
-            deviations.push_back(double(qint32(requests[k] - anchor - quint32(k * 1000))));
+            deviations.push_back(double(requests[k] - anchor - qint64(k * 1000)));
         state.counters["samples"] = double(session.keptCount());
         state.counters["cpu_s_per_hour"] = cpu / seconds * kSecondsPerHour;
         state.counters["core_percent"] = cpu / seconds * 100;

@@ -18,7 +18,7 @@
 
 #include "core/graph_settings.h"
 #include "core/records.h"
-#include "core/wait.h"
+#include "core/boot_clock.h"
 #include "documents/data_file.h"
 #include "monitor/monitor_link.h"
 #include "monitor/monitor_session.h"

@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/app_folder.h"

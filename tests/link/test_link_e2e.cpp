@@ -3,7 +3,7 @@
 
 #include "services/app_state.h"
 #include "support/program_reset.h"
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"

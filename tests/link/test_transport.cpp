@@ -1,4 +1,4 @@
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"

@@ -7,7 +7,6 @@
 
 #include "../core/date_time_printer.h"
 #include "core/error.h"
-#include "core/wait.h"
 #include "documents/data_file.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
