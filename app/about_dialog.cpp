@@ -30,64 +30,68 @@ QLabel *valueLabel(const char *name, QWidget *parent)
 
 } // namespace
 
-Ver_Dialog::Ver_Dialog(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent)
-    , Picture1(new QLabel(this))
-    , Label10(new QLabel(QStringLiteral("TEMPVISTA"), this))
-    , Label1(new QLabel(this))
-    , Label7(valueLabel("Label7", this))
-    , Label8(valueLabel("Label8", this))
-    , Label9(valueLabel("Label9", this))
-    , OKButton(new QPushButton(QStringLiteral("OK"), this))
+    , m_model(valueLabel("Label7", this))
+    , m_serialNumber(valueLabel("Label8", this))
+    , m_version(valueLabel("Label9", this))
 {
     setObjectName(QStringLiteral("Ver_Dialog"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Label10->setObjectName(QStringLiteral("Label10"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setToolTip(QStringLiteral("ﾎｰﾑ画面に戻ります"));
-    OKButton->setDefault(true);
-    Picture1->setPixmap(windowIcon().pixmap(48, 48));
-    QFont title = Label10->font();
-    title.setPointSizeF(title.pointSizeF() * 1.6);
-    title.setBold(true);
-    Label10->setFont(title);
 
     auto *instrument = new QGroupBox(QStringLiteral("接続機器情報"), this);
     auto *facts = new QGridLayout(instrument);
     facts->addWidget(new QLabel(QStringLiteral("機種形式")), 0, 0);
-    facts->addWidget(Label7, 0, 1);
+    facts->addWidget(m_model, 0, 1);
     facts->addWidget(new QLabel(QStringLiteral("ｼﾘｱﾙNo.")), 1, 0);
-    facts->addWidget(Label8, 1, 1);
+    facts->addWidget(m_serialNumber, 1, 1);
     facts->addWidget(new QLabel(QStringLiteral("ﾊﾞｰｼﾞｮﾝ")), 2, 0);
-    facts->addWidget(Label9, 2, 1);
+    facts->addWidget(m_version, 2, 1);
 
-    auto *heading = new QGridLayout;
-    heading->addWidget(Picture1, 0, 0, 2, 1, Qt::AlignTop);
-    heading->addWidget(Label10, 0, 1);
-    heading->addWidget(Label1, 1, 1);
-    heading->setColumnStretch(1, 1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setToolTip(QStringLiteral("ﾎｰﾑ画面に戻ります"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(heading);
+    layout->addLayout(buildHeading());
     layout->addWidget(instrument);
-    layout->addWidget(OKButton, 0, Qt::AlignRight);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    Label1->setText(QStringLiteral("Ver " TDL_VERSION));
+    layout->addWidget(ok, 0, Qt::AlignRight);
 }
 
-void Ver_Dialog::showEvent(QShowEvent *event)
+QLayout *AboutDialog::buildHeading()
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setPixmap(windowIcon().pixmap(48, 48));
+    auto *title = new QLabel(QStringLiteral("TEMPVISTA"), this);
+    title->setObjectName(QStringLiteral("Label10"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto *programVersion = new QLabel(QStringLiteral("Ver " TDL_VERSION), this);
+    programVersion->setObjectName(QStringLiteral("Label1"));
+
+    auto *heading = new QGridLayout;
+    heading->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
+    heading->addWidget(title, 0, 1);
+    heading->addWidget(programVersion, 1, 1);
+    heading->setColumnStretch(1, 1);
+    return heading;
+}
+
+void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_loaded) {
         m_loaded = true;
-        QTimer::singleShot(0, this, &Ver_Dialog::Form_Load);
+        QTimer::singleShot(0, this, &AboutDialog::readIdentity);
     }
 }
 
-void Ver_Dialog::Form_Load()
+void AboutDialog::readIdentity()
 {
     // A child of the dialog: closing the dialog ends the job and frees the port.
     auto *identity = new ExchangesJob({ { Command::ReadIdentity, kNoParameter, kIdentityRetries } }, this);
@@ -98,21 +102,21 @@ void Ver_Dialog::Form_Load()
     identity->start();
 }
 
-void Ver_Dialog::showIdentity(const std::optional<InstrumentIdentity> &identity)
+void AboutDialog::showIdentity(const std::optional<InstrumentIdentity> &identity)
 {
     if (identity) {
-        Label7->setText(kModelName);
-        Label9->setText(identity->VersionText);
+        m_model->setText(kModelName);
+        m_version->setText(identity->VersionText);
         centreOnScreen();
     } else {
-        Label7->setText(kNotConnected);
-        Label8->clear();
-        Label9->clear();
+        m_model->setText(kNotConnected);
+        m_serialNumber->clear();
+        m_version->clear();
     }
     Q_EMIT loaded();
 }
 
-void Ver_Dialog::centreOnScreen()
+void AboutDialog::centreOnScreen()
 {
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();

@@ -10,26 +10,18 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
+class QLayout;
 
-class Ver_Dialog : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Ver_Dialog(QWidget *parent = nullptr);
-
-    QLabel *Picture1;
-    QLabel *Label10;
-    QLabel *Label1;
-    QLabel *Label7; // model
-    QLabel *Label8; // serial number
-    QLabel *Label9; // instrument version
-    QPushButton *OKButton;
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // Asks the instrument for its identity and shows the answer once it came
     // (loaded()); starts once the dialog is on the screen, since an absent
     // instrument takes seconds.
-    void Form_Load();
+    void readIdentity();
 
 Q_SIGNALS:
     void loaded();
@@ -39,7 +31,11 @@ protected:
 
 private:
     void showIdentity(const std::optional<InstrumentIdentity> &identity);
+    QLayout *buildHeading();
     void centreOnScreen();
 
+    QLabel *m_model;
+    QLabel *m_serialNumber;
+    QLabel *m_version; // the instrument's
     bool m_loaded = false;
 };

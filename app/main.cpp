@@ -28,7 +28,7 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TDL_VERSION));
 }
 
-int runVerb(const StartOptions &options)
+int runHeadlessVerb(const StartOptions &options)
 {
     PrepareHeadlessRun(options.appDir);
     const int status = RunVerb(options);
@@ -65,7 +65,7 @@ int runDrawingVerb(char *programName, const StartOptions &options)
     char *argv[] = { programName, nullptr };
     QGuiApplication application(argc, argv);
     nameApplication();
-    return runVerb(options);
+    return runHeadlessVerb(options);
 }
 
 // Help, version, usage errors and the verbs need no display: they run under a
@@ -81,7 +81,7 @@ std::optional<int> runWithoutDisplay(const StartOptions &options)
         QTextStream(stderr) << options.text << Qt::endl;
         return ExitStatus::Usage;
     case StartOptions::Action::Verb:
-        return runVerb(options);
+        return runHeadlessVerb(options);
     case StartOptions::Action::Window:
         break;
     }

@@ -10,7 +10,6 @@
 #include "core/date_time.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/logged_data_window.h"
 #include "documents/manual_data_window.h"
@@ -317,7 +316,7 @@ bool MainWindow::enableMenus(MenuMode mode)
     return true;
 }
 
-void MainWindow::WindowType(int &kind) const
+void MainWindow::activeChildKind(int &kind) const
 {
     if (const ChildWindow *child = activeChild())
         kind = int(child->windowKind());
@@ -412,7 +411,7 @@ void MainWindow::showSettingsWindow()
 {
     checkWindowCount();
     // The command's reads and, when the settings are editable, the window's own.
-    SettingsOpeningJob reading(SettingsWaits {}, true);
+    SettingsOpeningJob reading(m_settingsWaits, true);
     if (!WaitDialog::Run(this, JobLabel::StatusRead, false, reading))
         return;
     if (reading.access() == SettingsAccess::ReadOnly) {
@@ -421,7 +420,8 @@ void MainWindow::showSettingsWindow()
         view.exec();
         return;
     }
-    SettingsWindow editor(this, qOverload<QWidget *, const QString &, bool, WaitDialog::Job>(&WaitDialog::Run));
+    SettingsWindow editor(
+        this, qOverload<QWidget *, const QString &, bool, LinkJob &>(&WaitDialog::Run), m_settingsWaits);
     editor.load(reading.records());
     m_settingsWindowOpen = true;
     editor.exec();
@@ -624,7 +624,7 @@ QMdiSubWindow *MainWindow::childToClose() const
 bool MainWindow::closeAllChildren()
 {
     while (QMdiSubWindow *frame = childToClose()) {
-        WaitMilliseconds(0); // let queued events run, as between two closes
+        QCoreApplication::processEvents(); // let queued events run, as between two closes
         // A window that refuses stops the close-all; asked again, it would refuse forever.
         if (!frame->close())
             return false;
@@ -674,7 +674,7 @@ void MainWindow::onHelp()
 
 void MainWindow::onAbout()
 {
-    Ver_Dialog dialog(this);
+    AboutDialog dialog(this);
     dialog.exec();
 }
 

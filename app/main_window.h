@@ -11,6 +11,7 @@
 #include "documents/data_text.h"
 #include "services/child_window.h"
 #include "services/ui_hooks.h"
+#include "settings/settings_waits.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -39,7 +40,7 @@ public:
     // Applies a column of the menu-mode table (1..5); other modes change nothing.
     bool enableMenus(MenuMode mode);
     // 1 monitor, 2 manual data, 3 logged data for the active child; else kind unchanged.
-    void WindowType(int &kind) const;
+    void activeChildKind(int &kind) const;
     // False while a window that sets the menus itself is open: the monitor,
     // the settings window, or a dialog whose job installed its own hooks.
     bool menusFollowChildren() const;
@@ -47,6 +48,8 @@ public:
     QAction *command(const QString &name) const { return m_actions.value(name); }
     // The child window the commands act on, or nullptr.
     ChildWindow *activeChild() const;
+    // How long the settings window's jobs pause (tests shorten them).
+    void setSettingsWaits(SettingsWaits waits) { m_settingsWaits = std::move(waits); }
 
 public Q_SLOTS:
     // The commands' enabled state for the active child and its Save button,
@@ -121,6 +124,7 @@ private:
 
     QMdiArea *m_mdiArea;
     bool m_settingsWindowOpen = false;
+    SettingsWaits m_settingsWaits;
     QHash<QString, QAction *> m_actions;
     UiHooks *m_outerHooks;
     // How the port dialog names the instrument this run alone uses; empty for the default.

@@ -20,8 +20,8 @@ namespace {
 
 void openSettingsFile()
 {
-    App().Settings.pIniPathName = App().settingsPath();
-    App().Settings.pIniSectionName = SettingsKey::MainSection;
+    App().Settings.setFilePath(App().settingsPath());
+    App().Settings.setSection(SettingsKey::MainSection);
 }
 
 } // namespace

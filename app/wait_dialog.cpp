@@ -17,9 +17,9 @@ constexpr int kBlinkMs = 500;
 
 WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, Job job)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , lblMsg(new QLabel(JobLabel::Communicating, this))
-    , prgBar(new QProgressBar(this))
-    , cmdCancel(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this))
+    , m_message(new QLabel(JobLabel::Communicating, this))
+    , m_progress(new QProgressBar(this))
+    , m_cancel(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this))
     , m_label(label)
     , m_job(std::move(job))
     , m_outerHooks(CurrentUiHooks())
@@ -27,28 +27,28 @@ WaitDialog::WaitDialog(QWidget *parent, const QString &label, bool cancellable, 
     setObjectName(QStringLiteral("frmWait"));
     setWindowTitle(QString());
     setModal(true);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    prgBar->setObjectName(QStringLiteral("prgBar"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    lblMsg->setMinimumWidth(300);
-    prgBar->setTextVisible(false);
+    m_message->setObjectName(QStringLiteral("lblMsg"));
+    m_progress->setObjectName(QStringLiteral("prgBar"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_message->setMinimumWidth(300);
+    m_progress->setTextVisible(false);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblMsg);
-    layout->addWidget(prgBar);
-    layout->addWidget(cmdCancel, 0, Qt::AlignHCenter);
+    layout->addWidget(m_message);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
 
     m_blink.setInterval(kBlinkMs);
     // The label keeps its place while hidden, so the dialog does not jump.
-    QSizePolicy keepPlace = lblMsg->sizePolicy();
+    QSizePolicy keepPlace = m_message->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
-    lblMsg->setSizePolicy(keepPlace);
-    connect(&m_blink, &QTimer::timeout, this, [this] { lblMsg->setVisible(!lblMsg->isVisible()); });
+    m_message->setSizePolicy(keepPlace);
+    connect(&m_blink, &QTimer::timeout, this, [this] { m_message->setVisible(!m_message->isVisible()); });
     m_blink.start();
-    prgBar->setRange(0, 1);
-    prgBar->setValue(0);
-    cmdCancel->setVisible(cancellable);
-    connect(cmdCancel, &QPushButton::clicked, this, &WaitDialog::onCancelClicked);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_cancel->setVisible(cancellable);
+    connect(m_cancel, &QPushButton::clicked, this, &WaitDialog::onCancelClicked);
     SetUiHooks(this);
 }
 
@@ -94,7 +94,7 @@ void WaitDialog::reject()
 {
     // Only the job's end closes the dialog; until then Escape and the close
     // box mean Cancel where the job can be cancelled.
-    if (m_running && !cmdCancel->isHidden())
+    if (m_running && !m_cancel->isHidden())
         onCancelClicked();
 }
 
@@ -117,7 +117,7 @@ void WaitDialog::closeEvent(QCloseEvent *event)
 
 void WaitDialog::runJob()
 {
-    lblMsg->setText(m_label);
+    m_message->setText(m_label);
     m_running = true;
     if (m_linkJob) {
         m_linkJob->start();
@@ -147,19 +147,19 @@ void WaitDialog::finish()
 {
     m_blink.stop();
     SetUiHooks(m_outerHooks);
-    lblMsg->show();
+    m_message->show();
     done(QDialog::Accepted);
 }
 
 void WaitDialog::showProgressMax(int n)
 {
-    prgBar->setMaximum(n);
+    m_progress->setMaximum(n);
 }
 
 void WaitDialog::showProgressValue(int n)
 {
-    if (n <= prgBar->maximum())
-        prgBar->setValue(n);
+    if (n <= m_progress->maximum())
+        m_progress->setValue(n);
 }
 
 void WaitDialog::setMenuMode(MenuMode mode)

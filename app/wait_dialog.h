@@ -50,10 +50,6 @@ public:
     WaitDialog(QWidget *parent, const QString &label, bool cancellable, LinkJob &job);
     ~WaitDialog() override;
 
-    QLabel *lblMsg;
-    QProgressBar *prgBar;
-    QPushButton *cmdCancel;
-
     void reject() override;
 
 protected:
@@ -71,6 +67,9 @@ private:
     void setMenuMode(MenuMode mode) override;
     bool cancelPressed() const override { return m_cancelPressed; }
 
+    QLabel *m_message;
+    QProgressBar *m_progress;
+    QPushButton *m_cancel;
     QString m_label;
     Job m_job;
     LinkJob *m_linkJob = nullptr;

@@ -10,7 +10,7 @@
 
 #include "canvas/document_output.h"
 #include "canvas/painter_canvas.h"
-#include "core/wait.h"
+#include "core/boot_clock.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
@@ -68,6 +68,7 @@ public:
             afterSample(row);
     }
     void runEnded() override { loop.quit(); }
+    void startFailed(int) override { loop.quit(); }
     void dataSetSplit(const QString &, const QString &) override { }
     void splitSaveFailed(const DataFileOutcome &) override { }
 
@@ -90,6 +91,20 @@ private:
     MonitorGridModel m_model;
     MonitorGraph m_graph;
     QImage m_plot, m_temperature, m_time;
+};
+
+// The instrument's link, noting when each RS4 is sent.
+class TimedLink : public InstrumentMonitorLink
+{
+public:
+    std::vector<qint64> requests;
+
+    void exchange(const QString &command, std::function<void(int)> answered) override
+    {
+        if (command == QLatin1String("RS4"))
+            requests.push_back(BootClockMs());
+        InstrumentMonitorLink::exchange(command, std::move(answered));
+    }
 };
 
 double Median(std::vector<double> values)
@@ -115,17 +130,14 @@ void MonitorRunAtOneSecond(benchmark::State &state)
         MonitorSession session;
         MonitorJournal journal(App().autosaveDir());
         SurfacesObserver observer(session, settings);
-        std::vector<quint32> requests;
-        quint32 anchor = 0;
+        auto link = std::make_unique<TimedLink>();
+        const std::vector<qint64> &requests = link->requests;
+        qint64 anchor = 0;
         MonitorRun run({ session, observer, settings, App().autosaveDir(), &journal,
-            std::make_unique<EventLoopTickTimer>(), [&](const QString &command) {
-                if (command == QLatin1String("RS4"))
-                    requests.push_back(TickCount());
-                return InstrumentExchange(command);
-            } });
+            std::make_unique<EventLoopTickTimer>(), std::move(link) });
         observer.afterSample = [&](const MonitorDataRow &row) {
             if (row.No == 1)
-                anchor = TickCount(); // the run anchors its grid right after its first sample
+                anchor = BootClockMs(); // the run anchors its grid right after its first sample
             else if (row.No == kTicks + 1)
                 run.requestStop();
         };
@@ -140,7 +152,7 @@ void MonitorRunAtOneSecond(benchmark::State &state)
 
         std::vector<double> deviations;
         for (size_t k = 1; k <= size_t(kTicks) && k < requests.size(); ++k)
-            deviations.push_back(double(qint32(requests[k] - anchor - quint32(k * 1000))));
+            deviations.push_back(double(requests[k] - anchor - qint64(k * 1000)));
         state.counters["samples"] = double(session.keptCount());
         state.counters["cpu_s_per_hour"] = cpu / seconds * kSecondsPerHour;
         state.counters["core_percent"] = cpu / seconds * 100;

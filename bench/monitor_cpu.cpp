@@ -12,7 +12,6 @@
 
 #include "bench/bench_support.h"
 
-#include "core/wait.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "monitor/monitor_window.h"
@@ -135,8 +134,8 @@ void MonitorWindowCpu(benchmark::State &state)
     App().appDir = folder.path();
     QDir().mkpath(App().initDir());
     QDir().mkpath(App().autosaveDir());
-    App().Settings.pIniPathName = App().settingsPath();
-    App().Settings.pIniSectionName = QStringLiteral("MAIN");
+    App().Settings.setFilePath(App().settingsPath());
+    App().Settings.setSection(QStringLiteral("MAIN"));
     Link().setPort(std::make_unique<SerialTransport>(simulator.devicePath()));
     for (auto _ : state) {
         MonitorWindow window;
@@ -147,7 +146,7 @@ void MonitorWindowCpu(benchmark::State &state)
         }
         const CpuShare share = WindowRunFor(window, RunSeconds());
         window.findChild<QPushButton *>(QStringLiteral("cmdStartStop1"))->click();
-        WaitUntil([&] { return !window.running(); }, kStartOrStopMs);
+        (void)QTest::qWaitFor([&] { return !window.running(); }, kStartOrStopMs);
         Report(state, share, window.session().keptCount());
     }
     Link().setPort(nullptr);

@@ -7,7 +7,7 @@
 
 #include "../tests/monitor/monitor_samples.h"
 #include "../tests/monitor/mqtt_broker.h"
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "monitor/mqtt_publisher.h"
 
 #include <QCoreApplication>

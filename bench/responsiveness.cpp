@@ -164,6 +164,7 @@ public:
             run->requestStop();
     }
     void runEnded() override { loop.quit(); }
+    void startFailed(int) override { loop.quit(); }
     void dataSetSplit(const QString &, const QString &) override { }
     void splitSaveFailed(const DataFileOutcome &) override { }
 

@@ -102,7 +102,7 @@ QByteArray blockPrefix(const QByteArray &passphraseBytes)
     return prefix;
 }
 
-void writeAll(QIODevice &target, const QByteArray &bytes)
+void writeExactly(QIODevice &target, const QByteArray &bytes)
 {
     if (target.write(bytes) != bytes.size())
         throw CryptFailure { CryptCode::Unexpected };
@@ -112,7 +112,7 @@ void writeLength(QIODevice &target, qint32 value)
 {
     std::array<char, 4> bytes {};
     qToLittleEndian(value, bytes.data());
-    writeAll(target, QByteArray(bytes.data(), 4));
+    writeExactly(target, QByteArray(bytes.data(), 4));
 }
 
 QByteArray readExactly(QIODevice &source, qint64 size, int codeWhenShort)
@@ -229,10 +229,8 @@ QString DataFilePassphrase()
 {
     if (g_passphraseOverride)
         return *g_passphraseOverride;
-    IniFile settings;
-    settings.pIniPathName = App().Settings.pIniPathName;
-    settings.pIniSectionName = SettingsKey::MainSection;
-    if (!settings.pIniPathName.isEmpty()) {
+    IniFile settings(App().Settings.filePath(), SettingsKey::MainSection);
+    if (!settings.filePath().isEmpty()) {
         const QString configured = settings.getIniData(SettingsKey::DataPassphrase);
         if (!configured.isEmpty())
             return configured;
@@ -300,7 +298,7 @@ int EncipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint
             block += readExactly(source, length, CryptCode::Unexpected);
             cipher.apply(block.data(), block.size());
             writeLength(target, qint32(block.size()));
-            writeAll(target, block);
+            writeExactly(target, block);
         }
     } catch (const CryptFailure &failure) {
         return failure.code;
@@ -317,7 +315,7 @@ int DecipherContainer(const QByteArray &passphraseBytes, QIODevice &source, qint
         for (qsizetype k = 0; k < blocks.size(); ++k) {
             QByteArray block = container.mid(blocks[k].offset, blocks[k].length);
             cipher.apply(block.data(), block.size());
-            writeAll(target, k == 0 ? dataOfFirstBlock(block, passphraseBytes) : block);
+            writeExactly(target, k == 0 ? dataOfFirstBlock(block, passphraseBytes) : block);
         }
     } catch (const CryptFailure &failure) {
         return failure.code;

@@ -1,7 +1,7 @@
 #pragma once
 
-// One exchange with the instrument, driven by the transport's signals and
-// timers instead of a wait: open the port, discard stale input, send the
+// One exchange with the instrument (a transaction, `Transact`), driven by the
+// transport's signals and timers instead of a wait: open the port, discard stale input, send the
 // request, await the complete answer or the answer time-out, check it and
 // decode a data answer, pause 300 ms after a failed attempt and try again,
 // close the port. Nothing here waits or runs the event loop.

@@ -32,7 +32,7 @@ public:
 
     QTimer &timeoutTimer() { return m_timeoutTimer; }
 
-    // True while an exchange or a port check holds the port (see LinkClaim).
+    // True while a job holds the link (see LinkClaim).
     bool busy() const { return m_busy; }
     // True while a QuietLink keeps the link's message boxes shut.
     bool quiet() const { return m_quietHolders > 0; }
@@ -81,10 +81,9 @@ private:
     int m_lineErrorsBefore;
 };
 
-// Holds the link for one exchange or port check. Their waits let events run,
-// and an event may start another exchange; it finds the link claimed and must
-// leave the port alone, or it would close the port and clear the answer under
-// the first one.
+// Holds the link for one job. A job started while another holds it finds the
+// link claimed and must leave the port alone, or it would close the port and
+// clear the answer under the first one.
 class LinkClaim
 {
 public:

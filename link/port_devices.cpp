@@ -15,9 +15,7 @@ QString PortKey(int portNumber)
 
 IniFile PortsSectionOf(const IniFile &settings)
 {
-    IniFile ports;
-    ports.pIniPathName = settings.pIniPathName;
-    ports.pIniSectionName = SettingsKey::PortsSection;
+    IniFile ports(settings.filePath(), SettingsKey::PortsSection);
     return ports;
 }
 } // namespace

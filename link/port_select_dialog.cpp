@@ -158,9 +158,9 @@ public:
 private:
     void setButtonsEnabled(bool enabled)
     {
-        m_dialog.autoSearchButton->setEnabled(enabled);
-        m_dialog.okButton->setEnabled(enabled);
-        m_dialog.assignDeviceButton->setEnabled(enabled && !m_dialog.runEntryListed());
+        m_dialog.m_autoSearch->setEnabled(enabled);
+        m_dialog.m_ok->setEnabled(enabled);
+        m_dialog.m_assignDevice->setEnabled(enabled && !m_dialog.runEntryListed());
     }
 
     PortSelectDialog &m_dialog;
@@ -186,40 +186,40 @@ void PortSelectDialog::buildControls()
     setObjectName(QStringLiteral("frmPortSelect"));
     setWindowTitle(QStringLiteral("ポート設定"));
     setMinimumWidth(420);
-    portHint = new QLabel(QStringLiteral(
+    auto *portHint = new QLabel(QStringLiteral(
         "設定ポートはお使いのパソコンにより異なります。　 通信ポートをご確認の上設定してください。 "));
     portHint->setWordWrap(true);
-    commList = new QComboBox;
-    deviceLabel = new QLabel;
-    deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_portList = new QComboBox;
+    m_device = new QLabel;
+    m_device->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *portRow = new QHBoxLayout;
-    portRow->addWidget(commList);
-    portRow->addWidget(deviceLabel, 1);
+    portRow->addWidget(m_portList);
+    portRow->addWidget(m_device, 1);
 
     auto *deviceBox = new QGroupBox(QStringLiteral("このポートに割り当てるデバイス"));
-    deviceCombo = new QComboBox;
-    deviceCombo->setEditable(true);
-    deviceCombo->setInsertPolicy(QComboBox::NoInsert);
-    deviceCombo->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0 など"));
-    assignDeviceButton = new QPushButton(QStringLiteral("割り当て"));
+    m_deviceChoice = new QComboBox;
+    m_deviceChoice->setEditable(true);
+    m_deviceChoice->setInsertPolicy(QComboBox::NoInsert);
+    m_deviceChoice->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0 など"));
+    m_assignDevice = new QPushButton(QStringLiteral("割り当て"));
     auto *deviceRow = new QHBoxLayout(deviceBox);
-    deviceRow->addWidget(deviceCombo, 1);
-    deviceRow->addWidget(assignDeviceButton);
+    deviceRow->addWidget(m_deviceChoice, 1);
+    deviceRow->addWidget(m_assignDevice);
 
-    searchHint = new QLabel(QStringLiteral("自動選択する際は先に機器を接続してください"));
-    autoSearchButton = new QPushButton(QStringLiteral("自動選択"));
+    auto *searchHint = new QLabel(QStringLiteral("自動選択する際は先に機器を接続してください"));
+    m_autoSearch = new QPushButton(QStringLiteral("自動選択"));
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(searchHint, 1);
-    searchRow->addWidget(autoSearchButton);
+    searchRow->addWidget(m_autoSearch);
 
-    okButton = new QPushButton(QStringLiteral("OK"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
+    m_ok = new QPushButton(QStringLiteral("OK"));
+    m_ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    buttonRow->addWidget(okButton);
-    buttonRow->addWidget(cancelButton);
+    buttonRow->addWidget(m_ok);
+    buttonRow->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(portHint);
@@ -228,47 +228,47 @@ void PortSelectDialog::buildControls()
     layout->addLayout(searchRow);
     layout->addLayout(buttonRow);
 
-    const std::pair<QWidget *, const char *> names[] = { { portHint, "laPORT" }, { commList, "CommList" },
-        { deviceLabel, "lblDevice" }, { deviceCombo, "cboDevice" }, { assignDeviceButton, "cmdAssignDevice" },
-        { searchHint, "Label1" }, { autoSearchButton, "AutoSetPort" }, { okButton, "CommSetOK" },
-        { cancelButton, "CommSetCancel" } };
+    const std::pair<QWidget *, const char *> names[] = { { portHint, "laPORT" }, { m_portList, "CommList" },
+        { m_device, "lblDevice" }, { m_deviceChoice, "cboDevice" }, { m_assignDevice, "cmdAssignDevice" },
+        { searchHint, "Label1" }, { m_autoSearch, "AutoSetPort" }, { m_ok, "CommSetOK" },
+        { cancel, "CommSetCancel" } };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
-    connect(commList, &QComboBox::currentIndexChanged, this, &PortSelectDialog::showDeviceOfListedPort);
-    connect(assignDeviceButton, &QPushButton::clicked, this, &PortSelectDialog::onAssignDeviceClicked);
-    connect(autoSearchButton, &QPushButton::clicked, this, &PortSelectDialog::onAutoSearchClicked);
-    connect(okButton, &QPushButton::clicked, this, &PortSelectDialog::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &PortSelectDialog::onCancelClicked);
+    connect(m_portList, &QComboBox::currentIndexChanged, this, &PortSelectDialog::showDeviceOfListedPort);
+    connect(m_assignDevice, &QPushButton::clicked, this, &PortSelectDialog::onAssignDeviceClicked);
+    connect(m_autoSearch, &QPushButton::clicked, this, &PortSelectDialog::onAutoSearchClicked);
+    connect(m_ok, &QPushButton::clicked, this, &PortSelectDialog::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &PortSelectDialog::onCancelClicked);
 }
 
 void PortSelectDialog::loadPortList()
 {
     for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port)
-        commList->addItem(kPortItemPrefix + QString::number(port));
-    deviceCombo->addItems(DetectedSerialDevices());
+        m_portList->addItem(kPortItemPrefix + QString::number(port));
+    m_deviceChoice->addItems(DetectedSerialDevices());
     if (hasRunEntry())
-        commList->addItem(m_runName);
+        m_portList->addItem(m_runName);
     refreshDeviceTips();
     // A stored number outside the list selects nothing rather than a port not in use.
     const int running = Link().portNumber();
     if (!m_runDevice.isEmpty())
-        commList->setCurrentIndex(kRunEntryIndex);
+        m_portList->setCurrentIndex(kRunEntryIndex);
     else
-        commList->setCurrentIndex(
+        m_portList->setCurrentIndex(
             running >= kFirstPortNumber && running <= kLastPortNumber ? running - 1 : -1);
     showDeviceOfListedPort();
 }
 
 int PortSelectDialog::listedPort() const
 {
-    const int index = commList->currentIndex();
+    const int index = m_portList->currentIndex();
     return index < 0 || index == kRunEntryIndex ? 0 : index + 1;
 }
 
 bool PortSelectDialog::runEntryListed() const
 {
-    return hasRunEntry() && commList->currentIndex() == kRunEntryIndex;
+    return hasRunEntry() && m_portList->currentIndex() == kRunEntryIndex;
 }
 
 QString PortSelectDialog::runDevice()
@@ -299,18 +299,18 @@ void PortSelectDialog::useEntry(int index)
 
 void PortSelectDialog::showDeviceOfListedPort()
 {
-    const QString device = deviceAt(commList->currentIndex());
-    deviceLabel->setText(device);
-    deviceCombo->setEditText(device);
+    const QString device = deviceAt(m_portList->currentIndex());
+    m_device->setText(device);
+    m_deviceChoice->setEditText(device);
     // The device of this run is given on the command line, not assigned.
-    deviceCombo->setEnabled(!runEntryListed());
-    assignDeviceButton->setEnabled(!runEntryListed() && !m_busy);
+    m_deviceChoice->setEnabled(!runEntryListed());
+    m_assignDevice->setEnabled(!runEntryListed() && !m_busy);
 }
 
 void PortSelectDialog::refreshDeviceTips()
 {
-    for (int index = 0; index < commList->count(); ++index)
-        commList->setItemData(index, deviceAt(index), Qt::ToolTipRole);
+    for (int index = 0; index < m_portList->count(); ++index)
+        m_portList->setItemData(index, deviceAt(index), Qt::ToolTipRole);
 }
 
 void PortSelectDialog::onAssignDeviceClicked()
@@ -318,7 +318,7 @@ void PortSelectDialog::onAssignDeviceClicked()
     const int port = listedPort();
     if (port == 0)
         return;
-    SetDeviceForPort(App().Settings, port, deviceCombo->currentText().trimmed());
+    SetDeviceForPort(App().Settings, port, m_deviceChoice->currentText().trimmed());
     refreshDeviceTips();
     showDeviceOfListedPort();
     // The running link follows a new device for its own port at once, unless
@@ -342,7 +342,7 @@ void PortSelectDialog::onAutoSearchClicked()
     startProbes(std::move(entries), 1, use,
         [this, portInUse = RunningPort::current()](std::optional<int> found) {
             if (found) {
-                commList->setCurrentIndex(*found);
+                m_portList->setCurrentIndex(*found);
                 Tell(*found == kRunEntryIndex ? kFoundRunInstrumentText.arg(m_runName)
                                               : kFoundText.arg(*found + 1));
                 return;
@@ -354,7 +354,7 @@ void PortSelectDialog::onAutoSearchClicked()
                 QDialog::reject();
                 return;
             }
-            commList->setCurrentIndex(0);
+            m_portList->setCurrentIndex(0);
             Tell(kNotFoundText);
         });
 }
@@ -390,7 +390,7 @@ bool PortSelectDialog::listedEntryOpens()
     ClosePort();
     if (runEntryListed() && runDevice().isEmpty())
         return false;
-    useEntry(commList->currentIndex());
+    useEntry(m_portList->currentIndex());
     const bool opened = SetPortOpen(Link(), true);
     const QString reason = Link().port()->errorText();
     ClosePort();
@@ -413,7 +413,7 @@ void PortSelectDialog::onOkClicked()
         portInUse.restore();
         return;
     }
-    startProbes({ commList->currentIndex() }, kConfirmAttempts, [](int) {},
+    startProbes({ m_portList->currentIndex() }, kConfirmAttempts, [](int) {},
         [this, port, portInUse](std::optional<int> found) {
             if (found) {
                 keepListedEntry(port);
@@ -437,7 +437,7 @@ void PortSelectDialog::keepListedEntry(int port)
         return;
     }
     IniFile &settings = App().Settings;
-    settings.pIniSectionName = SettingsKey::MainSection;
+    settings.setSection(SettingsKey::MainSection);
     const QString stored = QString::number(port);
     settings.writeIniData(SettingsKey::CommPort, stored);
     // A failed write has been shown by the settings file; the dialog stays open.

@@ -41,17 +41,6 @@ public:
     // responsive meanwhile and Cancel ends them.
     bool probing() const { return m_busy; }
 
-    QComboBox *commList = nullptr;
-    QLabel *portHint = nullptr;
-    QLabel *searchHint = nullptr;
-    QPushButton *autoSearchButton = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    // The device the selected entry stands for, and the operator's means to change it.
-    QLabel *deviceLabel = nullptr;
-    QComboBox *deviceCombo = nullptr;
-    QPushButton *assignDeviceButton = nullptr;
-
     void reject() override;
 
 public Q_SLOTS:
@@ -93,6 +82,13 @@ private:
     void keepListedEntry(int port);
 
     static constexpr int kRunEntryIndex = 16; // after COM1..COM16
+    QComboBox *m_portList = nullptr;
+    // The device the listed entry stands for, and the operator's means to change it.
+    QLabel *m_device = nullptr;
+    QComboBox *m_deviceChoice = nullptr;
+    QPushButton *m_assignDevice = nullptr;
+    QPushButton *m_autoSearch = nullptr;
+    QPushButton *m_ok = nullptr;
     QString m_runDevice; // empty when the run uses a configured port
     QString m_runName;
     DemoStarter m_startDemo; // set only while the run has no device of its own

@@ -1,11 +1,8 @@
 #include "link/status_jobs.h"
 
-#include "services/ui_hooks.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "core/wait.h"
 #include "link/commands.h"
-#include "link/job_steps.h"
 
 namespace {
 
@@ -13,7 +10,6 @@ namespace {
 constexpr int kSettingsLockedMode = 1;
 constexpr int kStatusProgressMax = 2;
 constexpr int kTakeoverSeconds = 13;
-constexpr int kSecondMs = 1000;
 
 bool InRemoteMode(const InstrumentStatus &status)
 {
@@ -69,11 +65,17 @@ LinkTask<> MonitorCheckJob::run()
         throw AppError(MessageNumber::MonitorRefused);
 }
 
-void WaitForSettingsTakeover()
+SettingsTakeoverJob::SettingsTakeoverJob(int secondMs, QObject *parent)
+    : LinkJob(parent)
+    , m_secondMs(secondMs)
 {
-    SetProgressMax(kTakeoverSeconds);
+}
+
+LinkTask<> SettingsTakeoverJob::run()
+{
+    setProgressMaximum(kTakeoverSeconds);
     for (int second = 1; second <= kTakeoverSeconds; ++second) {
-        WaitMilliseconds(kSecondMs);
-        SetProgressValue(second);
+        co_await pause(m_secondMs);
+        setProgressValue(second);
     }
 }

@@ -74,6 +74,20 @@ protected:
     LinkTask<> run() override;
 };
 
-// The 13 s the instrument needs to take over written settings, the progress
-// bar advancing once a second. Cannot be cancelled.
-void WaitForSettingsTakeover();
+// The 13 s the instrument needs to take over written settings while it
+// clears its manual memory, the progress advancing once a second (maximum 13).
+// Sends nothing and cannot be cancelled; it holds the link all the same, as
+// the instrument takes nothing meanwhile.
+class SettingsTakeoverJob : public LinkJob
+{
+    Q_OBJECT
+public:
+    // secondMs: how long each of the 13 seconds lasts (1000 but in tests).
+    explicit SettingsTakeoverJob(int secondMs, QObject *parent = nullptr);
+
+protected:
+    LinkTask<> run() override;
+
+private:
+    int m_secondMs;
+};

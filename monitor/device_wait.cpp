@@ -5,7 +5,7 @@ namespace {
 IniFile MonitorSection(const IniFile &settings)
 {
     IniFile section = settings;
-    section.pIniSectionName = SettingsKey::MonitorSection;
+    section.setSection(SettingsKey::MonitorSection);
     return section;
 }
 

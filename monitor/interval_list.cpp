@@ -44,7 +44,7 @@ double NearestWhole(double value)
 IniFile MonitorSection(const IniFile &settings)
 {
     IniFile monitor = settings;
-    monitor.pIniSectionName = SettingsKey::MonitorSection;
+    monitor.setSection(SettingsKey::MonitorSection);
     return monitor;
 }
 
@@ -116,7 +116,7 @@ MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const IniFil
         list.fileUnreadable = !items;
     }
     const IniFile monitor = MonitorSection(settings);
-    const QString stored = QFileInfo::exists(monitor.pIniPathName)
+    const QString stored = QFileInfo::exists(monitor.filePath())
         ? monitor.getIniData(SettingsKey::IntervalIndex)
         : kFirstIndex;
     list.selected = ChooseIntervalIndex(stored, int(list.items.size()));
@@ -126,7 +126,7 @@ MonitorIntervalList ReadMonitorIntervalList(const QString &initDir, const IniFil
 void SettleMonitorSettings(const IniFile &settings)
 {
     IniFile monitor = MonitorSection(settings);
-    if (!QFileInfo::exists(monitor.pIniPathName))
+    if (!QFileInfo::exists(monitor.filePath()))
         monitor.writeIniData(SettingsKey::IntervalIndex, kFirstIndex);
     // Kept for the settings file's sake; no monitoring step depends on it.
     if (!PlainNumber(monitor.getIniData(SettingsKey::RetryZeroInterval)))

@@ -204,7 +204,7 @@ void MonitorOptionsDialog::onOkClicked()
     // Nothing is written while a field is refused.
     if (!problem
         && !(WriteMqttSettings(m_settings, s) && WriteWaitForDevice(m_settings, m_waitForDevice->isChecked())))
-        problem = QStringLiteral("設定ファイル %1 に書けません。").arg(m_settings.pIniPathName);
+        problem = QStringLiteral("設定ファイル %1 に書けません。").arg(m_settings.filePath());
     if (problem) {
         CurrentPrompts().message(*problem, MessageStyle::Ok | MessageStyle::Exclamation, kCaption);
         return;

@@ -1,16 +1,11 @@
 #include "monitor/monitor_run.h"
 
 #include "core/error.h"
-#include "core/wait.h"
-#include "link/frames.h"
-#include "link/link_state.h"
-#include "link/transact.h"
+#include "core/message_numbers.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_journal.h"
-#include "services/app_state.h"
 #include "services/message_catalog.h"
-#include "core/message_numbers.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,29 +20,12 @@ const QString kLiveCommand = QStringLiteral("RS4");
 // often and notices a resume at once.
 constexpr qint64 kLongestWaitMs = 1000;
 
-// What an exchange with the given result leaves in the sample.
-LiveSample LiveSampleOf(int result)
-{
-    const InstrumentStatus &status = App().Status;
-    return { result, status.Live, status.Settings.Ch1Sensor, status.Settings.Ch2Sensor };
-}
-
 } // namespace
 
 QString AnswerTroubleText(const AnswerTrouble &trouble)
 {
     return QStringLiteral("%1 から測定できていません: %2")
         .arg(trouble.since.toDisplayText(), MessageTextWithNumber(trouble.number));
-}
-
-int InstrumentExchange(const QString &command)
-{
-    // A message box here would hold the run inside the exchange.
-    const QuietLink quiet(Link());
-    const int result = Transact(command, kNoParameter, kStandardRetries, false);
-    if (result == TransactResult::Success && quiet.lineErrors() > 0)
-        return MessageNumber::MonitorLineError;
-    return result;
 }
 
 MonitorRun::MonitorRun(Parts parts)
@@ -57,7 +35,7 @@ MonitorRun::MonitorRun(Parts parts)
     , m_autosaveDir(std::move(parts.autosaveDir))
     , m_journal(parts.journal)
     , m_timer(std::move(parts.timer))
-    , m_exchange(std::move(parts.exchange))
+    , m_link(std::move(parts.link))
     , m_slots(std::move(parts.clock))
 {
     m_timer->onTimeout = [this] { onTick(); };
@@ -102,49 +80,70 @@ void MonitorRun::requestStop()
 void MonitorRun::beginPass(bool continuing)
 {
     m_lastError = 0;
-    const int seconds = IntervalSecondsOf(m_text.intervalText);
-    if (seconds == 0)
+    m_intervalSeconds = IntervalSecondsOf(m_text.intervalText);
+    if (m_intervalSeconds == 0)
         throw AppError(MessageNumber::BadMonitorInterval);
     m_stopRequested = false;
     m_running = true;
     if (!continuing) {
-        for (const QString &command : { kIdentityCommand, kSettingsCommand }) {
-            m_exchanging = true;
-            const int result = m_exchange(command);
-            m_exchanging = false;
-            if (result != TransactResult::Success) {
-                m_running = false;
-                throw AppError(result);
-            }
-        }
+        exchange(kIdentityCommand, [this](int result) { identityRead(result); });
+        return;
     }
+    describeDataSet();
+    scheduleTick();
+}
+
+void MonitorRun::identityRead(int result)
+{
+    if (result != 0)
+        failStart(result);
+    else
+        exchange(kSettingsCommand, [this](int result) { settingsRead(result); });
+}
+
+void MonitorRun::settingsRead(int result)
+{
+    if (result != 0) {
+        failStart(result);
+        return;
+    }
+    describeDataSet();
+    exchange(kLiveCommand, [this](int result) { firstSampleTaken(result); });
+}
+
+void MonitorRun::failStart(int number)
+{
+    m_running = false;
+    m_lastError = number;
+    m_observer.startFailed(number);
+}
+
+void MonitorRun::firstSampleTaken(int result)
+{
+    const bool lost = portLost(result);
+    // The run's grid starts where the first answer came in.
+    m_slots.anchor(m_intervalSeconds, CurrentDateTime());
+    m_reading.reset();
+    if (!lost)
+        addSample(SampleKind::First, liveSampleOf(result), m_slots.timeOf(0));
+    // A stopped set of 9999 is full with its new first sample: saved now,
+    // before the next slot's sample would push sample 1 out of it.
+    if (splitDue())
+        split();
+    else
+        scheduleTick();
+}
+
+void MonitorRun::describeDataSet()
+{
+    const InstrumentStatus &records = m_link->records();
     MonitorDataHeader &h = m_session.header();
     h.FileName = m_text.fileName;
     h.Comment = m_text.comment;
     h.IntervalText = m_text.intervalText;
-    h.IntervalSeconds = seconds;
-    h.Resolution = App().Status.Settings.Resolution;
-    h.ModelText = App().Status.Identity.ModelText;
-    if (!continuing) {
-        takeFirstSample(seconds);
-        // A stopped set of 9999 is full with its new first sample: saved now,
-        // before the next slot's sample would push sample 1 out of it.
-        if (splitDue()) {
-            split();
-            return;
-        }
-    }
-    scheduleTick();
-}
-
-void MonitorRun::takeFirstSample(int intervalSeconds)
-{
-    const std::optional<LiveSample> live = exchangeLive();
-    // The run's grid starts where the first answer came in.
-    m_slots.anchor(intervalSeconds, CurrentDateTime());
-    m_reading.reset();
-    if (live)
-        addSample(SampleKind::First, *live, m_slots.timeOf(0));
+    h.IntervalSeconds = m_intervalSeconds;
+    h.Resolution = records.Settings.Resolution;
+    h.ModelText = records.Identity.ModelText;
 }
 
 void MonitorRun::scheduleTick()
@@ -157,58 +156,79 @@ void MonitorRun::scheduleTick()
 
 void MonitorRun::onTick()
 {
-    if (!m_reading) {
-        // Woken before the slot: early, or to look at the slot clock.
-        if (!m_stopRequested && m_slots.msUntilDue() > 0) {
-            scheduleTick();
-            return;
-        }
-        // Without a port there is no stop sample, and a full data set takes none.
-        const bool portLost = m_lastError == MessageNumber::PortOpenFailed;
-        if (!m_stopRequested || !(portLost || full()))
-            takeReading(m_stopRequested ? SampleKind::Stop : SampleKind::Tick);
-        if (!m_reading) {
-            endRun();
-            return;
-        }
+    if (m_reading) {
+        recordReading();
+        return;
     }
-    if (recordNext()) {
+    // Woken before the slot: early, or to look at the slot clock.
+    if (!m_stopRequested && m_slots.msUntilDue() > 0) {
+        scheduleTick();
+        return;
+    }
+    // Without a port there is no stop sample, and a full data set takes none.
+    if (m_stopRequested && (m_lastError == MessageNumber::PortOpenFailed || full())) {
         endRun();
         return;
     }
-    if (full()) {
-        if (m_stopRequested)
-            endRun();
-        else
-            split();
-        return;
-    }
-    scheduleTick();
+    takeReading(m_stopRequested ? SampleKind::Stop : SampleKind::Tick);
 }
 
-std::optional<LiveSample> MonitorRun::exchangeLive()
+void MonitorRun::exchange(const QString &command, std::function<void(int result)> then)
 {
     m_exchanging = true;
-    const int result = m_exchange(kLiveCommand);
-    m_exchanging = false;
-    if (result == MessageNumber::PortOpenFailed && !m_waitForDevice) {
-        // The adapter is gone: the run ends without a stop sample.
-        m_lastError = result;
-        m_stopRequested = true;
-        return std::nullopt;
-    }
-    return LiveSampleOf(result);
+    m_link->exchange(command, [this, then = std::move(then)](int result) {
+        m_exchanging = false;
+        then(result);
+    });
+}
+
+LiveSample MonitorRun::liveSampleOf(int result) const
+{
+    const InstrumentStatus &records = m_link->records();
+    return { result, records.Live, records.Settings.Ch1Sensor, records.Settings.Ch2Sensor };
+}
+
+bool MonitorRun::portLost(int result)
+{
+    if (result != MessageNumber::PortOpenFailed || m_waitForDevice)
+        return false;
+    // The adapter is gone: the run ends without a stop sample.
+    m_lastError = result;
+    m_stopRequested = true;
+    return true;
 }
 
 void MonitorRun::takeReading(SampleKind kind)
 {
-    const std::optional<LiveSample> live = exchangeLive();
-    if (!live)
+    exchange(kLiveCommand, [this, kind](int result) { readingTaken(kind, result); });
+}
+
+void MonitorRun::readingTaken(SampleKind kind, int result)
+{
+    if (portLost(result)) {
+        endRun();
         return;
+    }
+    const LiveSample live = liveSampleOf(result);
     if (kind == SampleKind::Stop)
-        m_reading = Reading { kind, *live, m_slots.comingSlot(), m_slots.timeNow() };
+        m_reading = Reading { kind, live, m_slots.comingSlot(), m_slots.timeNow() };
     else
-        m_reading = Reading { kind, *live, m_slots.readingSlot(), {} };
+        m_reading = Reading { kind, live, m_slots.readingSlot(), {} };
+    recordReading();
+}
+
+void MonitorRun::recordReading()
+{
+    if (recordNext()) {
+        endRun();
+        return;
+    }
+    if (!full())
+        scheduleTick();
+    else if (m_stopRequested)
+        endRun();
+    else
+        split();
 }
 
 bool MonitorRun::recordNext()
@@ -217,8 +237,8 @@ bool MonitorRun::recordNext()
     if (slot < m_reading->slot) {
         // Missed while the exchange ran: a failed exchange is their reason too.
         const int failure = m_reading->live.result;
-        const int reason = failure != TransactResult::Success ? failure : MessageNumber::MonitorSlotMissed;
-        addSample(SampleKind::Tick, LiveSampleOf(reason), m_slots.timeOf(slot));
+        const int reason = failure != 0 ? failure : MessageNumber::MonitorSlotMissed;
+        addSample(SampleKind::Tick, liveSampleOf(reason), m_slots.timeOf(slot));
         m_slots.recorded(slot);
         return false;
     }
@@ -244,7 +264,7 @@ void MonitorRun::addSample(SampleKind kind, const LiveSample &live, DateTime tim
 void MonitorRun::noteAnswer(int result, DateTime time)
 {
     std::optional<AnswerTrouble> trouble;
-    if (result != TransactResult::Success) {
+    if (result != 0) {
         // Slots missed after a failed exchange add nothing to its reason.
         const bool keepReason = m_trouble && result == MessageNumber::MonitorSlotMissed;
         trouble

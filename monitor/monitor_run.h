@@ -3,21 +3,24 @@
 // One monitoring run as Start does it, on the event loop: RY1 and RS1, the
 // first sample, then one RS4 per slot of the run's grid (see SampleSlots),
 // until Stop (which takes a stop sample) or the port is lost (which ends the
-// run at once, unless the run waits for the device to come back). A run that reaches 10000 samples saves them to AUTOSAVE and
-// goes on in a fresh data set. Every sample carries the time it was taken: a
-// reading goes to the last slot not after its answer came in, and the slots
-// that passed without one (a slow exchange, a suspended computer) are recorded
-// as failed samples, one per pass of the event loop. Errors of the line mark
-// samples failed and are told to the observer; no message box opens inside an
-// exchange.
+// run at once, unless the run waits for the device to come back). A run that
+// reaches 10000 samples saves them to AUTOSAVE and goes on in a fresh data
+// set. Every sample carries the time it was taken: a reading goes to the last
+// slot not after its answer came in, and the slots that passed while an
+// exchange ran or the computer was suspended are recorded as failed samples,
+// one per pass of the event loop. Each exchange is started on the link and
+// its answer continues the run (see MonitorLink); nothing waits for it.
+// Errors of the line mark samples failed and are told to the observer; no
+// message box opens during a run.
 //
 // The monitor window and the headless monitor verb drive the same run and
 // learn what happens through MonitorRunObserver.
 
 #include "core/graph_settings.h"
 #include "core/records.h"
-#include "core/wait.h"
+#include "core/boot_clock.h"
 #include "documents/data_file.h"
+#include "monitor/monitor_link.h"
 #include "monitor/monitor_session.h"
 #include "monitor/sample_slots.h"
 #include "monitor/tick_timer.h"
@@ -57,6 +60,9 @@ public:
     // The run is over and the data set stays: after Stop, a lost port
     // (lastError() 532) or a failed automatic save.
     virtual void runEnded() = 0;
+    // Start's RY1 or RS1 failed with number (also lastError()): the run
+    // ended before its first sample.
+    virtual void startFailed(int /*number*/) { }
     // The full data set was saved to path and emptied; the run goes on in it
     // under the new name fileName.
     virtual void dataSetSplit(const QString &path, const QString &fileName) = 0;
@@ -69,12 +75,6 @@ public:
     virtual void answerTroubleChanged(const std::optional<AnswerTrouble> &) { }
 };
 
-// One exchange with the instrument: its number, 0 when it answered.
-using MonitorExchange = std::function<int(const QString &command)>;
-// Transact with the monitor's retries and without message boxes; the answer
-// lands in App().Status. An answer over a line that reported errors gives 1231.
-int InstrumentExchange(const QString &command);
-
 class MonitorRun
 {
 public:
@@ -85,7 +85,7 @@ public:
         QString autosaveDir;
         MonitorJournal *journal = nullptr; // none: samples are not journaled
         std::unique_ptr<TickTimer> timer = std::make_unique<EventLoopTickTimer>();
-        MonitorExchange exchange = InstrumentExchange;
+        std::unique_ptr<MonitorLink> link = std::make_unique<InstrumentMonitorLink>();
         SampleSlots::Clock clock = BootClockMs; // counts the slots
     };
 
@@ -95,8 +95,9 @@ public:
 
     // Starts a run: appends to the session's data set, after saving it to
     // AUTOSAVE when it is full (a failed save ends the run before it begins).
-    // Throws AppError 1201 for an interval without a usable length, or the
-    // number of a failed RY1 or RS1; nothing has been sampled then.
+    // Throws AppError 1201 for an interval without a usable length; nothing
+    // has been asked of the instrument then. A failed RY1 or RS1 is told
+    // through startFailed.
     void start(const MonitorRunText &text);
     // Ends the run within a tick: at once between ticks, else after the
     // exchange under way and the slots it leaves to record.
@@ -108,7 +109,7 @@ public:
     void setWaitForDevice(bool wait) { m_waitForDevice = wait; }
 
     bool running() const { return m_running; }
-    // 532 when the port was lost, else 0.
+    // 532 when the port was lost, the number of a failed RY1 or RS1, else 0.
     int lastError() const { return m_lastError; }
     // Data sets saved automatically during this run.
     int splitCount() const { return m_splitCount; }
@@ -124,12 +125,26 @@ private:
     };
 
     void beginPass(bool continuing);
+    // Start's exchanges, each started by the answer to the one before: RY1,
+    // RS1, then the first sample.
+    void identityRead(int result);
+    void settingsRead(int result);
+    void firstSampleTaken(int result);
+    void failStart(int number);
+    void describeDataSet();
     void scheduleTick();
     void onTick();
-    void takeFirstSample(int intervalSeconds);
-    // RS4; nothing when the port could not be opened (the run then ends).
-    std::optional<LiveSample> exchangeLive();
+    // RS4; its answer waits for its place on the grid as m_reading.
     void takeReading(SampleKind kind);
+    void readingTaken(SampleKind kind, int result);
+    // Starts command on the link; then(result) continues the run.
+    void exchange(const QString &command, std::function<void(int result)> then);
+    // What an exchange with the given result leaves in the sample.
+    LiveSample liveSampleOf(int result) const;
+    // Whether an exchange's result ends the run: a port that went away.
+    bool portLost(int result);
+    // Records the slots up to the waiting reading, one per pass.
+    void recordReading();
     // Records the next slot, or the stop sample; true for the stop sample.
     bool recordNext();
     void addSample(SampleKind kind, const LiveSample &live, DateTime time);
@@ -149,9 +164,10 @@ private:
     QString m_autosaveDir;
     MonitorJournal *m_journal;
     std::unique_ptr<TickTimer> m_timer;
-    MonitorExchange m_exchange;
+    std::unique_ptr<MonitorLink> m_link;
 
     MonitorRunText m_text;
+    int m_intervalSeconds = 0;
     SampleSlots m_slots;
     std::optional<Reading> m_reading;
     std::optional<AnswerTrouble> m_trouble;

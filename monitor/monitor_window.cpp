@@ -7,7 +7,6 @@
 #include "documents/reading_text.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
-#include "link/transact.h"
 #include "monitor/device_wait.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
@@ -379,11 +378,16 @@ void MonitorWindow::onStartClicked()
         m_run.setWaitForDevice(ReadWaitForDevice(App().Settings));
         m_run.start({ m_fileName->text(), m_comment->text(), m_interval->currentText() });
     } catch (const AppError &error) {
-        setRunningLook(false);
-        setControlState(m_session.keptCount() > 0 ? ControlState::Stopped : ControlState::Idle);
-        ApplyMenuMode(MenuMode::MonitorIdle);
-        ShowMessage(error.number());
+        startFailed(error.number());
     }
+}
+
+void MonitorWindow::startFailed(int number)
+{
+    setRunningLook(false);
+    setControlState(m_session.keptCount() > 0 ? ControlState::Stopped : ControlState::Idle);
+    ApplyMenuMode(MenuMode::MonitorIdle);
+    ShowMessage(number);
 }
 
 void MonitorWindow::onStopClicked()

@@ -29,6 +29,12 @@ void MonitorRunFanOut::runEnded()
         observer->runEnded();
 }
 
+void MonitorRunFanOut::startFailed(int number)
+{
+    for (MonitorRunObserver *observer : m_observers)
+        observer->startFailed(number);
+}
+
 void MonitorRunFanOut::dataSetSplit(const QString &path, const QString &fileName)
 {
     for (MonitorRunObserver *observer : m_observers)

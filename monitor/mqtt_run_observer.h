@@ -19,6 +19,7 @@ public:
 
     void sampleTaken(const MonitorDataRow &row) override;
     void runEnded() override;
+    void startFailed(int number) override;
     void dataSetSplit(const QString &path, const QString &fileName) override;
     void splitSaveFailed(const DataFileOutcome &outcome) override;
     void journalFailed() override;

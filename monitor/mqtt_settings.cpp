@@ -61,14 +61,14 @@ MqttSettings MqttSettingsFrom(const std::function<QString(const QString &key)> &
 MqttSettings ReadMqttSettings(const IniFile &settings)
 {
     IniFile section = settings;
-    section.pIniSectionName = MqttKey::Section;
+    section.setSection(MqttKey::Section);
     return MqttSettingsFrom([&section](const QString &key) { return section.getIniData(key); });
 }
 
 bool WriteMqttSettings(const IniFile &settings, const MqttSettings &mqtt)
 {
     IniFile section = settings;
-    section.pIniSectionName = MqttKey::Section;
+    section.setSection(MqttKey::Section);
     const std::pair<QString, QString> values[] = {
         { MqttKey::Enabled, FlagText(mqtt.enabled) },
         { MqttKey::Host, mqtt.host },

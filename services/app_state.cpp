@@ -7,7 +7,6 @@ AppState::AppState()
 
 void AppState::resetForTesting()
 {
-    Status = {};
     Settings = {};
     Catalog = {};
     appDir.clear();

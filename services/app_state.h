@@ -1,13 +1,12 @@
 #pragma once
 
-// The program-wide state every window and module reaches: the status records,
-// the settings file, the message catalog and the application folder. Data sets
-// belong to the windows and commands that work on them. The link to the
-// instrument is Link().
+// The program-wide state every window and module reaches: the settings file,
+// the message catalog and the application folder. Data sets and the records an
+// exchange reads belong to the windows, jobs and commands that work on them.
+// The link to the instrument is Link().
 
 #include "services/ini_file.h"
 #include "services/message_catalog.h"
-#include "core/records.h"
 
 #include <QString>
 
@@ -18,7 +17,6 @@ public:
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;
 
-    InstrumentStatus Status;
     IniFile Settings;
     MessageCatalog Catalog;
 

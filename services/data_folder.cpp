@@ -16,9 +16,7 @@ constexpr qsizetype kLongestStoredFolder = 255;
 // The MAIN section of the settings file, leaving the shared object's current section alone.
 IniFile mainSettings()
 {
-    IniFile settings;
-    settings.pIniPathName = App().Settings.pIniPathName;
-    settings.pIniSectionName = SettingsKey::MainSection;
+    IniFile settings(App().Settings.filePath(), SettingsKey::MainSection);
     return settings;
 }
 

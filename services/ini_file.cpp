@@ -316,10 +316,10 @@ std::optional<QByteArray> WithProfileValue(
 
 QString IniFile::getIniData(const QString &key) const
 {
-    QFile file(pIniPathName);
+    QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return ProfileValue(file.readAll(), pIniSectionName, key);
+    return ProfileValue(file.readAll(), m_section, key);
 }
 
 void IniFile::writeIniData(const QString &key, const QString &value)
@@ -330,10 +330,10 @@ void IniFile::writeIniData(const QString &key, const QString &value)
 
 bool IniFile::tryWriteIniData(const QString &key, const QString &value)
 {
-    if (pIniPathName.isEmpty())
+    if (m_filePath.isEmpty())
         return false;
     QByteArray content;
-    QFile existing(pIniPathName);
+    QFile existing(m_filePath);
     if (existing.exists()) {
         // Rewriting a file we cannot read would lose everything else in it.
         if (!existing.open(QIODevice::ReadOnly))
@@ -341,8 +341,8 @@ bool IniFile::tryWriteIniData(const QString &key, const QString &value)
         content = existing.readAll();
         existing.close();
     }
-    const std::optional<QByteArray> changed = WithProfileValue(content, pIniSectionName, key, value);
+    const std::optional<QByteArray> changed = WithProfileValue(content, m_section, key, value);
     if (!changed)
         return false;
-    return WriteWholeFile(pIniPathName, *changed);
+    return WriteWholeFile(m_filePath, *changed);
 }

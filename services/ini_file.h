@@ -8,12 +8,24 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class IniFile
 {
 public:
-    QString pIniPathName;
-    QString pIniSectionName;
+    IniFile() = default;
+    IniFile(QString filePath, QString section)
+        : m_filePath(std::move(filePath))
+        , m_section(std::move(section))
+    {
+    }
+
+    // The settings file, by its full path.
+    QString filePath() const { return m_filePath; }
+    void setFilePath(const QString &path) { m_filePath = path; }
+    // The section the next read or write uses.
+    QString section() const { return m_section; }
+    void setSection(const QString &section) { m_section = section; }
 
     // The value of key in the current section; empty when missing.
     QString getIniData(const QString &key) const;
@@ -21,6 +33,10 @@ public:
     void writeIniData(const QString &key, const QString &value);
     // Writes the value; false when the file could not be written (nothing shown).
     [[nodiscard]] bool tryWriteIniData(const QString &key, const QString &value);
+
+private:
+    QString m_filePath;
+    QString m_section;
 };
 
 // The same rules on the file's bytes in memory. The value of key in section,

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 
-class QPushButton;
 class SettingsPanel;
 
 class ReadOnlySettingsView : public QDialog
@@ -21,9 +20,6 @@ public:
     // computed from now while no plan was validated in this run).
     void load(const InstrumentStatus &status, DateTime now);
 
-    SettingsPanel *panel() const { return m_panel; }
-    QPushButton *cmdClose;
-
 private:
-    SettingsPanel *m_panel;
+    SettingsPanel *m_panel = nullptr;
 };

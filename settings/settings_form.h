@@ -72,6 +72,12 @@ double FitToRange(double value, FieldRange range, bool upperField);
 // The clock field's text "yyyy/mm/dd hh:nn" of a date-time (seconds dropped).
 QString ClockFieldText(DateTime value);
 
+// The weekday the instrument keeps with a date: Sunday 0 .. Saturday 6.
+inline int InstrumentWeekday(DateTime value)
+{
+    return value.date().dayOfWeek() % 7;
+}
+
 // Where the clock field's time comes from: the instrument's clock as read at
 // opening (advancing with the computer's since then), the computer's clock, or
 // nowhere once the operator typed a time of their own.

@@ -113,34 +113,35 @@ SettingsPanel::SettingsPanel(const QString &endNote, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildGeneral());
     layout->addWidget(buildLogging(endNote));
+    connectControls();
 }
 
 QWidget *SettingsPanel::buildGeneral()
 {
     using namespace SettingsText;
-    fraGeneral = Frame(QStringLiteral("fraGeneral"), this);
+    QFrame *fraGeneral = m_general = Frame(QStringLiteral("fraGeneral"), this);
     auto *grid = new QGridLayout(fraGeneral);
-    generalHeading = HeadingRow(Heading(QStringLiteral("lblSetting"), General, fraGeneral));
-    grid->addLayout(generalHeading, 0, 0, 1, kGeneralColumns);
+    m_generalHeading = HeadingRow(Heading(QStringLiteral("lblSetting"), General, fraGeneral));
+    grid->addLayout(m_generalHeading, 0, 0, 1, kGeneralColumns);
 
     grid->addWidget(Label(QStringLiteral("lblClock"), Clock, fraGeneral), 1, 0);
-    immTime = Named(new QLineEdit(fraGeneral), QStringLiteral("immTime"));
-    immTime->setInputMask(kClockMask);
+    m_clock = Named(new QLineEdit(fraGeneral), QStringLiteral("immTime"));
+    m_clock->setInputMask(kClockMask);
     // As wide as its date and time, with or without the check box beside it.
-    immTime->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    clockRow = new QHBoxLayout;
-    clockRow->addWidget(immTime);
-    clockRow->addStretch();
-    grid->addLayout(clockRow, 1, 1, 1, 3);
+    m_clock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_clockRow = new QHBoxLayout;
+    m_clockRow->addWidget(m_clock);
+    m_clockRow->addStretch();
+    grid->addLayout(m_clockRow, 1, 1, 1, 3);
 
     grid->addWidget(Label(QStringLiteral("lblResolution"), Resolution, fraGeneral), 2, 0);
     auto *resolutionRow = new QHBoxLayout;
-    optRes = OptionGroup("optRes", ResolutionOptions, resolutionRow, fraGeneral);
+    m_resolution = OptionGroup("optRes", ResolutionOptions, resolutionRow, fraGeneral);
     grid->addLayout(resolutionRow, 2, 1, 1, 3);
 
     grid->addWidget(Label(QStringLiteral("lblClear"), Clear, fraGeneral), 3, 0);
     auto *memoryRow = new QHBoxLayout;
-    optMem = OptionGroup("optMem", MemoryOptions, memoryRow, fraGeneral);
+    m_memory = OptionGroup("optMem", MemoryOptions, memoryRow, fraGeneral);
     grid->addLayout(memoryRow, 3, 1, 1, 3);
 
     // Sensors on the left, the alarm limits of both sensor families on the right.
@@ -151,7 +152,7 @@ QWidget *SettingsPanel::buildGeneral()
         auto *row = new QHBoxLayout;
         row->addWidget(Label(QLatin1String(channelLabels[channel]), Channels[size_t(channel)], fraGeneral));
         row->addSpacing(kColumnGap / 2);
-        optSensor[size_t(channel)] = OptionGroup(sensorNames[channel], SensorOptions, row, fraGeneral);
+        m_sensors[size_t(channel)] = OptionGroup(sensorNames[channel], SensorOptions, row, fraGeneral);
         grid->addLayout(row, 5 + channel, 0);
     }
 
@@ -182,7 +183,6 @@ QWidget *SettingsPanel::buildGeneral()
             grid->addWidget(
                 Label(QLatin1String(channelNames[channel]), Channels[size_t(channel)], fraGeneral),
                 row + 1 + channel, 1);
-            auto &fields = channel == 0 ? imnWarnch1 : imnWarnch2;
             for (int offset = 0; offset < 2; ++offset) {
                 const int index = block.firstIndex + offset;
                 auto *field = Named(new QDoubleSpinBox(fraGeneral),
@@ -190,7 +190,7 @@ QWidget *SettingsPanel::buildGeneral()
                 field->setDecimals(kAlarmDecimals);
                 field->setRange(kUnsetRange.minimum, kUnsetRange.maximum);
                 field->setAlignment(Qt::AlignRight);
-                fields[size_t(index)] = field;
+                m_alarms[size_t(channel)][size_t(index)] = field;
                 grid->addWidget(field, row + 1 + channel, 2 + offset);
             }
         }
@@ -205,19 +205,19 @@ QWidget *SettingsPanel::buildGeneral()
 QWidget *SettingsPanel::buildLogging(const QString &endNote)
 {
     using namespace SettingsText;
-    fraLogging = Frame(QStringLiteral("fraLogging"), this);
+    QFrame *fraLogging = m_logging = Frame(QStringLiteral("fraLogging"), this);
     auto *grid = new QGridLayout(fraLogging);
-    loggingHeading = HeadingRow(Heading(QStringLiteral("lblIntervalSetting"), Logging, fraLogging));
-    grid->addLayout(loggingHeading, 0, 0, 1, 8);
+    m_loggingHeading = HeadingRow(Heading(QStringLiteral("lblIntervalSetting"), Logging, fraLogging));
+    grid->addLayout(m_loggingHeading, 0, 0, 1, 8);
 
     grid->addWidget(Label(QStringLiteral("lblInterval"), Interval, fraLogging), 1, 0);
-    cboRec = Named(new QComboBox(fraLogging), QStringLiteral("cboRec"));
+    m_interval = Named(new QComboBox(fraLogging), QStringLiteral("cboRec"));
     for (int code = 0; code < kIntervalChoices; ++code)
-        cboRec->addItem(IntervalText(code));
-    grid->addWidget(cboRec, 1, 1);
+        m_interval->addItem(IntervalText(code));
+    grid->addWidget(m_interval, 1, 1);
 
     auto *startRow = new QHBoxLayout;
-    optRec = OptionGroup("optRec", StartOptions, startRow, fraLogging);
+    m_startOption = OptionGroup("optRec", StartOptions, startRow, fraLogging);
     grid->addLayout(startRow, 2, 0, 1, 8);
 
     struct TimeRow {
@@ -229,44 +229,68 @@ QWidget *SettingsPanel::buildLogging(const QString &endNote)
         { "lblStart", Start, Kaishi, "lblKaishi", "imnStartHour", "imnStartMin" },
         { "lblEnd", End, Until, "lblUntil", "imnEndHour", "imnEndMin" },
     };
-    std::array<QSpinBox *, 4> timeFields {};
     for (int i = 0; i < 2; ++i) {
         const TimeRow &r = rows[i];
         const int gridRow = 3 + i;
-        imdDate[size_t(i)] = Named(new DateField(fraLogging), Indexed("imdDate", i));
-        QSpinBox *hour = TimeField(QLatin1String(r.hourName), kHourRange, fraLogging);
-        QSpinBox *minute = TimeField(QLatin1String(r.minuteName), kMinuteRange, fraLogging);
+        DateField *date = m_dates[size_t(i)] = Named(new DateField(fraLogging), Indexed("imdDate", i));
+        QSpinBox *hour = m_hours[size_t(i)] = TimeField(QLatin1String(r.hourName), kHourRange, fraLogging);
+        QSpinBox *minute = m_minutes[size_t(i)]
+            = TimeField(QLatin1String(r.minuteName), kMinuteRange, fraLogging);
         QLabel *hourLabel = Label(Indexed("lblHour", i), Hour, fraLogging);
         QLabel *minuteLabel = Label(Indexed("lblMin", i), Minute, fraLogging);
         QLabel *after = Label(QLatin1String(r.afterName), r.after, fraLogging);
         grid->addWidget(Label(QLatin1String(r.label), r.caption, fraLogging), gridRow, 0);
-        grid->addWidget(imdDate[size_t(i)], gridRow, 1);
+        grid->addWidget(date, gridRow, 1);
         grid->addWidget(hour, gridRow, 2);
         grid->addWidget(hourLabel, gridRow, 3);
         grid->addWidget(minute, gridRow, 4);
         grid->addWidget(minuteLabel, gridRow, 5);
         grid->addWidget(after, gridRow, 6);
-        timeFields[size_t(2 * i)] = hour;
-        timeFields[size_t(2 * i + 1)] = minute;
         if (i == 0) {
             for (QWidget *widget :
-                std::initializer_list<QWidget *> { imdDate[0], hour, hourLabel, minute, minuteLabel, after })
+                std::initializer_list<QWidget *> { date, hour, hourLabel, minute, minuteLabel, after })
                 SetTag(widget, kStartTimeTag);
         }
     }
-    imnStartHour = timeFields[0];
-    imnStartMin = timeFields[1];
-    imnEndHour = timeFields[2];
-    imnEndMin = timeFields[3];
-    lblExp = Label(QStringLiteral("lblExp"), endNote, fraLogging);
-    grid->addWidget(lblExp, 5, 1, 1, 6);
+    grid->addWidget(Label(QStringLiteral("lblExp"), endNote, fraLogging), 5, 1, 1, 6);
     grid->setColumnStretch(7, 1);
     return fraLogging;
 }
 
+void SettingsPanel::connectControls()
+{
+    connect(m_clock, &QLineEdit::textEdited, this, [this] { Q_EMIT clockEdited(m_clock->displayText()); });
+    connect(m_resolution, &QButtonGroup::idClicked, this, &SettingsPanel::resolutionChosen);
+    connect(m_memory, &QButtonGroup::idClicked, this, &SettingsPanel::memoryChosen);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        connect(m_sensors[size_t(channel)], &QButtonGroup::idClicked, this,
+            [this, channel](int option) { Q_EMIT sensorChosen(channel, option); });
+        for (int index = 0; index < AlarmIndex::Count; ++index) {
+            connect(alarmField(channel, index), &QDoubleSpinBox::valueChanged, this,
+                [this, channel, index](double value) { Q_EMIT alarmChanged(channel, index, value); });
+        }
+    }
+    connect(m_interval, &QComboBox::activated, this, &SettingsPanel::intervalChosen);
+    connect(m_startOption, &QButtonGroup::idClicked, this, &SettingsPanel::startOptionChosen);
+    // The start's fields, then the end's: a change of any one gives all three.
+    for (size_t i = 0; i < m_dates.size(); ++i) {
+        const auto changed = [this, i] {
+            const QString date = m_dates[i]->dateText();
+            const int hour = m_hours[i]->value(), minute = m_minutes[i]->value();
+            if (i == 0)
+                Q_EMIT startChanged(date, hour, minute);
+            else
+                Q_EMIT endChanged(date, hour, minute);
+        };
+        connect(m_dates[i], &QDateEdit::dateChanged, this, changed);
+        connect(m_hours[i], &QSpinBox::valueChanged, this, changed);
+        connect(m_minutes[i], &QSpinBox::valueChanged, this, changed);
+    }
+}
+
 QDoubleSpinBox *SettingsPanel::alarmField(int channel, int index) const
 {
-    return (channel == 0 ? imnWarnch1 : imnWarnch2)[size_t(index)];
+    return m_alarms[size_t(channel)][size_t(index)];
 }
 
 void SettingsPanel::showForm(const SettingsForm &form)
@@ -277,10 +301,10 @@ void SettingsPanel::showForm(const SettingsForm &form)
         quiet.push_back(std::make_unique<QSignalBlocker>(control));
 
     showClock(form.clockText);
-    CheckOption(optRes, form.resolutionOption);
-    CheckOption(optMem, form.memoryOption);
+    CheckOption(m_resolution, form.resolutionOption);
+    CheckOption(m_memory, form.memoryOption);
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        CheckOption(optSensor[size_t(channel)], form.sensorOption[size_t(channel)]);
+        CheckOption(m_sensors[size_t(channel)], form.sensorOption[size_t(channel)]);
         for (int index = 0; index < AlarmIndex::Count; ++index) {
             const AlarmField &limit = form.alarms[size_t(channel)][size_t(index)];
             QDoubleSpinBox *field = alarmField(channel, index);
@@ -288,8 +312,8 @@ void SettingsPanel::showForm(const SettingsForm &form)
             field->setValue(limit.value);
         }
     }
-    cboRec->setCurrentIndex(form.intervalIndex);
-    CheckOption(optRec, form.startOption);
+    m_interval->setCurrentIndex(form.intervalIndex);
+    CheckOption(m_startOption, form.startOption);
     showTimes(form);
 }
 
@@ -302,25 +326,25 @@ void SettingsPanel::showTimes(const SettingsForm &form)
     };
     const std::array<QString, 2> dates { form.startDateText, form.endDateText };
     for (size_t i = 0; i < dates.size(); ++i)
-        unlessEditing(imdDate[i], [&] { imdDate[i]->setDateText(dates[i]); });
-    const std::pair<QSpinBox *, int> times[] = { { imnStartHour, form.startHour },
-        { imnStartMin, form.startMinute }, { imnEndHour, form.endHour }, { imnEndMin, form.endMinute } };
+        unlessEditing(m_dates[i], [&] { m_dates[i]->setDateText(dates[i]); });
+    const std::pair<QSpinBox *, int> times[] = { { m_hours[0], form.startHour },
+        { m_minutes[0], form.startMinute }, { m_hours[1], form.endHour }, { m_minutes[1], form.endMinute } };
     for (const auto &time : times)
         unlessEditing(time.first, [&time] { time.first->setValue(time.second); });
 }
 
 void SettingsPanel::showClock(const QString &text)
 {
-    if (immTime->displayText() == text)
+    if (m_clock->displayText() == text)
         return;
-    const int caret = immTime->cursorPosition();
-    const int selectionStart = immTime->selectionStart();
-    const int selectionLength = immTime->selectionLength();
-    immTime->setText(text);
+    const int caret = m_clock->cursorPosition();
+    const int selectionStart = m_clock->selectionStart();
+    const int selectionLength = m_clock->selectionLength();
+    m_clock->setText(text);
     if (selectionStart >= 0)
-        immTime->setSelection(selectionStart, selectionLength);
+        m_clock->setSelection(selectionStart, selectionLength);
     else
-        immTime->setCursorPosition(caret);
+        m_clock->setCursorPosition(caret);
 }
 
 void SettingsPanel::EnableByTag(const QString &tag, bool enabled)
@@ -329,4 +353,42 @@ void SettingsPanel::EnableByTag(const QString &tag, bool enabled)
         if (widget->property(kTagProperty).toString() == tag)
             widget->setEnabled(enabled);
     }
+}
+
+void SettingsPanel::addToGeneralHeading(QWidget *widget)
+{
+    m_generalHeading->addWidget(widget);
+}
+
+void SettingsPanel::addToLoggingHeading(QWidget *widget)
+{
+    m_loggingHeading->addWidget(widget);
+}
+
+void SettingsPanel::addBesideClock(QWidget *widget)
+{
+    m_clockRow->insertWidget(1, widget);
+}
+
+void SettingsPanel::makeReadOnly()
+{
+    m_general->setEnabled(false);
+    for (QButtonGroup *group : findChildren<QButtonGroup *>()) {
+        for (QAbstractButton *button : group->buttons())
+            button->setEnabled(false);
+    }
+    m_interval->setEnabled(false);
+    for (QAbstractSpinBox *field : m_logging->findChildren<QAbstractSpinBox *>())
+        field->setReadOnly(true);
+}
+
+void SettingsPanel::focusClock()
+{
+    m_clock->setCursorPosition(0);
+    m_clock->setFocus();
+}
+
+void SettingsPanel::focusAlarm(int channel, int index)
+{
+    alarmField(channel, index)->setFocus();
 }

@@ -17,7 +17,6 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFrame;
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -39,34 +38,57 @@ public:
     void showTimes(const SettingsForm &form);
     // Enables or disables every control whose tag equals tag.
     void EnableByTag(const QString &tag, bool enabled);
-    // The field that shows one alarm limit.
-    QDoubleSpinBox *alarmField(int channel, int index) const;
 
-    QFrame *fraGeneral;
-    QFrame *fraLogging;
-    // Rows the windows add to: the two frame headings and the clock's row.
-    QHBoxLayout *generalHeading;
-    QHBoxLayout *loggingHeading;
-    QHBoxLayout *clockRow;
+    // Where the windows add their own controls: the heading rows of the two
+    // frames, and the clock's row after the clock field.
+    void addToGeneralHeading(QWidget *widget);
+    void addToLoggingHeading(QWidget *widget);
+    void addBesideClock(QWidget *widget);
+    // The read-only view's: the general settings and every choice disabled,
+    // the remaining fields can be read and copied, never changed.
+    void makeReadOnly();
 
-    QLineEdit *immTime;
-    QButtonGroup *optRes;
-    QButtonGroup *optMem;
-    std::array<QButtonGroup *, kChannelCount> optSensor;
-    std::array<QDoubleSpinBox *, AlarmIndex::Count> imnWarnch1;
-    std::array<QDoubleSpinBox *, AlarmIndex::Count> imnWarnch2;
-    QComboBox *cboRec;
-    QButtonGroup *optRec;
-    std::array<DateField *, 2> imdDate;
-    QSpinBox *imnStartHour;
-    QSpinBox *imnStartMin;
-    QSpinBox *imnEndHour;
-    QSpinBox *imnEndMin;
-    QLabel *lblExp;
+    // The caret at the start of the clock field.
+    void focusClock();
+    void focusAlarm(int channel, int index);
+
+Q_SIGNALS:
+    // What the operator changed; showForm and showTimes send none of these.
+    void clockEdited(const QString &text);
+    void resolutionChosen(int option);
+    void memoryChosen(int option);
+    void sensorChosen(int channel, int option);
+    void alarmChanged(int channel, int index, double value);
+    void intervalChosen(int index);
+    void startOptionChosen(int option);
+    // Any of the start's date, hour and minute, given together.
+    void startChanged(const QString &dateText, int hour, int minute);
+    void endChanged(const QString &dateText, int hour, int minute);
 
 private:
     QWidget *buildGeneral();
     QWidget *buildLogging(const QString &endNote);
+    void connectControls();
+    // The field that shows one alarm limit.
+    QDoubleSpinBox *alarmField(int channel, int index) const;
+
+    QFrame *m_general = nullptr;
+    QFrame *m_logging = nullptr;
+    QHBoxLayout *m_generalHeading = nullptr;
+    QHBoxLayout *m_loggingHeading = nullptr;
+    QHBoxLayout *m_clockRow = nullptr;
+
+    QLineEdit *m_clock = nullptr;
+    QButtonGroup *m_resolution = nullptr;
+    QButtonGroup *m_memory = nullptr;
+    std::array<QButtonGroup *, kChannelCount> m_sensors {};
+    std::array<std::array<QDoubleSpinBox *, AlarmIndex::Count>, kChannelCount> m_alarms {};
+    QComboBox *m_interval = nullptr;
+    QButtonGroup *m_startOption = nullptr;
+    // The start's fields, then the end's.
+    std::array<DateField *, 2> m_dates {};
+    std::array<QSpinBox *, 2> m_hours {};
+    std::array<QSpinBox *, 2> m_minutes {};
 };
 
 // Checks the button of option in group; kNoOption checks none.

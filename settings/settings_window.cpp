@@ -1,39 +1,18 @@
 #include "settings/settings_window.h"
 
-#include "link/job_labels.h"
-#include "link/status_jobs.h"
-#include "services/ui_hooks.h"
-#include "settings/date_field.h"
+#include "link/link_job.h"
 #include "settings/settings_panel.h"
 #include "settings/settings_texts.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kClockTickMs = 1000;
-// The editor's waits, the memory-clearing one shown in the progress dialog.
-SettingsWaits WithMemoryClearDialog(SettingsWaits waits, ProgressRunner runProgress, QWidget *window)
-{
-    if (waits.memoryClear || !runProgress)
-        return waits;
-    waits.memoryClear = [runProgress = std::move(runProgress), window] {
-        (void)runProgress(window, JobLabel::SettingsWrite, false, [] {
-            WaitForSettingsTakeover();
-            return true;
-        });
-    };
-    return waits;
-}
 
 QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -48,26 +27,28 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
 SettingsWindow::SettingsWindow(QWidget *parent, ProgressRunner runProgress, SettingsWaits waits)
     : QDialog(parent)
     , m_panel(new SettingsPanel(SettingsText::EditorEndNote, this))
-    , m_editor(WithMemoryClearDialog(std::move(waits), std::move(runProgress), this))
+    , m_editor(std::move(waits))
+    , m_runProgress(std::move(runProgress))
 {
     using namespace SettingsText;
     setObjectName(QStringLiteral("frmSetting"));
     setWindowTitle(EditorCaption);
     setModal(true);
 
-    chkSync = new QCheckBox(Sync, this);
-    chkSync->setObjectName(QStringLiteral("chkSync"));
-    m_panel->clockRow->insertWidget(1, chkSync);
-    for (int i = 0; i < int(cmdSet.size()); ++i)
-        cmdSet[size_t(i)] = Button(QStringLiteral("cmdSet(%1)").arg(i), i == 2 ? SetAll : Set, this);
-    m_panel->generalHeading->addWidget(cmdSet[0]);
-    m_panel->loggingHeading->addWidget(cmdSet[1]);
-    cmdClose = Button(QStringLiteral("cmdClose"), Close, this);
+    auto *sync = new QCheckBox(Sync, this);
+    sync->setObjectName(QStringLiteral("chkSync"));
+    connect(sync, &QCheckBox::clicked, this, &SettingsWindow::onSyncClicked);
+    m_panel->addBesideClock(sync);
+    for (int i = 0; i < int(m_setButtons.size()); ++i)
+        m_setButtons[size_t(i)] = Button(QStringLiteral("cmdSet(%1)").arg(i), i == 2 ? SetAll : Set, this);
+    m_panel->addToGeneralHeading(m_setButtons[0]);
+    m_panel->addToLoggingHeading(m_setButtons[1]);
+    m_closeButton = Button(QStringLiteral("cmdClose"), Close, this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdSet[2]);
-    buttons->addWidget(cmdClose);
+    buttons->addWidget(m_setButtons[2]);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);
     layout->addStretch();
@@ -93,41 +74,31 @@ void SettingsWindow::connectControls()
 {
     SettingsPanel *p = m_panel;
     SettingsForm &form = m_editor.form();
+    connect(p, &SettingsPanel::clockEdited, this, [&form](const QString &text) { form.typeClock(text); });
     connect(
-        p->immTime, &QLineEdit::textEdited, this, [p, &form] { form.typeClock(p->immTime->displayText()); });
-    connect(chkSync, &QCheckBox::clicked, this, &SettingsWindow::onSyncClicked);
-    connect(p->optRes, &QButtonGroup::idClicked, this, [&form](int id) { form.resolutionOption = id; });
-    connect(p->optMem, &QButtonGroup::idClicked, this, [&form](int id) { form.memoryOption = id; });
-    for (int channel = 0; channel < kChannelCount; ++channel) {
-        connect(p->optSensor[size_t(channel)], &QButtonGroup::idClicked, this,
-            [this, channel](int id) { onSensorClicked(channel, id); });
-        for (int index = 0; index < AlarmIndex::Count; ++index) {
-            connect(p->alarmField(channel, index), &QDoubleSpinBox::valueChanged, this,
-                [&form, channel, index](
-                    double value) { form.alarms[size_t(channel)][size_t(index)].value = value; });
-        }
-    }
-    connect(p->cboRec, &QComboBox::activated, this, [this, &form](int index) {
+        p, &SettingsPanel::resolutionChosen, this, [&form](int option) { form.resolutionOption = option; });
+    connect(p, &SettingsPanel::memoryChosen, this, [&form](int option) { form.memoryOption = option; });
+    connect(p, &SettingsPanel::sensorChosen, this, &SettingsWindow::onSensorClicked);
+    connect(p, &SettingsPanel::alarmChanged, this, [&form](int channel, int index, double value) {
+        form.alarms[size_t(channel)][size_t(index)].value = value;
+    });
+    connect(p, &SettingsPanel::intervalChosen, this, [this, &form](int index) {
         form.selectInterval(index, CurrentDateTime());
         refresh();
     });
-    connect(p->optRec, &QButtonGroup::idClicked, this, &SettingsWindow::onStartOptionClicked);
-    connect(p->imdDate[0], &QDateEdit::dateChanged, this, &SettingsWindow::onStartChanged);
-    connect(p->imnStartHour, &QSpinBox::valueChanged, this, &SettingsWindow::onStartChanged);
-    connect(p->imnStartMin, &QSpinBox::valueChanged, this, &SettingsWindow::onStartChanged);
-    const auto takeEnd = [p, &form] {
-        form.endDateText = p->imdDate[1]->dateText();
-        form.endHour = p->imnEndHour->value();
-        form.endMinute = p->imnEndMin->value();
-    };
-    connect(p->imdDate[1], &QDateEdit::dateChanged, this, takeEnd);
-    connect(p->imnEndHour, &QSpinBox::valueChanged, this, takeEnd);
-    connect(p->imnEndMin, &QSpinBox::valueChanged, this, takeEnd);
+    connect(p, &SettingsPanel::startOptionChosen, this, &SettingsWindow::onStartOptionClicked);
+    connect(p, &SettingsPanel::startChanged, this, &SettingsWindow::onStartChanged);
+    connect(p, &SettingsPanel::endChanged, this, [&form](const QString &dateText, int hour, int minute) {
+        form.endDateText = dateText;
+        form.endHour = hour;
+        form.endMinute = minute;
+    });
 
     connect(&m_clockTimer, &QTimer::timeout, this, &SettingsWindow::onClockTick);
-    for (int i = 0; i < int(cmdSet.size()); ++i)
-        connect(cmdSet[size_t(i)], &QPushButton::clicked, this, [this, i] { onSetClicked(SetCommand(i)); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    for (int i = 0; i < int(m_setButtons.size()); ++i)
+        connect(
+            m_setButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { onSetClicked(SetCommand(i)); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void SettingsWindow::onSensorClicked(int channel, int option)
@@ -144,10 +115,9 @@ void SettingsWindow::onStartOptionClicked(int option)
     refresh();
 }
 
-void SettingsWindow::onStartChanged()
+void SettingsWindow::onStartChanged(const QString &dateText, int hour, int minute)
 {
-    m_editor.form().setStart(m_panel->imdDate[0]->dateText(), m_panel->imnStartHour->value(),
-        m_panel->imnStartMin->value(), CurrentDateTime());
+    m_editor.form().setStart(dateText, hour, minute, CurrentDateTime());
     refresh();
 }
 
@@ -178,15 +148,56 @@ void SettingsWindow::refresh()
 void SettingsWindow::onSetClicked(SetCommand command)
 {
     SetButtonsEnabled(false);
-    m_commandRunning = true;
-    bool busyCursor = false;
-    const SettingsEditor::Outcome outcome = m_editor.runCommand(command, [&busyCursor] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busyCursor = true;
-    });
-    if (busyCursor)
+    m_command = m_editor.command(command);
+    runJob(m_command->checkJob(), &SettingsWindow::onCheckEnded);
+}
+
+// The next step runs from a later pass of the event loop, never inside the
+// job's own signal.
+void SettingsWindow::runJob(LinkJob &job, void (SettingsWindow::*next)())
+{
+    connect(&job, &LinkJob::finished, this, next, Qt::QueuedConnection);
+    job.start();
+}
+
+void SettingsWindow::onCheckEnded()
+{
+    if (!m_command->confirm()) {
+        endCommand();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busyCursor = true;
+    runNextWrite();
+}
+
+void SettingsWindow::runNextWrite()
+{
+    const SettingsCommand::Step step = m_command->nextWrite();
+    if (!step.job) {
+        m_command->tellEnd();
+        endCommand();
+        return;
+    }
+    if (step.progressLabel.isEmpty() || !m_runProgress) {
+        runJob(*step.job, &SettingsWindow::runNextWrite);
+        return;
+    }
+    // A job that fails in the dialog has its message told there; the command ends.
+    if (m_runProgress(this, step.progressLabel, false, *step.job))
+        runNextWrite();
+    else
+        endCommand();
+}
+
+void SettingsWindow::endCommand()
+{
+    if (m_busyCursor)
         QApplication::restoreOverrideCursor();
-    m_commandRunning = false;
+    m_busyCursor = false;
+    const SetCommand command = m_command->command();
+    const SettingsCommand::Outcome outcome = m_command->outcome();
+    m_command.reset();
     m_panel->showForm(m_editor.form());
     if (outcome.written && command != SetCommand::General) {
         accept();
@@ -198,20 +209,19 @@ void SettingsWindow::onSetClicked(SetCommand command)
 
 void SettingsWindow::SetButtonsEnabled(bool enabled)
 {
-    for (QPushButton *button : cmdSet)
+    for (QPushButton *button : m_setButtons)
         button->setEnabled(enabled);
-    cmdClose->setEnabled(enabled);
+    m_closeButton->setEnabled(enabled);
 }
 
 void SettingsWindow::focusField(const FocusField &focus)
 {
     switch (focus.kind) {
     case FocusField::Kind::Clock:
-        m_panel->immTime->setCursorPosition(0);
-        m_panel->immTime->setFocus();
+        m_panel->focusClock();
         break;
     case FocusField::Kind::Alarm:
-        m_panel->alarmField(focus.channel, focus.index)->setFocus();
+        m_panel->focusAlarm(focus.channel, focus.index);
         break;
     case FocusField::Kind::None:
         break;
@@ -226,8 +236,8 @@ void SettingsWindow::hideEvent(QHideEvent *event)
 
 void SettingsWindow::reject()
 {
-    // A running command waits inside this window; it may not go away under it.
-    if (m_commandRunning)
+    // A running command writes what this window shows; it may not go away under it.
+    if (m_command)
         return;
     QDialog::reject();
 }

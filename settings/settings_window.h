@@ -2,9 +2,11 @@
 
 // SettingsWindow, the modal window in which the operator changes the instrument's
 // clock, resolution, sensors, alarm limits and logging plan. It binds its
-// controls to a SettingsEditor, which reads and writes the instrument; the
-// window adds the clock timer, the write buttons and the focus on a field a
-// check refused.
+// controls to a SettingsEditor's form. A write button runs its command
+// (SettingsCommand) one job at a time while the window's own event loop goes
+// on, the buttons disabled meanwhile; the memory-clearing wait shows in the
+// progress dialog. The window adds the clock timer, the write buttons and the
+// focus on a field a check refused.
 
 #include "settings/settings_editor.h"
 
@@ -13,22 +15,24 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
-class QCheckBox;
+class LinkJob;
 class QPushButton;
 class SettingsPanel;
 
 // Runs job inside the program's modal progress dialog shown over parent with
-// label, with Cancel when cancellable; returns what job returned (WaitDialog::Run).
+// label, with Cancel when cancellable; true when the job succeeded, else the
+// dialog has told its failure (WaitDialog::Run).
 using ProgressRunner
-    = std::function<bool(QWidget *parent, const QString &label, bool cancellable, std::function<bool()> job)>;
+    = std::function<bool(QWidget *parent, const QString &label, bool cancellable, LinkJob &job)>;
 
 class SettingsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Without a runner the jobs run without a dialog. waits.memoryClear is
-    // replaced by the memory-clearing wait inside the progress dialog unless set.
+    // Without a runner the memory-clearing wait runs as the other jobs do,
+    // without a dialog.
     explicit SettingsWindow(QWidget *parent = nullptr, ProgressRunner runProgress = {}, SettingsWaits waits = {});
     ~SettingsWindow() override;
 
@@ -36,12 +40,7 @@ public:
     void load(const InstrumentStatus &opening);
 
     SettingsEditor &editor() { return m_editor; }
-    SettingsPanel *panel() const { return m_panel; }
     QTimer &tmrSec() { return m_clockTimer; }
-
-    QCheckBox *chkSync;
-    std::array<QPushButton *, 3> cmdSet;
-    QPushButton *cmdClose;
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -51,16 +50,25 @@ private:
     void connectControls();
     void onSensorClicked(int channel, int option);
     void onStartOptionClicked(int option);
-    void onStartChanged();
+    void onStartChanged(const QString &dateText, int hour, int minute);
     void onClockTick();
     void onSyncClicked(bool checked);
     void onSetClicked(SetCommand command);
+    void runJob(LinkJob &job, void (SettingsWindow::*next)());
+    void onCheckEnded();
+    void runNextWrite();
+    void endCommand();
     void SetButtonsEnabled(bool enabled);
     void focusField(const FocusField &focus);
     void refresh();
 
     SettingsPanel *m_panel;
+    std::array<QPushButton *, 3> m_setButtons {};
+    QPushButton *m_closeButton = nullptr;
     SettingsEditor m_editor;
+    ProgressRunner m_runProgress;
     QTimer m_clockTimer;
-    bool m_commandRunning = false;
+    // The write command that runs, until its last message.
+    std::unique_ptr<SettingsCommand> m_command;
+    bool m_busyCursor = false;
 };

@@ -16,7 +16,6 @@
 #include "core/error.h"
 #include "core/message_numbers.h"
 #include "link/link_state.h"
-#include "link/transact.h"
 #include "monitor/device_wait.h"
 #include "monitor/interval_list.h"
 #include "monitor/monitor_files.h"
@@ -163,6 +162,7 @@ public:
             run->requestStop();
     }
     void runEnded() override { loop.quit(); }
+    void startFailed(int) override { loop.quit(); }
     void dataSetSplit(const QString &path, const QString &) override
     {
         m_err << QStringLiteral("saved %1").arg(path) << Qt::endl;
@@ -271,9 +271,7 @@ int Monitor(const MonitorRequest &request, std::unique_ptr<MqttPublisher> publis
     try {
         run.start({ name, request.comment, interval });
     } catch (const AppError &error) {
-        if (error.number() == MessageNumber::BadMonitorInterval)
-            return FailVerb(FailureLine(QStringLiteral("--interval %1").arg(interval), error.number()));
-        return FailVerb(InstrumentFailureLine(error.number()));
+        return FailVerb(FailureLine(QStringLiteral("--interval %1").arg(interval), error.number()));
     }
     if (run.running())
         observer.loop.exec();

@@ -329,21 +329,21 @@ int Configure(const ConfigureRequest &request)
     progress.begin(JobLabel::StatusRead);
     if (const int refused = RequireSettingsAccepted())
         return FailVerb(InstrumentFailureLine(refused));
-    SettingsWaits waits;
-    waits.memoryClear = [&progress] {
-        progress.begin(JobLabel::SettingsWrite);
-        WaitForSettingsTakeover();
-    };
-    SettingsOpeningJob opening(waits, false);
+    SettingsOpeningJob opening(SettingsWaits {}, false);
     if (const int failure = RunLinkJob(opening)) {
         ShowMessage(failure);
         return ExitStatus::Failure;
     }
-    SettingsEditor editor(waits);
+    SettingsEditor editor;
     editor.takeOpening(opening.records());
     if (const std::optional<UsageProblem> problem = ApplyRequest(request, editor.form(), CurrentDateTime()))
         return VerbUsageError(QStringLiteral("configure"), *problem);
-    const bool written = editor.runCommand(request.command).written;
+    const auto runJob = [&progress](LinkJob &job, const QString &progressLabel) {
+        if (!progressLabel.isEmpty())
+            progress.begin(progressLabel);
+        (void)RunLinkJob(job);
+    };
+    const bool written = editor.runCommand(request.command, runJob).written;
     if (prompts.declined)
         QTextStream(stderr) << "configure: not confirmed, nothing was written (--yes confirms)." << Qt::endl;
     return written ? ExitStatus::Success : ExitStatus::Failure;

@@ -3,7 +3,7 @@
 
 #include "app/help_manual.h"
 #include "core/message_numbers.h"
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "services/app_state.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"

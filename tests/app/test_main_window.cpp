@@ -1,11 +1,9 @@
 #include "app/main_window.h"
 #include "app/wait_dialog.h"
-#include "core/wait.h"
 #include "documents/data_file.h"
 #include "documents/manual_data_window.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
-#include "link/job_labels.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "monitor/monitor_window.h"
@@ -14,8 +12,8 @@
 #include "services/child_window.h"
 #include "services/widget_prompts.h"
 #include "settings/read_only_settings_view.h"
-#include "settings/settings_panel.h"
 #include "settings/settings_window.h"
+#include "support/child.h"
 #include "support/patience.h"
 #include "support/program_reset.h"
 #include "support/scripted_prompts.h"
@@ -27,7 +25,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -100,7 +97,7 @@ private:
         seen = true;
         watchRanWhileOpen = watchRanWhileOpen || m_window.menusFollowChildren();
         if (m_cancel)
-            dialog->cmdCancel->click();
+            Child<QPushButton>(*dialog, "cmdCancel")->click();
     }
 
     MainWindow &m_window;
@@ -168,7 +165,7 @@ template <typename T> [[nodiscard]] std::unique_ptr<QTimer> whenModal(std::funct
         poll->stop();
         visit(window);
         if (window->isVisible())
-            window->cmdClose->click();
+            Child<QPushButton>(window, "cmdClose")->click();
     });
     poll->start(10);
     return poll;
@@ -283,7 +280,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, "mnuGraph"), kPatienceMs);
         QVERIFY(enabled(window, "mnuFilePrint"));
         int kind = 0;
-        window.WindowType(kind);
+        window.activeChildKind(kind);
         QCOMPARE(kind, 2);
 
         QVERIFY(window.enableMenus(MenuMode::MonitorRunning));
@@ -673,7 +670,7 @@ private Q_SLOTS:
         App().appDir = folder.path();
         QVERIFY(QDir().mkpath(App().initDir()));
         QVERIFY(QDir().mkpath(App().autosaveDir()));
-        App().Settings.pIniPathName = App().settingsPath();
+        App().Settings.setFilePath(App().settingsPath());
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
@@ -722,20 +719,11 @@ private Q_SLOTS:
             return instrument.withModel([](InstrumentModel &m) { return m.requestLog(); });
         };
         MainWindow window;
+        // The 13 s the instrument takes to clear its memory pass at once.
+        window.setSettingsWaits({ {}, [] { return 0; } });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressDialogSpy spy(window, [&requests] { return requests().size(); });
-        // The 13 s the instrument takes to clear its memory pass at once: the
-        // replaceable clock jumps while the progress dialog of that wait is up.
-        QElapsedTimer real;
-        real.start();
-        quint32 skipped = 0;
-        SetTickSource([&] {
-            const auto *wait = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-            if (wait && wait->lblMsg->text() == JobLabel::SettingsWrite)
-                skipped += 1000;
-            return quint32(real.elapsed()) + skipped;
-        });
 
         struct Seen {
             int progressDialogs = 0;
@@ -747,15 +735,16 @@ private Q_SLOTS:
         const auto watch = whenModal<SettingsWindow>([&](SettingsWindow *settings) {
             visited = true;
             opened = { spy.shown, requests(), window.menusFollowChildren(),
-                settings->panel()->immTime->displayText() };
-            settings->panel()->optMem->button(MemoryOption::Clear)->click();
-            settings->panel()->optRec->button(StartOption::Immediate)->click();
+                Child<QLineEdit>(settings, "immTime")->displayText() };
+            Child<QButtonGroup>(settings, "optMem")->button(MemoryOption::Clear)->click();
+            Child<QButtonGroup>(settings, "optRec")->button(StartOption::Immediate)->click();
             prompts.messageAnswers << MessageResult::Yes;
-            settings->cmdSet[2]->click();
+            Child<QPushButton>(settings, "cmdSet(2)")->click();
+            // A written plan closes the window.
+            QTRY_VERIFY_WITH_TIMEOUT(!settings->isVisible(), kPatienceMs);
             written = { spy.shown, requests(), window.menusFollowChildren(), QString() };
         });
         window.command(QStringLiteral("mnuSetting"))->trigger();
-        SetTickSource({});
 
         QVERIFY(visited);
         // The command's reads and the window's own, in one progress dialog, the repair last.
@@ -798,7 +787,7 @@ private Q_SLOTS:
         QString interval;
         bool watchRan = true;
         const auto viewWatch = whenModal<ReadOnlySettingsView>([&](ReadOnlySettingsView *view) {
-            interval = view->panel()->cboRec->currentText();
+            interval = Child<QComboBox>(view, "cboRec")->currentText();
             watchRan = window.menusFollowChildren();
         });
         window.command(QStringLiteral("mnuSetting"))->trigger();

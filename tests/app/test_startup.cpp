@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/app_folder.h"
@@ -79,7 +79,7 @@ TEST_F(StartupTest, UnusableCommPortIsReplacedBy4)
         EXPECT_EQ(readAll(settingsPath()), c.after) << c.file.constData();
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_EQ(App().Settings.pIniSectionName, "MAIN");
+    EXPECT_EQ(App().Settings.section(), "MAIN");
 }
 
 TEST_F(StartupTest, CommandLineChoiceOverridesThePortForThisRunOnly)

@@ -2,7 +2,7 @@
 // instrument: their lines read by a reader that goes away (a real pipe into
 // head), and real signals sent to them mid-run.
 
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "documents/data_file.h"
 #include "support/patience.h"
 #include "support/program_reset.h"

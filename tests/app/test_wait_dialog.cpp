@@ -6,13 +6,13 @@
 #include "app/wait_dialog.h"
 #include "core/error.h"
 #include "core/message_numbers.h"
-#include "core/wait.h"
 #include "link/status_jobs.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "services/localized_file_list.h"
+#include "support/child.h"
 #include "support/patience.h"
 #include "support/scripted_prompts.h"
 
@@ -63,12 +63,12 @@ private Q_SLOTS:
         SetUiHooks(&outer);
         {
             WaitDialog dialog(nullptr, QStringLiteral("job"), true, {});
-            QCOMPARE(dialog.prgBar->maximum(), 1);
-            QCOMPARE(dialog.lblMsg->text(), QStringLiteral("通信中・・・"));
+            QCOMPARE(Child<QProgressBar>(dialog, "prgBar")->maximum(), 1);
+            QCOMPARE(Child<QLabel>(dialog, "lblMsg")->text(), QStringLiteral("通信中・・・"));
             SetProgressMax(5);
             SetProgressValue(3);
             SetProgressValue(6); // above the maximum: the bar stays
-            QCOMPARE(dialog.prgBar->value(), 3);
+            QCOMPARE(Child<QProgressBar>(dialog, "prgBar")->value(), 3);
             ApplyMenuMode(MenuMode::Communicating);
             QCOMPARE(outer.menuModes, QList<int> { 3 });
             QVERIFY(CurrentUiHooks() != &outer);
@@ -87,8 +87,8 @@ private Q_SLOTS:
         const auto job = [&](bool result) {
             return [&, result] {
                 auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-                labelWhileRunning = dialog ? dialog->lblMsg->text() : QString();
-                cancelShown = dialog && !dialog->cmdCancel->isHidden();
+                labelWhileRunning = dialog ? Child<QLabel>(*dialog, "lblMsg")->text() : QString();
+                cancelShown = dialog && !Child<QPushButton>(*dialog, "cmdCancel")->isHidden();
                 return result;
             };
         };
@@ -150,7 +150,7 @@ private Q_SLOTS:
         const bool succeeded = WaitDialog::Run(nullptr, QStringLiteral("downloading"), true, [&seen] {
             auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
             seen << JobCancelled();
-            dialog->cmdCancel->click();
+            Child<QPushButton>(*dialog, "cmdCancel")->click();
             seen << JobCancelled();
             return !JobCancelled();
         });
@@ -161,19 +161,19 @@ private Q_SLOTS:
 
     void settingsTakeoverWaitAdvancesOncePerSecond()
     {
-        // The replaceable clock jumps a second per look, so the 13 s pass at once.
-        quint32 now = 0;
-        SetTickSource([&now] { return now += 1000; });
+        // Its seconds shortened to a millisecond, the 13 pass at once.
+        SettingsTakeoverJob takeover(1);
         QList<int> values;
         int maximum = 0;
-        QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, [&] {
-            auto *dialog = qobject_cast<WaitDialog *>(QApplication::activeModalWidget());
-            QObject::connect(dialog->prgBar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
-            WaitForSettingsTakeover();
-            maximum = dialog->prgBar->maximum();
-            return true;
-        }));
-        SetTickSource({});
+        // The first progress call comes once the dialog shows the job.
+        QObject::connect(&takeover, &LinkJob::progressMaximumChanged, [&] {
+            auto *progress = Child<QProgressBar>(QApplication::activeModalWidget(), "prgBar");
+            QObject::connect(progress, &QProgressBar::valueChanged, [&, progress](int v) {
+                values << v;
+                maximum = progress->maximum();
+            });
+        });
+        QVERIFY(WaitDialog::Run(nullptr, QStringLiteral("ステータス情報書き込み中・・・"), false, takeover));
         QCOMPARE(maximum, 13);
         QCOMPARE(values.size(), 13);
         QCOMPARE(values.last(), 13);
@@ -185,15 +185,15 @@ private Q_SLOTS:
         DemoInstrument instrument(*LoadScenario(QStringLiteral("normal")));
         QVERIFY(instrument.start());
         Link().setPort(std::make_unique<SerialTransport>(instrument.devicePath()));
-        Ver_Dialog dialog;
+        AboutDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報"));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
-        QSignalSpy loaded(&dialog, &Ver_Dialog::loaded);
-        dialog.Form_Load();
+        QCOMPARE(Child<QLabel>(dialog, "Label1")->text(), QStringLiteral("Ver 1.01"));
+        QSignalSpy loaded(&dialog, &AboutDialog::loaded);
+        dialog.readIdentity();
         QVERIFY(loaded.wait(int(kPatienceMs)));
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("TDL6810"));
-        QCOMPARE(dialog.Label8->text(), QStringLiteral("-"));
-        QCOMPARE(dialog.Label9->text(), QStringLiteral("1.00    "));
+        QCOMPARE(Child<QLabel>(dialog, "Label7")->text(), QStringLiteral("TDL6810"));
+        QCOMPARE(Child<QLabel>(dialog, "Label8")->text(), QStringLiteral("-"));
+        QCOMPARE(Child<QLabel>(dialog, "Label9")->text(), QStringLiteral("1.00    "));
         QVERIFY(prompts.shown.isEmpty());
     }
 
@@ -201,14 +201,14 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         Link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
-        Ver_Dialog dialog;
-        QSignalSpy loaded(&dialog, &Ver_Dialog::loaded);
-        dialog.Form_Load();
+        AboutDialog dialog;
+        QSignalSpy loaded(&dialog, &AboutDialog::loaded);
+        dialog.readIdentity();
         QVERIFY(loaded.wait(int(kPatienceMs)));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Ver 1.01"));
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("未接続"));
-        QVERIFY(dialog.Label8->text().isEmpty());
-        QVERIFY(dialog.Label9->text().isEmpty());
+        QCOMPARE(Child<QLabel>(dialog, "Label1")->text(), QStringLiteral("Ver 1.01"));
+        QCOMPARE(Child<QLabel>(dialog, "Label7")->text(), QStringLiteral("未接続"));
+        QVERIFY(Child<QLabel>(dialog, "Label8")->text().isEmpty());
+        QVERIFY(Child<QLabel>(dialog, "Label9")->text().isEmpty());
         QVERIFY(prompts.shown.isEmpty());
     }
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral("out.pdf"));
         ScriptedPrompts prompts;
         prompts.fileAnswers.enqueue(path);
-        App().Settings.pIniPathName = folder.filePath(QStringLiteral("settings.ini"));
+        App().Settings.setFilePath(folder.filePath(QStringLiteral("settings.ini")));
         RememberDataFolder(folder.filePath(QStringLiteral("kiln.LX1")));
         const NumberedPages document;
         PreviewWindow preview(document, QStringLiteral("numbered.pdf"));

@@ -244,8 +244,8 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
 {
     const QString ini = path(QStringLiteral("LX7000.ini"));
     WriteBytes(ini, "[MAIN]\r\nCOMM_PORT=4\r\n");
-    App().Settings.pIniPathName = ini;
-    App().Settings.pIniSectionName = QStringLiteral("PORTS");
+    App().Settings.setFilePath(ini);
+    App().Settings.setSection(QStringLiteral("PORTS"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runs")));
     const ManualDataSet manual = SampleManualSet();
 
@@ -254,7 +254,7 @@ TEST_F(DataFiles, DialogsOpenInTheFolderLastUsed)
     // Nothing remembered yet: a folder of the operator's, never the working folder.
     const QString fallback = prompts.fileRequests.last().folder;
     EXPECT_TRUE(QDir::isAbsolutePath(fallback) && QFileInfo(fallback).isDir()) << fallback.toStdString();
-    EXPECT_EQ(App().Settings.pIniSectionName, QStringLiteral("PORTS")) << "the shared section is left alone";
+    EXPECT_EQ(App().Settings.section(), QStringLiteral("PORTS")) << "the shared section is left alone";
 
     prompts.fileAnswers << QString();
     EXPECT_EQ(ChooseDataFileToOpen(), QString());
@@ -378,7 +378,7 @@ TEST_F(DataFiles, PassphraseSetting)
 {
     EXPECT_EQ(DataFilePassphrase(), kDefaultDataFilePassphrase);
     const QString ini = path(QStringLiteral("LX7000.ini"));
-    App().Settings.pIniPathName = ini;
+    App().Settings.setFilePath(ini);
     WriteBytes(ini, "[MAIN]\r\nCOMM_PORT=4\r\nDATA_PASSPHRASE=fromFile\r\n");
     EXPECT_EQ(DataFilePassphrase(), QStringLiteral("fromFile"));
     SetDataFilePassphraseOverride(QStringLiteral("fromLine"));

@@ -12,6 +12,7 @@
 #include "services/app_state.h"
 #include "services/bgr_color.h"
 #include "services/data_folder.h"
+#include "support/child.h"
 #include "support/patience.h"
 #include "support/pdf_tools.h"
 #include "support/program_reset.h"
@@ -55,14 +56,6 @@ Samples Ramp(int n, double from)
 LoggedDataSet SampleSet(int n)
 {
     return GraphSamples(Ramp(n, 20.0), Ramp(n, 15.0));
-}
-
-template <typename T> T *Child(QWidget &window, const char *name)
-{
-    T *child = window.findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no %s", name);
-    return child;
 }
 
 QString GridText(GraphWindow &window, int row, int column)
@@ -406,7 +399,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         ScriptedPrompts prompts;
-        App().Settings.pIniPathName = folder.filePath("settings.ini");
+        App().Settings.setFilePath(folder.filePath("settings.ini"));
         RememberDataFolder(folder.filePath("kiln.LX1"));
         const QString target = folder.filePath("graph.png");
         GraphWindow window(m_samples);

@@ -84,8 +84,8 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[MAIN]\r\nCOMM_PORT=4\r\n");
         ini.close();
-        App().Settings.pIniPathName = ini.fileName();
-        App().Settings.pIniSectionName = QStringLiteral("MAIN");
+        App().Settings.setFilePath(ini.fileName());
+        App().Settings.setSection(QStringLiteral("MAIN"));
         qputenv("XDG_DATA_HOME", m_folder.filePath(QStringLiteral("data")).toLocal8Bit());
     }
     void TearDown() override { ResetProgramForTesting(); }

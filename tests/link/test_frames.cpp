@@ -1,5 +1,5 @@
 #include "link/frames.h"
-#include "link/transact.h"
+#include "link/exchange.h"
 
 #include <gtest/gtest.h>
 

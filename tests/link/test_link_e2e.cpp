@@ -3,13 +3,14 @@
 
 #include "services/app_state.h"
 #include "support/program_reset.h"
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "app/verbs/status_verb.h"
-#include "link/transact.h"
+#include "link/status_jobs.h"
+#include "support/run_job.h"
 #include "support/scripted_prompts.h"
 
 #include <QElapsedTimer>
@@ -39,10 +40,15 @@ protected:
     }
     ~LinkEndToEnd() override { ResetProgramForTesting(); }
 
+    // One exchange as a job, with records: what a write sends, where an answer is decoded.
     int transact(const char *command, const char *parameter = "---", int retries = kStandardRetries)
     {
+        ExchangesJob job({ { QString::fromLatin1(command), QString::fromLatin1(parameter), retries } });
+        job.records() = records;
         timer.start();
-        return Transact(QString::fromLatin1(command), QString::fromLatin1(parameter), retries);
+        const int result = RunJobToEnd(job);
+        records = job.records();
+        return result;
     }
     void addFault(FaultRule rule)
     {
@@ -55,6 +61,7 @@ protected:
 
     ScriptedPrompts prompts;
     DemoInstrument instrument;
+    InstrumentStatus records;
     QElapsedTimer timer;
 };
 
@@ -62,7 +69,7 @@ TEST_F(LinkEndToEnd, EveryReadDecodesTheInstrumentsState)
 {
     for (const char *command : { "RY1", "RS1", "RS2", "RS3", "RS4" })
         ASSERT_EQ(transact(command), 0) << command;
-    const InstrumentStatus &status = App().Status;
+    const InstrumentStatus &status = records;
     EXPECT_EQ(status.Identity.ModelText, "TDL6810 ");
     EXPECT_EQ(status.Settings.Ch2Sensor, "Pt");
     EXPECT_EQ(status.Settings.Ch2PtLower, 2.5);
@@ -96,7 +103,7 @@ TEST_F(LinkEndToEnd, EveryReadDecodesTheInstrumentsState)
 TEST_F(LinkEndToEnd, WritesChangeTheInstrument)
 {
     ASSERT_EQ(transact("RS1"), 0);
-    InstrumentSettings &settings = App().Status.Settings;
+    InstrumentSettings &settings = records.Settings;
     settings.Ch1Sensor = "T";
     settings.Ch1TcUpper = 99.5;
     settings.Year = 25;
@@ -108,26 +115,26 @@ TEST_F(LinkEndToEnd, WritesChangeTheInstrument)
     ASSERT_EQ(transact("WS1"), 0);
 
     ASSERT_EQ(transact("RS3"), 0);
-    App().Status.Logging.IntervalText = QStringLiteral("10分");
-    App().Status.Logging.StartImmediately = false;
-    App().Status.Logging.PlannedCount = 120;
+    records.Logging.IntervalText = QStringLiteral("10分");
+    records.Logging.StartImmediately = false;
+    records.Logging.PlannedCount = 120;
     ASSERT_EQ(transact("WS3"), 0);
 
-    App().Status.Recording = {};
-    App().Status.Recording.ClearManualMemory = true;
+    records.Recording = {};
+    records.Recording.ClearManualMemory = true;
     ASSERT_EQ(transact("WS2"), 0);
 
-    App().Status = {};
+    records = {};
     ASSERT_EQ(transact("RS1"), 0);
-    EXPECT_EQ(App().Status.Settings.Ch1Sensor, "T");
-    EXPECT_EQ(App().Status.Settings.Ch1TcUpper, 99.5);
-    EXPECT_LE(DateTime::fromParts(2025, 1, 2, 3, 4, 5)->secondsTo(App().Status.Settings.Clock), 2);
+    EXPECT_EQ(records.Settings.Ch1Sensor, "T");
+    EXPECT_EQ(records.Settings.Ch1TcUpper, 99.5);
+    EXPECT_LE(DateTime::fromParts(2025, 1, 2, 3, 4, 5)->secondsTo(records.Settings.Clock), 2);
     ASSERT_EQ(transact("RS3"), 0);
-    EXPECT_EQ(App().Status.Logging.IntervalText, QStringLiteral("10分"));
-    EXPECT_FALSE(App().Status.Logging.StartImmediately);
-    EXPECT_EQ(App().Status.Logging.PlannedCount, 120);
+    EXPECT_EQ(records.Logging.IntervalText, QStringLiteral("10分"));
+    EXPECT_FALSE(records.Logging.StartImmediately);
+    EXPECT_EQ(records.Logging.PlannedCount, 120);
     ASSERT_EQ(transact("RS5", "000"), 0);
-    EXPECT_EQ(App().Status.ManualEntry.Count, 0);
+    EXPECT_EQ(records.ManualEntry.Count, 0);
 }
 
 TEST_F(LinkEndToEnd, SilentInstrumentTimesOutAfterSevenAttempts)

@@ -1,4 +1,4 @@
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "link/link_state.h"
 #include "support/fake_transport.h"
 #include "support/patience.h"

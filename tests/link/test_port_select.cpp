@@ -10,6 +10,7 @@
 #include "link/port_select_dialog.h"
 #include "link/serial_transport.h"
 #include "link/status_jobs.h"
+#include "support/child.h"
 #include "support/patience.h"
 #include "support/run_job.h"
 #include "support/scripted_prompts.h"
@@ -39,6 +40,16 @@ void Settle(const PortSelectDialog &dialog)
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.probing(), int(kPatienceMs));
 }
 
+QComboBox *PortList(const PortSelectDialog &dialog)
+{
+    return Child<QComboBox>(dialog, "CommList");
+}
+
+QString DeviceShown(const PortSelectDialog &dialog)
+{
+    return Child<QLabel>(dialog, "lblDevice")->text();
+}
+
 QString RunningDevice()
 {
     const auto *serial = dynamic_cast<const SerialTransport *>(Link().port());
@@ -59,9 +70,7 @@ private:
 
     QString stored(const QString &section, const QString &key) const
     {
-        IniFile file;
-        file.pIniPathName = App().Settings.pIniPathName;
-        file.pIniSectionName = section;
+        IniFile file(App().Settings.filePath(), section);
         return file.getIniData(key);
     }
 
@@ -89,8 +98,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[MAIN]\r\nCOMM_PORT=5\r\n");
         file.close();
-        App().Settings.pIniPathName = ini;
-        App().Settings.pIniSectionName = SettingsKey::MainSection;
+        App().Settings.setFilePath(ini);
+        App().Settings.setSection(SettingsKey::MainSection);
         startInstrument();
         Link().setPortNumber(kStoredPort);
         Link().setPort(std::make_unique<SerialTransport>(missingDevice(kStoredPort)));
@@ -106,13 +115,14 @@ private Q_SLOTS:
     void listsTheSixteenPortsWithTheRunningOneSelected()
     {
         PortSelectDialog dialog;
-        QCOMPARE(dialog.commList->count(), 16);
-        QCOMPARE(dialog.commList->itemText(0), QStringLiteral("COMポート1"));
-        QCOMPARE(dialog.commList->itemText(15), QStringLiteral("COMポート16"));
-        QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
-        QCOMPARE(dialog.deviceLabel->text(), missingDevice(kStoredPort));
-        dialog.commList->setCurrentIndex(kInstrumentPort - 1);
-        QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
+        QComboBox *list = PortList(dialog);
+        QCOMPARE(list->count(), 16);
+        QCOMPARE(list->itemText(0), QStringLiteral("COMポート1"));
+        QCOMPARE(list->itemText(15), QStringLiteral("COMポート16"));
+        QCOMPARE(list->currentIndex(), kStoredPort - 1);
+        QCOMPARE(DeviceShown(dialog), missingDevice(kStoredPort));
+        list->setCurrentIndex(kInstrumentPort - 1);
+        QCOMPARE(DeviceShown(dialog), m_instrument->devicePath());
     }
 
     void searchFindsTheInstrument_data()
@@ -149,14 +159,14 @@ private Q_SLOTS:
 
         QCOMPARE(prompts.shownTexts(), QStringList{found ? kFound3 : kNotFound});
         QCOMPARE(prompts.shown.first().style, MessageStyle::Ok);
-        QCOMPARE(dialog.commList->currentIndex(), found ? kInstrumentPort - 1 : 0);
+        QCOMPARE(PortList(dialog)->currentIndex(), found ? kInstrumentPort - 1 : 0);
         // Found: the running program uses it at once; else it keeps its port.
         QCOMPARE(Link().portNumber(), found ? kInstrumentPort : kStoredPort);
         QCOMPARE(RunningDevice(), found ? m_instrument->devicePath() : missingDevice(kStoredPort));
         QVERIFY(!Link().busy());
         QVERIFY(!Link().port()->isOpen());
         QCOMPARE(stored(SettingsKey::MainSection, SettingsKey::CommPort), QStringLiteral("5"));
-        QVERIFY(dialog.autoSearchButton->isEnabled());
+        QVERIFY(Child<QPushButton>(dialog, "AutoSetPort")->isEnabled());
     }
 
     void cancelAfterASearchKeepsThePortFoundButStoresNothing()
@@ -177,7 +187,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         PortSelectDialog dialog;
-        dialog.commList->setCurrentIndex(kInstrumentPort - 1);
+        PortList(dialog)->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
         Settle(dialog);
@@ -195,7 +205,7 @@ private Q_SLOTS:
         startInstrument({silence});
         ScriptedPrompts prompts;
         PortSelectDialog dialog;
-        dialog.commList->setCurrentIndex(kInstrumentPort - 1);
+        PortList(dialog)->setCurrentIndex(kInstrumentPort - 1);
 
         dialog.onOkClicked();
         Settle(dialog);
@@ -214,7 +224,7 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         PortSelectDialog dialog;
-        dialog.commList->setCurrentIndex(1);
+        PortList(dialog)->setCurrentIndex(1);
 
         dialog.onOkClicked();
         Settle(dialog);
@@ -231,16 +241,17 @@ private Q_SLOTS:
         Link().setPort(std::make_unique<SerialTransport>(m_instrument->devicePath()));
         ScriptedPrompts prompts;
         PortSelectDialog dialog(nullptr, QStringLiteral("デモ用模擬機器"));
-        QCOMPARE(dialog.commList->count(), 17);
-        QCOMPARE(dialog.commList->currentText(), QStringLiteral("デモ用模擬機器"));
-        QCOMPARE(dialog.deviceLabel->text(), m_instrument->devicePath());
-        QVERIFY(!dialog.assignDeviceButton->isEnabled());
+        QComboBox *list = PortList(dialog);
+        QCOMPARE(list->count(), 17);
+        QCOMPARE(list->currentText(), QStringLiteral("デモ用模擬機器"));
+        QCOMPARE(DeviceShown(dialog), m_instrument->devicePath());
+        QVERIFY(!Child<QPushButton>(dialog, "cmdAssignDevice")->isEnabled());
 
-        dialog.commList->setCurrentIndex(0);
+        list->setCurrentIndex(0);
         dialog.onAutoSearchClicked();
         Settle(dialog);
         QCOMPARE(prompts.shownTexts(), QStringList { QStringLiteral("デモ用模擬機器に設定しました") });
-        QCOMPARE(dialog.commList->currentIndex(), 16);
+        QCOMPARE(list->currentIndex(), 16);
         QCOMPARE(RunningDevice(), m_instrument->devicePath());
 
         dialog.onOkClicked();
@@ -265,7 +276,7 @@ private Q_SLOTS:
         };
         PortSelectDialog failing(nullptr, QString(), start);
         startError = QStringLiteral("no pseudo-terminal");
-        failing.commList->setCurrentIndex(16);
+        PortList(failing)->setCurrentIndex(16);
         failing.onOkClicked();
         Settle(failing);
         QVERIFY(prompts.shownTexts().value(0).contains(startError));
@@ -274,10 +285,11 @@ private Q_SLOTS:
 
         startError.clear();
         PortSelectDialog dialog(nullptr, QString(), start);
-        QCOMPARE(dialog.commList->count(), 17);
-        QCOMPARE(dialog.commList->itemText(16), kDemoInstrumentName);
-        QCOMPARE(dialog.commList->currentIndex(), kStoredPort - 1);
-        dialog.commList->setCurrentIndex(16);
+        QComboBox *list = PortList(dialog);
+        QCOMPARE(list->count(), 17);
+        QCOMPARE(list->itemText(16), kDemoInstrumentName);
+        QCOMPARE(list->currentIndex(), kStoredPort - 1);
+        list->setCurrentIndex(16);
         dialog.onOkClicked();
         Settle(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -292,14 +304,14 @@ private Q_SLOTS:
     {
         ScriptedPrompts prompts;
         PortSelectDialog dialog;
-        dialog.commList->setCurrentIndex(6);
-        dialog.deviceCombo->setEditText(QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+        const QString device = QStringLiteral("/dev/serial/by-id/usb-logger-if00");
+        PortList(dialog)->setCurrentIndex(6);
+        Child<QComboBox>(dialog, "cboDevice")->setEditText(device);
 
         dialog.onAssignDeviceClicked();
 
-        QCOMPARE(stored(SettingsKey::PortsSection, QStringLiteral("COM7")),
-                 QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
-        QCOMPARE(dialog.deviceLabel->text(), QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
+        QCOMPARE(stored(SettingsKey::PortsSection, QStringLiteral("COM7")), device);
+        QCOMPARE(DeviceShown(dialog), device);
         QCOMPARE(Link().portNumber(), kStoredPort);
         QCOMPARE(RunningDevice(), missingDevice(kStoredPort));
     }

@@ -8,6 +8,7 @@
 #include "support/fake_transport.h"
 #include "support/run_job.h"
 #include "support/scripted_prompts.h"
+#include "support/ticker.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -275,14 +276,12 @@ TEST_F(TransactTest, EventsRunFreelyWhileAJobWaitsAndLineErrorsAreToldOutsideIt)
     } watching;
     bool boxInsideSignal = true;
     watching.onMessage = [&] { boxInsideSignal = fake->signallingLineError(); };
-    QTimer ticker;
-    int ticks = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(10);
+    Ticker ticker;
 
     EXPECT_EQ(transact("RS1"), 0);
 
-    EXPECT_GE(ticks, 10);
+    EXPECT_GE(ticker.ticks, 10);
+    EXPECT_EQ(ticker.deepestLoop, 1); // the job's own loop, nothing nested in it
     ASSERT_EQ(watching.shown.size(), 1);
     EXPECT_FALSE(boxInsideSignal);
 }

@@ -1,4 +1,4 @@
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "link/link_state.h"
 #include "link/port_devices.h"
 #include "link/serial_transport.h"
@@ -240,9 +240,7 @@ TEST(PortDevices, ComesFromThePortsSectionWithAUsbDefault)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ScriptedPrompts prompts;
-    IniFile settings;
-    settings.pIniPathName = dir.filePath(QStringLiteral("LX7000.ini"));
-    settings.pIniSectionName = SettingsKey::MainSection;
+    IniFile settings(dir.filePath(QStringLiteral("LX7000.ini")), SettingsKey::MainSection);
 
     EXPECT_EQ(DeviceForPort(settings, 1), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(DeviceForPort(settings, 16), QStringLiteral("/dev/ttyUSB15"));
@@ -250,7 +248,7 @@ TEST(PortDevices, ComesFromThePortsSectionWithAUsbDefault)
     SetDeviceForPort(settings, 4, QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
     EXPECT_EQ(DeviceForPort(settings, 4), QStringLiteral("/dev/serial/by-id/usb-logger-if00"));
     EXPECT_EQ(DeviceForPort(settings, 3), QStringLiteral("/dev/ttyUSB2"));
-    EXPECT_EQ(settings.pIniSectionName, SettingsKey::MainSection);
+    EXPECT_EQ(settings.section(), SettingsKey::MainSection);
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 

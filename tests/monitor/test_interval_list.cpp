@@ -62,8 +62,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        settings.pIniPathName = folder.filePath(QStringLiteral("LX7000.ini"));
-        settings.pIniSectionName = QStringLiteral("MAIN");
+        settings.setFilePath(folder.filePath(QStringLiteral("LX7000.ini")));
+        settings.setSection(QStringLiteral("MAIN"));
     }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -74,7 +74,7 @@ protected:
     QString monitorValue(const QString &key) const
     {
         IniFile monitor = settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         return monitor.getIniData(key);
     }
 

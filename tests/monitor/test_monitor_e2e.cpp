@@ -1,7 +1,7 @@
 // The monitor verb end to end over a pseudo-terminal against the substitute
 // instrument, and a real run killed mid-way whose journal is recovered.
 
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "documents/data_file.h"
 #include "instrument/demo_instrument.h"
 #include "instrument/instrument_state.h"

@@ -7,9 +7,7 @@
 
 #include "../core/date_time_printer.h"
 #include "core/error.h"
-#include "core/wait.h"
 #include "documents/data_file.h"
-#include "link/transact.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_run.h"
 #include "services/app_state.h"
@@ -43,6 +41,34 @@ public:
     std::vector<qint64> delays;
 };
 
+// The link the test answers itself from its own records: at once, or when
+// the test hands over a held answer.
+class HandLink : public MonitorLink
+{
+public:
+    HandLink(std::function<int(const QString &)> answer, const InstrumentStatus &records)
+        : m_answer(std::move(answer))
+        , m_records(records)
+    {
+    }
+    void exchange(const QString &command, std::function<void(int)> answered) override
+    {
+        const int result = m_answer(command);
+        if (hold)
+            held = [answered, result] { answered(result); };
+        else
+            answered(result);
+    }
+    const InstrumentStatus &records() const override { return m_records; }
+
+    bool hold = false;
+    std::function<void()> held;
+
+private:
+    std::function<int(const QString &)> m_answer;
+    const InstrumentStatus &m_records;
+};
+
 class Recorder : public MonitorRunObserver
 {
 public:
@@ -53,6 +79,7 @@ public:
             onSample(row);
     }
     void runEnded() override { ++ended; }
+    void startFailed(int number) override { startFailures.push_back(number); }
     void dataSetSplit(const QString &path, const QString &fileName) override
     {
         splitPaths.append(path);
@@ -68,6 +95,7 @@ public:
     std::vector<int> numbers;
     std::function<void(const MonitorDataRow &)> onSample;
     int ended = 0;
+    std::vector<int> startFailures;
     QStringList splitPaths;
     QString newName;
     std::vector<DataFileOutcome> failures;
@@ -84,10 +112,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         App().appDir = folder.path();
         ASSERT_TRUE(QDir().mkpath(App().autosaveDir()));
-        App().Status.Settings.Resolution = 0.1;
-        App().Status.Settings.Ch1Sensor = Sensor::K;
-        App().Status.Settings.Ch2Sensor = Sensor::Pt;
-        App().Status.Identity.ModelText = QStringLiteral("TDL6810 ");
+        records.Settings.Resolution = 0.1;
+        records.Settings.Ch1Sensor = Sensor::K;
+        records.Settings.Ch2Sensor = Sensor::Pt;
+        records.Identity.ModelText = QStringLiteral("TDL6810 ");
         // The time of day follows the slot clock until a test sets it.
         SetClockSource([this] { return kRunStart.addSeconds(now / 1000 + timeOfDayShift); });
         makeRun(nullptr);
@@ -96,9 +124,11 @@ protected:
     {
         auto hand = std::make_unique<HandTimer>();
         timer = hand.get();
-        run = std::make_unique<MonitorRun>(
-            MonitorRun::Parts { session, recorder, graph, App().autosaveDir(), journal, std::move(hand),
-                [this](const QString &command) { return exchange(command); }, [this] { return now; } });
+        auto handLink = std::make_unique<HandLink>(
+            [this](const QString &command) { return exchange(command); }, records);
+        link = handLink.get();
+        run = std::make_unique<MonitorRun>(MonitorRun::Parts { session, recorder, graph, App().autosaveDir(),
+            journal, std::move(hand), std::move(handLink), [this] { return now; } });
     }
     void TearDown() override
     {
@@ -115,8 +145,8 @@ protected:
             results.pop_front();
         }
         now += exchangeMs;
-        App().Status.Live.Ch1Value = 25.0;
-        App().Status.Live.Ch2Value = 20.0;
+        records.Live.Ch1Value = 25.0;
+        records.Live.Ch2Value = 20.0;
         if (duringExchange)
             duringExchange();
         return result;
@@ -183,6 +213,8 @@ protected:
     MonitorSession session;
     Recorder recorder;
     HandTimer *timer = nullptr;
+    HandLink *link = nullptr;
+    InstrumentStatus records; // what the link has read
     std::unique_ptr<MonitorRun> run;
     qint64 now = 0; // the slot clock, in milliseconds
     qint64 timeOfDayShift = 0; // seconds the time of day was set forward
@@ -225,6 +257,29 @@ TEST_F(MonitorRunTest, AHeldExchangeLeavesMissedSlotsAndItsReadingGoesToTheSlotI
         recorder.troubles[0], (AnswerTrouble { kRunStart.addSeconds(2), MessageNumber::MonitorSlotMissed }));
     EXPECT_EQ(recorder.troubles[1], std::nullopt);
     EXPECT_TRUE(run->running());
+}
+
+TEST_F(MonitorRunTest, TheRunWaitsForNoAnswerAndGoesOnWhenItComes)
+{
+    start();
+    link->hold = true;
+    fire(); // slot 1's exchange starts; its answer is outstanding
+    EXPECT_FALSE(timer->armed) << "no tick while the sample's exchange runs";
+    run->requestStop();
+    EXPECT_FALSE(timer->armed) << "Stop waits for the exchange under way";
+    EXPECT_EQ(session.keptCount(), 1);
+
+    now += 2000; // the answer comes in during slot 3
+    link->hold = false;
+    std::exchange(link->held, nullptr)();
+    fireUntilWaiting();
+    EXPECT_FALSE(run->running());
+    std::vector<DateTime> expected = grid(4);
+    expected.push_back(expected.back()); // the stop sample at its own time
+    EXPECT_EQ(times(), expected);
+    EXPECT_EQ(failed(), (std::vector<bool> { false, true, true, false, false }))
+        << "slots 1 and 2 passed while the answer was awaited";
+    EXPECT_EQ(session.data().Rows[5].Mark, MonitorMark::RunStop);
 }
 
 TEST_F(MonitorRunTest, ClocksThatJumpLeaveMissedSlotsAndNeverShiftTheStamps)
@@ -339,7 +394,9 @@ TEST_F(MonitorRunTest, StartRefusals)
     EXPECT_TRUE(requests.empty()) << "nothing runs for an interval without a unit";
 
     results = { 0, 513 };
-    EXPECT_THROW(start(), AppError);
+    start();
+    EXPECT_EQ(recorder.startFailures, std::vector<int> { 513 });
+    EXPECT_EQ(run->lastError(), 513);
     EXPECT_EQ(requests.size(), 2u) << "RS1 failed: no sample";
     EXPECT_FALSE(run->running());
     EXPECT_EQ(session.keptCount(), 0);

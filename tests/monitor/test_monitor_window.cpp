@@ -11,7 +11,6 @@
 #include "instrument/instrument_model.h"
 #include "instrument/scenario.h"
 #include "link/link_state.h"
-#include "link/transact.h"
 #include "monitor/monitor_grid_model.h"
 #include "monitor/monitor_grid_view.h"
 #include "monitor/monitor_journal.h"
@@ -22,6 +21,7 @@
 #include "monitor/mqtt_settings.h"
 #include "services/app_state.h"
 #include "services/ui_hooks.h"
+#include "support/child.h"
 #include "support/fake_transport.h"
 #include "support/patience.h"
 #include "support/pdf_tools.h"
@@ -63,11 +63,6 @@ public:
     void setMenuMode(MenuMode mode) override { modes.append(int(mode)); }
     QList<int> modes;
 };
-
-template <typename T> T *Child(QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QLatin1String(name));
-}
 
 QPushButton *Button(QWidget &window, const char *name)
 {
@@ -138,8 +133,8 @@ private Q_SLOTS:
         App().appDir = folder->path();
         QVERIFY(QDir().mkpath(App().initDir()));
         QVERIFY(QDir().mkpath(App().autosaveDir()));
-        App().Settings.pIniPathName = App().settingsPath();
-        App().Settings.pIniSectionName = QStringLiteral("MAIN");
+        App().Settings.setFilePath(App().settingsPath());
+        App().Settings.setSection(QStringLiteral("MAIN"));
         App().Catalog.set(1210, kUnsavedQuestion, MessageStyle::YesNoCancel | MessageStyle::Question);
         App().Catalog.set(532, kPortLost, MessageStyle::Exclamation);
         App().Catalog.set(1220, kRecoverQuestion, MessageStyle::YesNo | MessageStyle::Question);
@@ -188,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(!Button(window, "cmdStartStop0")->isVisible());
         QVERIFY(!Button(window, "cmdClose")->isEnabled());
         QVERIFY2(!window.close(), "no Close while running");
-        QCOMPARE(Column(window, MonitorGridModel::No), QStringList { "1" });
+        QTRY_COMPARE_WITH_TIMEOUT(Column(window, MonitorGridModel::No), QStringList { "1" }, kPatienceMs);
         QVERIFY(!Child<QLabel>(window, "lblTempch1")->text().isEmpty());
         QCOMPARE(Child<QLabel>(window, "lblSensor2")->text(), QStringLiteral("(Pt)"));
 
@@ -215,7 +210,7 @@ private Q_SLOTS:
         MonitorWindow window;
         port->failOpen = true;
         Button(window, "cmdStartStop0")->click();
-        QVERIFY(!window.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.running(), kPatienceMs);
         QCOMPARE(prompts.shownTexts(), QStringList { kPortLost + QStringLiteral("(532)") });
         QVERIFY(Button(window, "cmdStartStop0")->isEnabled());
         QCOMPARE(window.session().keptCount(), 0);
@@ -264,7 +259,8 @@ private Q_SLOTS:
         window.show();
         auto *grid = Child<QTableView>(window, "sprMonitor");
         for (int run = 1; run <= 6; ++run) {
-            Button(window, "cmdStartStop0")->click(); // the run's first sample is in
+            Button(window, "cmdStartStop0")->click();
+            QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 2 * run - 1, kPatienceMs); // the run's first sample
             const QModelIndex newest = grid->model()->index(grid->model()->rowCount() - 1, 0);
             QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(newest)),
                 qPrintable(QStringLiteral("row %1").arg(newest.row() + 1)));
@@ -350,6 +346,7 @@ private Q_SLOTS:
         };
         auto *status = Child<QLabel>(window, "lblAnswerStatus");
         Button(window, "cmdStartStop0")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.session().keptCount(), 1, kPatienceMs);
         QVERIFY(status->isHidden());
         noisy = true;
         QTRY_VERIFY_WITH_TIMEOUT(!status->isHidden(), kPatienceMs);
@@ -402,7 +399,7 @@ private Q_SLOTS:
         Child<QComboBox>(*window, "cboInterval")->setCurrentIndex(3);
         QVERIFY(window->close());
         IniFile monitor = App().Settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("3"));
     }
 
@@ -461,7 +458,7 @@ private Q_SLOTS:
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
         QVERIFY(window.close());
         IniFile monitor = App().Settings;
-        monitor.pIniSectionName = QStringLiteral("MONITOR");
+        monitor.setSection(QStringLiteral("MONITOR"));
         QCOMPARE(monitor.getIniData(QStringLiteral("INTERVAL_INDEX")), QStringLiteral("0"));
     }
 

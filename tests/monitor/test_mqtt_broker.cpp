@@ -6,7 +6,7 @@
 #include "monitor_samples.h"
 #include "mqtt_broker.h"
 
-#include "core/wait.h"
+#include "support/event_wait.h"
 #include "monitor/mqtt_publisher.h"
 #include "support/patience.h"
 

@@ -16,20 +16,20 @@ class IniFileTest : public ::testing::Test
 protected:
     IniFileTest()
     {
-        ini.pIniPathName = folder.filePath(QStringLiteral("LX7000.ini"));
-        ini.pIniSectionName = QStringLiteral("MAIN");
+        ini.setFilePath(folder.filePath(QStringLiteral("LX7000.ini")));
+        ini.setSection(QStringLiteral("MAIN"));
     }
 
     void writeFile(const QByteArray &bytes)
     {
-        QFile file(ini.pIniPathName);
+        QFile file(ini.filePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
     QByteArray fileBytes() const
     {
-        QFile file(ini.pIniPathName);
+        QFile file(ini.filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -51,7 +51,7 @@ TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAndBlanksAroundThem)
 {
     writeFile("[ main ]\r\n  comm_port =  7 \t\r\n[Monitor]\r\nInterval_Index=\"  3 \"\r\n");
     EXPECT_EQ(ini.getIniData("COMM_PORT"), "7");
-    ini.pIniSectionName = "MONITOR";
+    ini.setSection("MONITOR");
     EXPECT_EQ(ini.getIniData("interval_index"), "  3 ")
         << "quotes around a value are removed, not its blanks";
     EXPECT_EQ(ini.getIniData("COMM_PORT"), "") << "keys belong to their section";
@@ -71,7 +71,7 @@ TEST_F(IniFileTest, WriteKeepsEverythingElseOfTheFile)
 
     ini.writeIniData("COMM_PORT", "5");
     ini.writeIniData("NEW_KEY", "x");
-    ini.pIniSectionName = "MONITOR";
+    ini.setSection("MONITOR");
     ini.writeIniData("INTERVAL_INDEX", "6");
 
     EXPECT_EQ(fileBytes(),
@@ -124,7 +124,7 @@ TEST_F(IniFileTest, NamesInCp932)
     EXPECT_EQ(ini.getIniData("AFTER"), "still MAIN");
     EXPECT_EQ(ini.getIniData(QStringLiteral("ｋｅｙ")), "wide");
     EXPECT_EQ(ini.getIniData(QStringLiteral("キー")), "kana");
-    ini.pIniSectionName = QStringLiteral("ゾ");
+    ini.setSection(QStringLiteral("ゾ"));
     EXPECT_EQ(ini.getIniData("KEY"), "other");
 }
 
@@ -153,7 +153,7 @@ TEST_F(IniFileTest, AWriteTheDiskRefusesKeepsTheOldFile)
 TEST_F(IniFileTest, FailedWriteShowsTheMessageAndTheProgramGoesOn)
 {
     writeFile("not a folder");
-    ini.pIniPathName = folder.filePath("LX7000.ini/LX7000.ini"); // inside a plain file: never writable
+    ini.setFilePath(folder.filePath("LX7000.ini/LX7000.ini")); // inside a plain file: never writable
     ini.writeIniData("COMM_PORT", "4");
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].prompt, "Iniﾌｧｲﾙに書き込めません。");

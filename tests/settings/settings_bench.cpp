@@ -87,8 +87,19 @@ void SettingsBench::record(const QString &text)
 
 SettingsWaits SettingsBench::recordedWaits()
 {
-    return { [this](int ms) { record(QStringLiteral("pause %1").arg(ms)); },
-        [this] { record(QStringLiteral("memory clear")); } };
+    return { [this](int ms) {
+                record(QStringLiteral("pause %1").arg(ms));
+                return 0;
+            },
+        [this] {
+            record(QStringLiteral("memory clear"));
+            return 0;
+        } };
+}
+
+void RunEachJobToEnd(LinkJob &job, const QString &)
+{
+    (void)RunJobToEnd(job);
 }
 
 QList<int> SettingsBench::shownNumbers() const

@@ -23,6 +23,10 @@ DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int seco
 // none after the failure's message was shown.
 std::optional<InstrumentStatus> ReadOpening(SettingsWaits waits);
 
+// Runs a write command's job to its end in a loop of its own, as the verb does
+// (a SettingsCommand::JobRunner).
+void RunEachJobToEnd(LinkJob &job, const QString &progressLabel);
+
 class SettingsBench
 {
 public:
@@ -38,7 +42,7 @@ public:
     QStringList timeline();
     // The requests served alone.
     QStringList requests();
-    // Waits that are recorded in the timeline and return at once.
+    // Pauses that are recorded in the timeline and last no time.
     SettingsWaits recordedWaits();
     // The message numbers shown so far, in order.
     QList<int> shownNumbers() const;

@@ -9,9 +9,11 @@
 #include "link/link_state.h"
 #include "link/serial_transport.h"
 #include "link/status_codec.h"
-#include "services/app_state.h"
+#include "settings/settings_write_jobs.h"
 #include "settings_bench.h"
 #include "support/fake_transport.h"
+#include "support/run_job.h"
+#include "support/ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,14 @@ protected:
         return bench.model([](InstrumentModel &m) { return m.state(); });
     }
     QStringList writes() { return bench.requests().filter(QStringLiteral("WS")); }
+    SettingsCommand::Outcome run(SetCommand command) { return editor.runCommand(command, RunEachJobToEnd); }
+    // Runs one write job on the form; the records it wrote.
+    InstrumentStatus runWrites(SettingsWrites writes)
+    {
+        SettingsWriteJob job(writes, form(), bench.recordedWaits());
+        EXPECT_EQ(RunJobToEnd(job), 0);
+        return job.records();
+    }
 };
 
 QByteArray Hex(const char *text)
@@ -118,7 +128,7 @@ TEST_F(SettingsEditorTest, APtSensorOpensAsKAndIsWrittenAsK)
     ASSERT_TRUE(open()); // the normal instrument has "Pt" on CH2
     EXPECT_EQ(form().sensorOption[1], SensorOption::K);
     EXPECT_EQ(form().alarms[1][AlarmIndex::TcUpper].range.maximum, 1370);
-    EXPECT_TRUE(editor.runCommand(SetCommand::General).written);
+    EXPECT_TRUE(run(SetCommand::General).written);
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 534 }); // no question without clearing
     EXPECT_EQ(writes(), (QStringList { "WS1---", "WS2---" }));
     EXPECT_EQ(instrumentState().ch2Sensor, "K");
@@ -135,10 +145,9 @@ TEST_F(SettingsEditorTest, GeneralSettingsAreWrittenAsTheWindowShowsThem)
     setAlarm(1, AlarmIndex::TcUpper, -10.5);
     setAlarm(1, AlarmIndex::TcLower, -10.5); // equal limits are accepted
     form().memoryOption = MemoryOption::Clear;
-    ASSERT_TRUE(editor.ValidateSettings(SettingsPart::General).ok);
-    ASSERT_TRUE(editor.ApplyGeneralSettings(true));
+    ASSERT_TRUE(CheckFields(form(), SettingsPart::General).ok());
 
-    const InstrumentStatus &status = App().Status;
+    const InstrumentStatus status = runWrites(SettingsWrites::General);
     EXPECT_EQ(EncodeSettingsPayload(status.Settings)->toHex(' '),
         Hex("3d f4 10 04 42 68 14 82 13 1f 13 1f 13 88 13 88 24 05 01 03 10 30 00 15 e0 13 ba 15 ae 13 a1")
             .toHex(' '));
@@ -152,21 +161,19 @@ TEST_F(SettingsEditorTest, PlannedCountFollowsTheEnd)
     form().selectInterval(4, bench.now);
     form().setStart(QStringLiteral("2024/05/01"), 10, 0, bench.now);
     ASSERT_EQ(form().end(), At(2024, 5, 8, 8, 39));
-    ASSERT_TRUE(editor.ValidateSettings(SettingsPart::Logging).ok);
-    ASSERT_TRUE(editor.ApplyLoggingSettings(true));
-    EXPECT_EQ(App().Status.Logging.PlannedCount, 10000);
-    EXPECT_TRUE(App().Status.Plan.EndTimeKnown);
-    EXPECT_EQ(App().Status.Plan.EndDateText, "2024/05/08");
+    ASSERT_TRUE(CheckFields(form(), SettingsPart::Logging).ok());
+    const InstrumentStatus untilFull = runWrites(SettingsWrites::Logging);
+    EXPECT_EQ(untilFull.Logging.PlannedCount, 10000);
+    EXPECT_TRUE(untilFull.Plan.EndTimeKnown);
+    EXPECT_EQ(untilFull.Plan.EndDateText, "2024/05/08");
 
     form().setEnd(At(2024, 5, 1, 10, 59));
-    ASSERT_TRUE(editor.ApplyLoggingSettings(true));
-    EXPECT_EQ(App().Status.Logging.PlannedCount, 60);
+    EXPECT_EQ(runWrites(SettingsWrites::Logging).Logging.PlannedCount, 60);
 
     form().setEnd(At(2024, 5, 1, 10, 0));
-    EXPECT_FALSE(editor.ValidateSettings(SettingsPart::Logging).ok);
+    EXPECT_EQ(CheckFields(form(), SettingsPart::Logging).message, 1606);
     form().setEnd(At(2024, 5, 8, 8, 40));
-    EXPECT_FALSE(editor.ValidateSettings(SettingsPart::Logging).ok);
-    EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1606, 1609 }));
+    EXPECT_EQ(CheckFields(form(), SettingsPart::Logging).message, 1609);
 }
 
 TEST_F(SettingsEditorTest, TheLoggingPlanIsWrittenAsTheWindowShowsIt)
@@ -176,8 +183,7 @@ TEST_F(SettingsEditorTest, TheLoggingPlanIsWrittenAsTheWindowShowsIt)
     form().selectInterval(7, bench.now); // 10分
     form().setStart(QStringLiteral("2024/05/02"), 8, 0, bench.now);
     form().setEnd(At(2024, 5, 2, 9, 0));
-    ASSERT_TRUE(editor.ApplyLoggingSettings(true));
-    const InstrumentStatus &status = App().Status;
+    const InstrumentStatus status = runWrites(SettingsWrites::Logging);
     // Sensors are not part of the plan: their bits stay clear; the count is 60 / 10 + 1.
     EXPECT_EQ(EncodeLoggingPayload(status.Logging)->toHex(' '),
         Hex("3d 07 02 00 00 01 24 05 02 04 08 00 00 00 07 00 00 00 00 00 00 00 00 00").toHex(' '));
@@ -222,7 +228,7 @@ TEST_F(SettingsEditorTest, FieldChecksStopAtTheFirstFailureAndNameItsField)
         form() = opened;
         bench.prompts.shown.clear();
         c.change(form());
-        const SettingsEditor::Outcome outcome = editor.runCommand(SetCommand::All);
+        const SettingsCommand::Outcome outcome = run(SetCommand::All);
         EXPECT_FALSE(outcome.written) << c.what;
         EXPECT_EQ(bench.shownNumbers(), QList<int> { c.message }) << c.what;
         EXPECT_EQ(outcome.focus.kind, c.focus) << c.what;
@@ -230,7 +236,6 @@ TEST_F(SettingsEditorTest, FieldChecksStopAtTheFirstFailureAndNameItsField)
         EXPECT_EQ(outcome.focus.index, c.index) << c.what;
     }
     EXPECT_TRUE(writes().isEmpty());
-    EXPECT_FALSE(App().Status.Plan.EndTimeKnown);
 }
 
 TEST_F(SettingsEditorTest, AReservedStartAtTheInstrumentsClockIsRefused)
@@ -239,12 +244,12 @@ TEST_F(SettingsEditorTest, AReservedStartAtTheInstrumentsClockIsRefused)
     bench.now = At(2024, 5, 1, 9, 50);
     ASSERT_TRUE(open());
     bench.prompts.messageAnswers << MessageResult::Yes;
-    EXPECT_FALSE(editor.runCommand(SetCommand::Logging).written);
+    EXPECT_FALSE(run(SetCommand::Logging).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1601, 1607, 533 }));
 
     bench.prompts.shown.clear();
     bench.prompts.messageAnswers << MessageResult::Yes;
-    EXPECT_FALSE(editor.runCommand(SetCommand::All).written);
+    EXPECT_FALSE(run(SetCommand::All).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1601, 1607 }));
     EXPECT_EQ(writes(), (QStringList { "WS2---", "WS1---" })); // no plan was written
 }
@@ -256,7 +261,7 @@ TEST_F(SettingsEditorTest, WritingEverythingClearsWaitsAndStartsInThisOrder)
     form().selectStartOption(StartOption::Immediate, bench.now);
     const qsizetype opening = bench.timeline().size();
     bench.prompts.messageAnswers << MessageResult::Yes;
-    EXPECT_TRUE(editor.runCommand(SetCommand::All).written);
+    EXPECT_TRUE(run(SetCommand::All).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1602, 534 }));
     EXPECT_EQ(bench.timeline().mid(opening),
         (QStringList {
@@ -280,13 +285,13 @@ TEST_F(SettingsEditorTest, OnlyAnExplicitYesWrites)
             { MessageResult::None, MessageResult::Cancel, MessageResult::Ok, MessageResult::No }) {
             bench.prompts.shown.clear();
             bench.prompts.messageAnswers << answer;
-            EXPECT_FALSE(editor.runCommand(command).written) << int(command) << " " << answer;
+            EXPECT_FALSE(run(command).written) << int(command) << " " << answer;
             EXPECT_EQ(bench.shownNumbers().size(), 1) << int(command) << " " << answer;
         }
     }
     EXPECT_TRUE(writes().isEmpty());
     bench.prompts.messageAnswers << MessageResult::Yes;
-    EXPECT_TRUE(editor.runCommand(SetCommand::General).written);
+    EXPECT_TRUE(run(SetCommand::General).written);
     EXPECT_EQ(writes(), (QStringList { "WS1---", "WS2---" }));
 }
 
@@ -295,9 +300,38 @@ TEST_F(SettingsEditorTest, TheOperatorCanDeclineAfterTheRecorderWarning)
     bench.model([](InstrumentModel &m) { m.state().recorderState = 4; });
     ASSERT_TRUE(open());
     bench.prompts.messageAnswers << MessageResult::Ok << MessageResult::No;
-    EXPECT_FALSE(editor.runCommand(SetCommand::Logging).written);
+    EXPECT_FALSE(run(SetCommand::Logging).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1608, 1601 }));
     EXPECT_TRUE(writes().isEmpty());
+}
+
+TEST_F(SettingsEditorTest, ARecorderStateThatCannotBeReadIsToldAndTheQuestionStillAsked)
+{
+    ASSERT_TRUE(open());
+    bench.model([](InstrumentModel &m) {
+        FaultRule refuse;
+        refuse.kind = FaultRule::Kind::ErrorCode;
+        refuse.command = "RS2";
+        m.faults().push_back(refuse);
+    });
+    bench.prompts.messageAnswers << MessageResult::Ok << MessageResult::No;
+    EXPECT_FALSE(run(SetCommand::Logging).written);
+    EXPECT_EQ(bench.shownNumbers(), (QList<int> { 912, 1601 }));
+}
+
+// No job waits in a loop of its own: a timer of the thread that runs the
+// command fires from that loop alone, through the answers and the pauses.
+TEST_F(SettingsEditorTest, TheEventLoopRunsFreelyThroughTheWritesAndTheirPauses)
+{
+    SettingsEditor shortened({ [](int ms) { return ms / 50; }, [] { return 20; } });
+    ASSERT_TRUE(open(shortened, bench.recordedWaits()));
+    shortened.form().memoryOption = MemoryOption::Clear;
+    shortened.form().selectStartOption(StartOption::Immediate, bench.now);
+    bench.prompts.messageAnswers << MessageResult::Yes;
+    Ticker ticker;
+    ASSERT_TRUE(shortened.runCommand(SetCommand::All, RunEachJobToEnd).written);
+    EXPECT_GE(ticker.ticks, 30); // the pauses alone last 13 × 20 + 100 ms
+    EXPECT_EQ(ticker.deepestLoop, 1);
 }
 
 TEST_F(SettingsEditorTest, AWriteTheInstrumentRefusesIsReported)
@@ -309,11 +343,11 @@ TEST_F(SettingsEditorTest, AWriteTheInstrumentRefusesIsReported)
         refuse.command = "WS1";
         m.faults().push_back(refuse);
     });
-    EXPECT_FALSE(editor.runCommand(SetCommand::General).written);
+    EXPECT_FALSE(run(SetCommand::General).written);
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 533 });
     bench.prompts.shown.clear();
     bench.prompts.messageAnswers << MessageResult::Yes;
-    EXPECT_FALSE(editor.runCommand(SetCommand::All).written);
+    EXPECT_FALSE(run(SetCommand::All).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 1601, 912 }));
 }
 
@@ -321,7 +355,7 @@ TEST_F(SettingsEditorTest, APortThatDoesNotOpenStopsTheCommand)
 {
     ASSERT_TRUE(open());
     Link().setPort(std::make_unique<SerialTransport>(QStringLiteral("/nonexistent/tty")));
-    EXPECT_FALSE(editor.runCommand(SetCommand::General).written);
+    EXPECT_FALSE(run(SetCommand::General).written);
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 8021 });
 }
 
@@ -335,7 +369,7 @@ TEST_F(SettingsEditorTest, WritingEverythingWaitsForTheInstrumentForReal)
     real.form().selectStartOption(StartOption::Immediate, bench.now);
     const qsizetype opening = bench.requests().size();
     bench.prompts.messageAnswers << MessageResult::Yes;
-    ASSERT_TRUE(real.runCommand(SetCommand::All).written);
+    ASSERT_TRUE(real.runCommand(SetCommand::All, RunEachJobToEnd).written);
     const QStringList log = bench.requests();
     const QList<qint64> times = bench.model([](InstrumentModel &m) { return m.requestTimes(); });
     ASSERT_EQ(log.mid(opening), (QStringList { "RS2---", "WS2---", "WS1---", "RS1---", "WS3---", "WS2---" }));
