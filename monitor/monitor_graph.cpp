@@ -198,7 +198,9 @@ int LabelledLines(const TimeGrid &grid, double width, int n)
     return std::min((n - grid.firstLabelled) / grid.step, int(width / grid.spacing) + 1);
 }
 
-void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, TimeGrid grid)
+// Lines outside area are left out: it holds the plot's clip, so they would not show.
+void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, TimeGrid grid,
+    const QRectF &area)
 {
     if (!(grid.spacing > 0))
         return;
@@ -207,7 +209,8 @@ void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorG
     plot.setPen(kGridPen);
     for (int k = 1; k * grid.spacing <= width; ++k) {
         const double x = Round(k * grid.spacing);
-        plot.line({ x, 0 }, { x, plot.size().height() });
+        if (x >= area.left() - 1 && x <= area.right() + 1)
+            plot.line({ x, 0 }, { x, plot.size().height() });
         const int sample = k * grid.step + grid.firstLabelled;
         if (!strips || sample < 1 || sample > in.data.Header.KeptCount)
             continue;
@@ -381,7 +384,7 @@ void MonitorGraph::addNewest(Canvas &plot, const MonitorLabelStrips &strips, con
     // The grid lies over the curves: drawn again where the sample drew, the
     // plot is as a whole redraw leaves it.
     plot.setClip(drawn);
-    drawGridAndLabels(plot, labelsChanged ? &strips : nullptr, in);
+    drawGridAndLabelsOver(plot, labelsChanged ? &strips : nullptr, in, drawn);
     plot.clearClip();
 }
 
@@ -419,10 +422,16 @@ void MonitorGraph::clearStrips(const MonitorLabelStrips &strips) const
 void MonitorGraph::drawGridAndLabels(
     Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
 {
+    drawGridAndLabelsOver(plot, strips, in, { QPointF(0, 0), plot.size() });
+}
+
+void MonitorGraph::drawGridAndLabelsOver(
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area)
+{
     if (strips)
         m_shownLabels = labelState(plot, in);
     if (!in.settings.AutoRange) {
-        drawGridAndLabelsFixed(plot, strips, in);
+        drawGridAndLabelsFixed(plot, strips, in, area);
         return;
     }
     const MonitorDataHeader &h = in.data.Header;
@@ -457,12 +466,12 @@ void MonitorGraph::drawGridAndLabels(
     TimeGrid timeGrid = AutoTimeGrid(scales.x);
     if (strips)
         timeGrid.labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0);
-    DrawTimeGrid(plot, strips, in, timeGrid);
+    DrawTimeGrid(plot, strips, in, timeGrid, area);
     plot.setPen(kMarkPen);
 }
 
 void MonitorGraph::drawGridAndLabelsFixed(
-    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area)
 {
     const MonitorGraphSettings &s = in.settings;
     const int n = in.data.Header.KeptCount;
@@ -483,6 +492,6 @@ void MonitorGraph::drawGridAndLabelsFixed(
     TimeGrid timeGrid = FixedTimeGrid(plot, range, s.XStartNo);
     if (strips && FixedStartLabelled(s, n))
         timeGrid.labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, s.XStartNo).Time, 0, 0);
-    DrawTimeGrid(plot, strips, in, timeGrid);
+    DrawTimeGrid(plot, strips, in, timeGrid, area);
     plot.setPen(kMarkPen);
 }

@@ -101,7 +101,11 @@ private:
     AutoScales autoScales(const Canvas &plot, const MonitorGraphInput &in) const;
     LabelState labelState(const Canvas &plot, const MonitorGraphInput &in) const;
     QRectF plotNewestFixed(Canvas &plot, const MonitorGraphInput &in);
-    void drawGridAndLabelsFixed(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in);
+    // The grid's vertical lines only where they meet area, which the plot's clip lies within.
+    void drawGridAndLabelsOver(
+        Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area);
+    void drawGridAndLabelsFixed(
+        Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area);
     void clearStrips(const MonitorLabelStrips &strips) const;
 
     QColor m_stripBackground;
