@@ -106,6 +106,14 @@ void DrawNewest(Canvas &plot, const MonitorGraphInput &in, const PointMap &map, 
     plot.setPen(kMarkPen);
 }
 
+// The columns that sample n's segment, dot and stop mark may touch.
+QRectF NewestArea(const Canvas &plot, const PointMap &map, int n)
+{
+    constexpr double kMargin = MonitorGraph::kDotDiameter / 2 + 2;
+    const double left = map.x(n - 1) - kMargin;
+    return { left, 0, map.x(n) + kMargin - left, plot.size().height() };
+}
+
 // A horizontal line across the plot at each channel's value of sample i.
 void DrawLevels(Canvas &plot, const MonitorGraphInput &in, const PointMap &map, int i)
 {
@@ -160,7 +168,39 @@ struct TimeGrid {
     double labelledUpTo; // where the label at the left edge ends
 };
 
-void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, TimeGrid grid)
+TimeGrid AutoTimeGrid(const XScale &x)
+{
+    return { x.LabelSpacing, x.LabelStep, 1, kLastTimeOffsetDigits, 0 };
+}
+
+TimeGrid FixedTimeGrid(const Canvas &plot, const FixedRange &range, int xStart)
+{
+    const int sampleStep = FixedSampleStep(range.sampleSpan);
+    const double spacing
+        = range.sampleSpan < 3 ? plot.size().width() : sampleStep * range.map.pixelsPerSample;
+    return { spacing, sampleStep, xStart, kLastDateOffsetDigits, 0 };
+}
+
+// The fixed range labels its first sample once a sample follows it.
+bool FixedStartLabelled(const MonitorGraphSettings &s, int n)
+{
+    return s.XStartNo >= 1 && s.XStartNo < n;
+}
+
+// How many of the vertical lines have their sample among the n. Counting past
+// the last line would only draw the same labels again, so a bound above it will do.
+int LabelledLines(const TimeGrid &grid, double width, int n)
+{
+    if (!(grid.spacing > 0) || n < grid.firstLabelled)
+        return 0;
+    if (grid.step < 1)
+        return n;
+    return std::min((n - grid.firstLabelled) / grid.step, int(width / grid.spacing) + 1);
+}
+
+// Lines outside area are left out: it holds the plot's clip, so they would not show.
+void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, TimeGrid grid,
+    const QRectF &area)
 {
     if (!(grid.spacing > 0))
         return;
@@ -169,7 +209,8 @@ void DrawTimeGrid(Canvas &plot, const MonitorLabelStrips *strips, const MonitorG
     plot.setPen(kGridPen);
     for (int k = 1; k * grid.spacing <= width; ++k) {
         const double x = Round(k * grid.spacing);
-        plot.line({ x, 0 }, { x, plot.size().height() });
+        if (x >= area.left() - 1 && x <= area.right() + 1)
+            plot.line({ x, 0 }, { x, plot.size().height() });
         const int sample = k * grid.step + grid.firstLabelled;
         if (!strips || sample < 1 || sample > in.data.Header.KeptCount)
             continue;
@@ -270,6 +311,7 @@ void MonitorGraph::redrawAuto(Canvas &plot, const MonitorGraphInput &in)
     plot.clear(kBackground);
     const AutoScales scales = autoScales(plot, in);
     m_drawnScales = scales;
+    m_shownLabels.reset();
     const PointMap map = AutoMap(plot, scales.y, scales.x, UnitsPerDegree(in.data.Header.Resolution));
     if (n == 1) {
         DrawLevels(plot, in, map, 1);
@@ -287,7 +329,7 @@ void MonitorGraph::redrawFixed(Canvas &plot, const MonitorGraphInput &in)
     if (n < s.XStartNo)
         return;
     plot.clear(kBackground);
-    m_drawnScales.reset();
+    forgetPicture();
     const FixedRange range = FixedRangeOf(plot, in);
     if (range.degreeSpan < 1 || s.XStartNo < 1)
         return;
@@ -300,32 +342,73 @@ void MonitorGraph::redrawFixed(Canvas &plot, const MonitorGraphInput &in)
     DrawCurves(plot, in, range.map, s.XStartNo, last, range.sampleSpan < kDotsBelowSamples);
 }
 
-void MonitorGraph::plotNewest(Canvas &plot, const MonitorGraphInput &in)
+QRectF MonitorGraph::plotNewest(Canvas &plot, const MonitorGraphInput &in)
 {
-    if (!in.settings.AutoRange) {
-        plotNewestFixed(plot, in);
-        return;
-    }
+    if (!in.settings.AutoRange)
+        return plotNewestFixed(plot, in);
     const int n = in.data.Header.KeptCount;
     if (n == 0)
-        return;
+        return {};
     const AutoScales scales = autoScales(plot, in);
     if (m_drawnScales != scales) {
         redrawAuto(plot, in);
-        return;
+        return { QPointF(0, 0), plot.size() };
     }
     const PointMap map = AutoMap(plot, scales.y, scales.x, UnitsPerDegree(in.data.Header.Resolution));
     DrawNewest(plot, in, map, 1, n, n < kDotsBelowSamples);
+    return NewestArea(plot, map, n);
 }
 
-void MonitorGraph::plotNewestFixed(Canvas &plot, const MonitorGraphInput &in)
+QRectF MonitorGraph::plotNewestFixed(Canvas &plot, const MonitorGraphInput &in)
 {
     const MonitorGraphSettings &s = in.settings;
     const int n = in.data.Header.KeptCount;
     const FixedRange range = FixedRangeOf(plot, in);
     if (n < s.XStartNo || n > s.XEndNo || s.XStartNo < 1 || range.degreeSpan < 1)
-        return;
+        return {};
     DrawNewest(plot, in, range.map, s.XStartNo, n, range.sampleSpan < kDotsBelowSamples);
+    return NewestArea(plot, range.map, n);
+}
+
+void MonitorGraph::addNewest(Canvas &plot, const MonitorLabelStrips &strips, const MonitorGraphInput &in)
+{
+    const QRectF drawn = plotNewest(plot, in);
+    const LabelState state = labelState(plot, in);
+    if (!m_shownLabels || m_shownLabels->grid != state.grid) {
+        drawGridAndLabels(plot, &strips, in);
+        return;
+    }
+    const bool labelsChanged = *m_shownLabels != state;
+    if (drawn.isEmpty() && !labelsChanged)
+        return;
+    // The grid lies over the curves: drawn again where the sample drew, the
+    // plot is as a whole redraw leaves it.
+    plot.setClip(drawn);
+    drawGridAndLabelsOver(plot, labelsChanged ? &strips : nullptr, in, drawn);
+    plot.clearClip();
+}
+
+MonitorGraph::LabelState MonitorGraph::labelState(const Canvas &plot, const MonitorGraphInput &in) const
+{
+    const MonitorGraphSettings &s = in.settings;
+    const MonitorDataHeader &h = in.data.Header;
+    const int n = h.KeptCount;
+    LabelState state;
+    state.grid = { s.AutoRange, n == 0, UnitsPerDegree(h.Resolution), plot.size(), {}, s.XStartNo, s.XEndNo,
+        s.YTop, s.YBottom };
+    if (n == 0)
+        return state;
+    state.firstNo = h.FirstNo;
+    if (s.AutoRange) {
+        state.grid.scales = autoScales(plot, in);
+        state.startLabelled = true;
+        state.labelledLines = LabelledLines(AutoTimeGrid(state.grid.scales.x), plot.size().width(), n);
+    } else {
+        state.startLabelled = FixedStartLabelled(s, n);
+        const TimeGrid grid = FixedTimeGrid(plot, FixedRangeOf(plot, in), s.XStartNo);
+        state.labelledLines = LabelledLines(grid, plot.size().width(), n);
+    }
+    return state;
 }
 
 void MonitorGraph::clearStrips(const MonitorLabelStrips &strips) const
@@ -339,8 +422,16 @@ void MonitorGraph::clearStrips(const MonitorLabelStrips &strips) const
 void MonitorGraph::drawGridAndLabels(
     Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
 {
+    drawGridAndLabelsOver(plot, strips, in, { QPointF(0, 0), plot.size() });
+}
+
+void MonitorGraph::drawGridAndLabelsOver(
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area)
+{
+    if (strips)
+        m_shownLabels = labelState(plot, in);
     if (!in.settings.AutoRange) {
-        drawGridAndLabelsFixed(plot, strips, in);
+        drawGridAndLabelsFixed(plot, strips, in, area);
         return;
     }
     const MonitorDataHeader &h = in.data.Header;
@@ -372,14 +463,15 @@ void MonitorGraph::drawGridAndLabels(
         DrawLevelLine(
             plot, strips, Round(half + j * spacing), label(scales.y.CentreUnits - j * scales.y.LabelStep));
 
-    const double labelledUpTo = strips ? DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0) : 0;
-    DrawTimeGrid(plot, strips, in,
-        { scales.x.LabelSpacing, scales.x.LabelStep, 1, kLastTimeOffsetDigits, labelledUpTo });
+    TimeGrid timeGrid = AutoTimeGrid(scales.x);
+    if (strips)
+        timeGrid.labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, 1).Time, 0, 0);
+    DrawTimeGrid(plot, strips, in, timeGrid, area);
     plot.setPen(kMarkPen);
 }
 
 void MonitorGraph::drawGridAndLabelsFixed(
-    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in)
+    Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area)
 {
     const MonitorGraphSettings &s = in.settings;
     const int n = in.data.Header.KeptCount;
@@ -397,13 +489,9 @@ void MonitorGraph::drawGridAndLabelsFixed(
     for (int k = 1; spacing > 0 && k * spacing <= plot.size().height(); ++k)
         DrawLevelLine(plot, strips, Round(k * spacing), FixedRangeLabel(s.YTop, k, unitStep, mult));
 
-    double labelledUpTo = 0;
-    if (strips && s.XStartNo >= 1 && s.XStartNo < n)
-        labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, s.XStartNo).Time, 0, 0);
-    const int sampleStep = FixedSampleStep(range.sampleSpan);
-    const double timeSpacing
-        = range.sampleSpan < 3 ? plot.size().width() : sampleStep * range.map.pixelsPerSample;
-    DrawTimeGrid(
-        plot, strips, in, { timeSpacing, sampleStep, s.XStartNo, kLastDateOffsetDigits, labelledUpTo });
+    TimeGrid timeGrid = FixedTimeGrid(plot, range, s.XStartNo);
+    if (strips && FixedStartLabelled(s, n))
+        timeGrid.labelledUpTo = DrawTimeLabel(strips->time, 0, KeptRow(in.data, s.XStartNo).Time, 0, 0);
+    DrawTimeGrid(plot, strips, in, timeGrid, area);
     plot.setPen(kMarkPen);
 }

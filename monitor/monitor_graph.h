@@ -7,7 +7,8 @@
 //
 // Auto range follows the data (monitor_scales.h); fixed range shows samples
 // XStartNo..XEndNo over YTop..YBottom °C. During a run each sample adds only
-// its segment and dot; the whole picture is drawn again when a scale changed.
+// its segment and dot, the grid over them and, when a sample gets a label, the
+// labels; the whole picture is drawn again when a scale changed.
 
 #include "canvas/canvas.h"
 #include "core/graph_settings.h"
@@ -58,11 +59,19 @@ public:
     // Fixed range: nothing while the samples do not reach XStartNo.
     void redrawFixed(Canvas &plot, const MonitorGraphInput &in);
     // Adds the newest sample; the whole picture when an auto scale changed.
-    void plotNewest(Canvas &plot, const MonitorGraphInput &in);
+    // Returns the part of the plot drawn on.
+    QRectF plotNewest(Canvas &plot, const MonitorGraphInput &in);
     // The grid on the plot and, when strips are given, the labels on them.
     void drawGridAndLabels(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in);
+    // Adds the newest sample to a picture with its grid and labels: the grid
+    // again only where the sample drew, the labels only when they changed.
+    void addNewest(Canvas &plot, const MonitorLabelStrips &strips, const MonitorGraphInput &in);
     // The plot was cleared: the next sample draws the whole picture.
-    void forgetPicture() { m_drawnScales.reset(); }
+    void forgetPicture()
+    {
+        m_drawnScales.reset();
+        m_shownLabels.reset();
+    }
 
     static const QColor kBackground;
 
@@ -72,12 +81,36 @@ private:
         XScale x;
         bool operator==(const AutoScales &) const = default;
     };
+    // What the grid and the labels were drawn for; they change only with it.
+    struct GridState {
+        bool autoRange = true;
+        bool empty = true;
+        int mult = 1;
+        QSizeF size;
+        AutoScales scales;
+        int xStart = 0, xEnd = 0, yTop = 0, yBottom = 0;
+        bool operator==(const GridState &) const = default;
+    };
+    struct LabelState {
+        GridState grid;
+        int firstNo = 0; // the row labelled as the first sample
+        bool startLabelled = false;
+        int labelledLines = 0;
+        bool operator==(const LabelState &) const = default;
+    };
     AutoScales autoScales(const Canvas &plot, const MonitorGraphInput &in) const;
-    void plotNewestFixed(Canvas &plot, const MonitorGraphInput &in);
-    void drawGridAndLabelsFixed(Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in);
+    LabelState labelState(const Canvas &plot, const MonitorGraphInput &in) const;
+    QRectF plotNewestFixed(Canvas &plot, const MonitorGraphInput &in);
+    // The grid's vertical lines only where they meet area, which the plot's clip lies within.
+    void drawGridAndLabelsOver(
+        Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area);
+    void drawGridAndLabelsFixed(
+        Canvas &plot, const MonitorLabelStrips *strips, const MonitorGraphInput &in, const QRectF &area);
     void clearStrips(const MonitorLabelStrips &strips) const;
 
     QColor m_stripBackground;
     // The auto scales of the picture on the plot, when it holds an auto-range picture.
     std::optional<AutoScales> m_drawnScales;
+    // What the grid on the plot and the labels on the strips show, when they hold a whole picture.
+    std::optional<LabelState> m_shownLabels;
 };

@@ -94,10 +94,7 @@ void MonitorGraphView::redrawAll()
 void MonitorGraphView::plotNewest()
 {
     const MonitorGraphInput in = m_source();
-    draw([&](Canvas &plot, const MonitorLabelStrips &strips) {
-        m_graph.plotNewest(plot, in);
-        m_graph.drawGridAndLabels(plot, &strips, in);
-    });
+    draw([&](Canvas &plot, const MonitorLabelStrips &strips) { m_graph.addNewest(plot, strips, in); });
 }
 
 void MonitorGraphView::clearAll()

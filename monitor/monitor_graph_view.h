@@ -22,7 +22,7 @@ public:
 
     // Clears the surfaces and draws the curves in the current mode, the grid and the labels.
     void redrawAll();
-    // Adds the newest sample, then the grid and the labels.
+    // Adds the newest sample, with the grid and the labels where they changed.
     void plotNewest();
     // Empty surfaces with the grid of an empty graph (after Clear).
     void clearAll();

@@ -12,6 +12,7 @@
 #include "instrument/scenario.h"
 #include "link/link_state.h"
 #include "monitor/monitor_grid_model.h"
+#include "monitor/monitor_graph_view.h"
 #include "monitor/monitor_grid_view.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/device_wait.h"
@@ -310,6 +311,51 @@ private Q_SLOTS:
         addSample(30);
         QCOMPARE(OnScreen(grid), DrawnAfresh(grid));
         QCOMPARE(model.rowCount(), 1);
+    }
+
+    // Each sample draws the grid again only where its segment lies and the
+    // labels only when they change; the graph must still show what drawing
+    // it whole shows: through scale changes, a gap, a stop mark and the
+    // fixed range's start, end and labels past it.
+    void theGraphAddsSamplesAsDrawingItWholeShowsThem()
+    {
+        MonitorSession session;
+        MonitorGraphSettings settings;
+        const auto source = [&] { return MonitorGraphInput { session.data(), settings, true }; };
+        MonitorGraphView live(source), whole(source);
+        for (MonitorGraphView *view : { &live, &whole }) {
+            view->resize(520, 300);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+        }
+        live.clearAll();
+        const auto addSample = [&](int no) {
+            const SampleKind kind = no == 25 ? SampleKind::Stop : SampleKind::Tick;
+            const LiveSample live = no == 20 ? Failed()
+                : no == 15                   ? Answered({ 40.0, 15.0 })
+                                             : Answered({ 20.0 + 0.1 * no, 15.0 - 0.05 * no });
+            session.addSample(kind, live, kRunStart.addSeconds(no));
+            session.refreshStatistics();
+        };
+        const auto compareAfter = [&](int no) {
+            live.plotNewest();
+            whole.redrawAll();
+            QVERIFY2(
+                DrawnAfresh(live) == DrawnAfresh(whole), qPrintable(QStringLiteral("sample %1").arg(no)));
+        };
+        for (int no = 1; no <= 40; ++no) {
+            addSample(no);
+            compareAfter(no);
+        }
+        settings.AutoRange = false;
+        settings.XStartNo = 45;
+        settings.XEndNo = 70;
+        settings.YTop = 45;
+        live.redrawAll(); // as the window does when the settings change
+        for (int no = 41; no <= 80; ++no) {
+            addSample(no);
+            compareAfter(no);
+        }
     }
 
     void theNameAndCommentFieldsKeepWhatTheFileCanHold()
