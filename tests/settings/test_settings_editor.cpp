@@ -19,6 +19,16 @@
 
 namespace {
 
+// The instrument answers command with an error code (A0012 unless given).
+FaultRule Refusal(const QByteArray &command, const QByteArray &errorCode = "A0012")
+{
+    FaultRule refuse;
+    refuse.kind = FaultRule::Kind::ErrorCode;
+    refuse.command = command;
+    refuse.errorCode = errorCode;
+    return refuse;
+}
+
 class SettingsEditorTest : public ::testing::Test
 {
 protected:
@@ -113,11 +123,7 @@ TEST_F(SettingsEditorTest, AFailedRepairEndsTheOpeningWithItsMessage)
 {
     bench.model([](InstrumentModel &m) {
         m.state().weekday = 5;
-        FaultRule refuse;
-        refuse.kind = FaultRule::Kind::ErrorCode;
-        refuse.command = "WS1";
-        refuse.errorCode = "A0010";
-        m.faults().push_back(refuse);
+        m.faults().push_back(Refusal("WS1", "A0010"));
     });
     EXPECT_FALSE(open());
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 910 });
@@ -308,12 +314,7 @@ TEST_F(SettingsEditorTest, TheOperatorCanDeclineAfterTheRecorderWarning)
 TEST_F(SettingsEditorTest, ARecorderStateThatCannotBeReadIsToldAndTheQuestionStillAsked)
 {
     ASSERT_TRUE(open());
-    bench.model([](InstrumentModel &m) {
-        FaultRule refuse;
-        refuse.kind = FaultRule::Kind::ErrorCode;
-        refuse.command = "RS2";
-        m.faults().push_back(refuse);
-    });
+    bench.model([](InstrumentModel &m) { m.faults().push_back(Refusal("RS2")); });
     bench.prompts.messageAnswers << MessageResult::Ok << MessageResult::No;
     EXPECT_FALSE(run(SetCommand::Logging).written);
     EXPECT_EQ(bench.shownNumbers(), (QList<int> { 912, 1601 }));
@@ -337,12 +338,7 @@ TEST_F(SettingsEditorTest, TheEventLoopRunsFreelyThroughTheWritesAndTheirPauses)
 TEST_F(SettingsEditorTest, AWriteTheInstrumentRefusesIsReported)
 {
     ASSERT_TRUE(open());
-    bench.model([](InstrumentModel &m) {
-        FaultRule refuse;
-        refuse.kind = FaultRule::Kind::ErrorCode;
-        refuse.command = "WS1";
-        m.faults().push_back(refuse);
-    });
+    bench.model([](InstrumentModel &m) { m.faults().push_back(Refusal("WS1")); });
     EXPECT_FALSE(run(SetCommand::General).written);
     EXPECT_EQ(bench.shownNumbers(), QList<int> { 533 });
     bench.prompts.shown.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
 // A 10 ms timer on the test's thread that counts its timeouts and notes the
-// deepest event loop it fired from. A job that never waits in a loop of its
-// own keeps it firing, and only from the loop that runs the job.
+// deepest event loop (QEventLoop::exec) it fired from. A job that never
+// waits keeps it firing from the loop that runs the job; a job that ran a
+// loop of its own would show one level more. A wait made of bare
+// processEvents calls adds no level, so the depth does not catch that kind.
 
 #include <QThread>
 #include <QTimer>
