@@ -58,18 +58,27 @@ public:
     }
 
     const std::vector<double> &delaysMs() const { return m_delaysMs; }
+    // When the latest timeout of all came, in seconds from the start.
+    double worstAtSeconds() const { return m_worstAtMs / 1000; }
 
 private:
     void onTimeout()
     {
         const double nowMs = double(m_clock.nsecsElapsed()) / 1e6;
-        m_delaysMs.push_back(std::max(0.0, nowMs - m_previousMs - kTimerIntervalMs));
+        const double delayMs = std::max(0.0, nowMs - m_previousMs - kTimerIntervalMs);
+        if (delayMs > m_worstMs) {
+            m_worstMs = delayMs;
+            m_worstAtMs = nowMs;
+        }
+        m_delaysMs.push_back(delayMs);
         m_previousMs = nowMs;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_previousMs = 0;
+    double m_worstMs = 0;
+    double m_worstAtMs = 0;
     std::vector<double> m_delaysMs;
 };
 
@@ -82,8 +91,10 @@ double Percentile(std::vector<double> values, double fraction)
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-void ReportLateness(benchmark::State &state, const std::vector<double> &delaysMs)
+void ReportLateness(benchmark::State &state, const TimerLateness &lateness)
 {
+    const std::vector<double> &delaysMs = lateness.delaysMs();
+    state.counters["delay_max_at_s"] = lateness.worstAtSeconds();
     state.counters["timeouts"] = double(delaysMs.size());
     state.counters["delay_max_ms"] = Percentile(delaysMs, 1);
     state.counters["delay_p99_ms"] = Percentile(delaysMs, 0.99);
@@ -198,7 +209,7 @@ void IdleEventLoop(benchmark::State &state)
         QEventLoop loop;
         QTimer::singleShot(int(state.range(0)) * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
-        ReportLateness(state, lateness.delaysMs());
+        ReportLateness(state, lateness);
     }
 }
 BENCHMARK(IdleEventLoop)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -215,7 +226,7 @@ void DuringLoggedDownload(benchmark::State &state)
         TimerLateness lateness;
         LoggedDataSet data;
         const int result = DownloadWholeLoggedMemory(data);
-        ReportLateness(state, lateness.delaysMs());
+        ReportLateness(state, lateness);
         state.counters["result"] = result;
         state.counters["samples"] = data.Header.DataCount;
     }
@@ -237,7 +248,7 @@ void DuringMonitorRun(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("the run did not start: %1").arg(error.number())));
             return;
         }
-        ReportLateness(state, lateness.delaysMs());
+        ReportLateness(state, lateness);
     }
 }
 BENCHMARK(DuringMonitorRun)->Arg(120)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
