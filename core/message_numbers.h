@@ -25,7 +25,7 @@ inline constexpr int PortOpenFailed = 532;
 inline constexpr int SettingsWriteFailed = 533;
 inline constexpr int SettingsWritten = 534;
 inline constexpr int LinkBusy = 540; // another exchange holds the link; the port was not touched
-// The instrument's error answers A0001..A0099 are 901..999 (link/transact.cpp).
+// The instrument's error answers A0001..A0099 are 901..999 (link/exchange.cpp).
 inline constexpr int PortUnavailable = 8021; // the port cannot be opened, or would not close
 
 // Commands and jobs.

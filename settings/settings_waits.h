@@ -2,8 +2,7 @@
 
 // How long the settings jobs pause. Unset, every pause lasts as long as the
 // instrument needs; tests replace the lengths so that they record the pauses
-// and go on at once. The jobs pause on timers of the event loop, which the
-// replaceable tick counter of core/wait.h does not drive.
+// and go on at once.
 
 #include <functional>
 
